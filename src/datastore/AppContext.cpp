@@ -1,0 +1,7 @@
+#include "AppContext.h"
+
+AppContext &Globals()
+{
+    static AppContext ctx;
+    return ctx;
+}

@@ -1,0 +1,97 @@
+#include "Config.h"
+
+#include "AppContext.h"
+#include "IniFile.h"
+#include "Prompt.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace Config {
+
+namespace {
+QString withSlash(QString p)
+{
+    p = QDir::fromNativeSeparators(p);
+    if (!p.endsWith(u'/'))
+        p += u'/';
+    return p;
+}
+} // namespace
+
+QString userDataFolder()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return withSlash(base + QStringLiteral("/jjgz"));
+}
+
+QString locateProgramFolder()
+{
+    const QString env = qEnvironmentVariable("JJGZ_HOME");
+    if (!env.isEmpty())
+        return withSlash(QDir(env).absolutePath());
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    if (!exeDir.isEmpty() && QFile::exists(exeDir + u'/' + QLatin1String(FileName)))
+        return withSlash(exeDir);
+    return userDataFolder();
+}
+
+bool ReadConfig(const QString &fileName)
+{
+    AppContext &g = Globals();
+    if (g.programFolder.isEmpty())
+        g.programFolder = locateProgramFolder();
+    g.configRead = true;
+    IniFile ini(g.programFolder + fileName);
+    if (!ini.exists()) {
+        g.configRead = false;
+        Ui::prompt().message(QStringLiteral("无法读取配置文件！"));
+        return false;
+    }
+    // [LogOn], [ClientServer] and [DataBase] DataBaseName are read by older
+    // installations only; nothing uses them.
+    g.accountName = ini.readString(QStringLiteral("Account"), QStringLiteral("Name"), QStringLiteral("None"));
+    g.accountFile = ini.readString(QStringLiteral("Account"), QStringLiteral("File"), QStringLiteral("None"));
+    return true;
+}
+
+QString readValue(const QString &section, const QString &key, const QString &def)
+{
+    return IniFile(Globals().programFolder + QLatin1String(FileName)).readString(section, key, def);
+}
+
+bool writeValue(const QString &section, const QString &key, const QString &value)
+{
+    return IniFile(Globals().programFolder + QLatin1String(FileName)).writeString(section, key, value);
+}
+
+QString databasePassword()
+{
+    const QByteArray env = qgetenv("JJGZ_DB_PASSWORD");
+    if (!env.isEmpty())
+        return QString::fromUtf8(env);
+    const QString folder = Globals().programFolder;
+    if (!folder.isEmpty()) {
+        const QString v = IniFile(folder + QLatin1String(FileName))
+                              .readString(QStringLiteral("DataBase"), QStringLiteral("Password"), QString());
+        if (!v.isEmpty())
+            return v;
+    }
+    return QString();
+}
+
+QString resolvePath(const QString &stored)
+{
+    QString p = stored;
+    if (p.startsWith(QLatin1String(".\\")) || p.startsWith(QLatin1String("./")))
+        p = Globals().programFolder + p.mid(2);
+    else if (p == QLatin1String(".") )
+        p = Globals().programFolder;
+    return QDir::fromNativeSeparators(p);
+}
+
+} // namespace Config

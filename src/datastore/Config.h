@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// The configuration file jjgz.ini and the settings around it.
+namespace Config {
+
+inline constexpr const char *FileName = "jjgz.ini";
+
+// The program folder: $JJGZ_HOME; else the executable's folder when it holds
+// jjgz.ini (a portable or development install); else the user's data folder,
+// which the caller provisions with the delivered files. Ends with '/'.
+QString locateProgramFolder();
+// The user's data folder (~/.local/share/jjgz/), ending with '/'.
+QString userDataFolder();
+
+// Reads jjgz.ini from the program folder into the process-wide values.
+// Shows "无法读取配置文件！" and returns false when the file is missing.
+bool ReadConfig(const QString &fileName = QString::fromLatin1(FileName));
+
+// Reads or writes one value of jjgz.ini in the program folder.
+QString readValue(const QString &section, const QString &key, const QString &def = QStringLiteral("None"));
+bool writeValue(const QString &section, const QString &key, const QString &value);
+
+// The database password, a deployment setting: $JJGZ_DB_PASSWORD, else
+// [DataBase] Password of jjgz.ini in the program folder (the delivered file
+// carries the shipped value). Never logged or shown.
+QString databasePassword();
+
+// A stored path: ".\" or "./" at the start means the program folder; Windows
+// separators become '/'.
+QString resolvePath(const QString &stored);
+
+} // namespace Config

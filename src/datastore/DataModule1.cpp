@@ -1,0 +1,104 @@
+#include "DataModule1.h"
+
+#include "Config.h"
+#include "Engine.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+
+namespace {
+TDataModule1 *g_module = nullptr;
+}
+
+TDataModule1 *DataModule1() { return g_module; }
+
+TDataModule1::TDataModule1() { g_module = this; }
+
+TDataModule1::~TDataModule1()
+{
+    closeAll();
+    if (g_module == this)
+        g_module = nullptr;
+}
+
+bool TDataModule1::openAccount(const QString &path, QString *error)
+{
+    ADOQueryComm.close();
+    const bool ok = Engine::openFile(ADOConnection1, path, Config::databasePassword(), error);
+    m_accountPath = ok ? path : QString();
+    return ok;
+}
+
+bool TDataModule1::openSystem(const QString &path, QString *error)
+{
+    ADOQueryComm2.close();
+    return Engine::openFile(ADOConnection2, path, Config::databasePassword(), error);
+}
+
+bool TDataModule1::openScratch(const QString &path, QString *error)
+{
+    return Engine::openFile(ADOConnection3, path, Config::databasePassword(), error);
+}
+
+void TDataModule1::closeAccount()
+{
+    ADOQueryComm.close();
+    Engine::closeConnection(ADOConnection1);
+    m_accountPath.clear();
+}
+
+void TDataModule1::closeSystem()
+{
+    ADOQueryComm2.close();
+    Engine::closeConnection(ADOConnection2);
+}
+
+void TDataModule1::closeScratch() { Engine::closeConnection(ADOConnection3); }
+
+void TDataModule1::closeAll()
+{
+    closeAccount();
+    closeSystem();
+    closeScratch();
+}
+
+bool TDataModule1::accountOpen() const
+{
+    return QSqlDatabase::contains(ADOConnection1) && QSqlDatabase::database(ADOConnection1, false).isOpen();
+}
+
+bool TDataModule1::systemOpen() const
+{
+    return QSqlDatabase::contains(ADOConnection2) && QSqlDatabase::database(ADOConnection2, false).isOpen();
+}
+
+namespace {
+const QHash<QString, QString> &sharedSets()
+{
+    static const QHash<QString, QString> sets = {
+        {QStringLiteral("ADOQueryZgqk"),
+         QStringLiteral("select bh, xm, xb, sr, sfzh, jtzz, gddh, yddh, yb, gzsj, mz, zt, bz, cjdm from zgqk "
+                        "where zt is null or zt <> '离职' order by cjdm, bh")},
+        {QStringLiteral("ADOQueryPmdm"), QStringLiteral("select * from pinming")},
+        {QStringLiteral("ADOQueryCjdm"), QStringLiteral("select * from chejian")},
+        {QStringLiteral("ADOQueryWxzzg"), QStringLiteral("select bh, xm, cjdm from v_wxzzgb order by bh")},
+        {QStringLiteral("ADOQueryXzzgb"), QStringLiteral("select bh, xm, cjdm, xh from xzzgb order by cjdm, xh, xm")},
+        {QStringLiteral("ADOQueryGzb"), QStringLiteral("select * from v_gzb order by bh")},
+        {QStringLiteral("ADOQuerySfgzb"), QStringLiteral("select * from v_sfgzb where \"批次\" = :pc")},
+        {QStringLiteral("TableDepartment"), QStringLiteral("select bm, mc from bumen")},
+        {QStringLiteral("QueryDep"), QStringLiteral("select bm, mc from bumen")},
+        {QStringLiteral("TableEmp"), QStringLiteral("select bm, xm, kl, bumen from czy")},
+        {QStringLiteral("ADOTableCompany"), QStringLiteral("select * from company")},
+    };
+    return sets;
+}
+} // namespace
+
+QString TDataModule1::sharedSql(const QString &name) { return sharedSets().value(name); }
+
+QString TDataModule1::sharedConnection(const QString &name)
+{
+    static const QStringList system = {QStringLiteral("ADOQueryWxzzg"), QStringLiteral("ADOQueryXzzgb"),
+                                       QStringLiteral("ADOQueryGzb")};
+    return system.contains(name) ? ADOConnection2 : ADOConnection1;
+}

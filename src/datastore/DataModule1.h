@@ -1,0 +1,50 @@
+#pragma once
+
+#include "SqlStatement.h"
+
+#include <QString>
+
+// The shared data module, created once at start-up and living until exit:
+// the account, system and scratch connections, the shared statement objects
+// ADOQueryComm (account) and ADOQueryComm2 (system), and the texts of the
+// shared data sets other screens open by name.
+class TDataModule1 final
+{
+public:
+    static inline const QString ADOConnection1 = QStringLiteral("ADOConnection1"); // account database
+    static inline const QString ADOConnection2 = QStringLiteral("ADOConnection2"); // system database
+    static inline const QString ADOConnection3 = QStringLiteral("ADOConnection3"); // scratch
+
+    TDataModule1();
+    ~TDataModule1();
+    TDataModule1(const TDataModule1 &) = delete;
+    TDataModule1 &operator=(const TDataModule1 &) = delete;
+
+    // Each closes its connection first; false with the error text on failure.
+    bool openAccount(const QString &path, QString *error = nullptr);
+    bool openSystem(const QString &path, QString *error = nullptr);
+    bool openScratch(const QString &path, QString *error = nullptr);
+    void closeAccount();
+    void closeSystem();
+    void closeScratch();
+    void closeAll();
+
+    bool accountOpen() const;
+    bool systemOpen() const;
+    QString accountPath() const { return m_accountPath; }
+
+    SqlStatement ADOQueryComm{ADOConnection1};
+    SqlStatement ADOQueryComm2{ADOConnection2};
+
+    // The SELECT of a shared data set by its name (ADOQueryZgqk, ADOQueryPmdm,
+    // ADOQueryCjdm, ADOQueryWxzzg, ADOQueryXzzgb, ADOQueryGzb, ADOQuerySfgzb,
+    // TableDepartment, QueryDep, TableEmp, ADOTableCompany), and its connection.
+    static QString sharedSql(const QString &name);
+    static QString sharedConnection(const QString &name);
+
+private:
+    QString m_accountPath;
+};
+
+// The one data module of the running program (null before start-up made it).
+TDataModule1 *DataModule1();

@@ -1,0 +1,300 @@
+#include "Engine.h"
+
+#include "PasswordHash.h"
+#include "SqlDate.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+namespace Engine {
+
+namespace {
+
+// year(), month(), day() of a stored date-time text; null for anything else.
+void datePart(sqlite3_context *ctx, int argc, sqlite3_value **argv, int from, int len)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const char *t = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int n = sqlite3_value_bytes(argv[0]);
+    if (n < from + len) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    int v = 0;
+    for (int i = from; i < from + len; ++i) {
+        if (t[i] < '0' || t[i] > '9') {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        v = v * 10 + (t[i] - '0');
+    }
+    sqlite3_result_int(ctx, v);
+}
+
+void fnYear(sqlite3_context *c, int n, sqlite3_value **v) { datePart(c, n, v, 0, 4); }
+void fnMonth(sqlite3_context *c, int n, sqlite3_value **v) { datePart(c, n, v, 5, 2); }
+void fnDay(sqlite3_context *c, int n, sqlite3_value **v) { datePart(c, n, v, 8, 2); }
+void fnNow(sqlite3_context *c, int, sqlite3_value **)
+{
+    const QByteArray now = SqlDate::now().toUtf8();
+    sqlite3_result_text(c, now.constData(), int(now.size()), SQLITE_TRANSIENT);
+}
+
+sqlite3 *rawHandle(QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+// Guards already verified in this run, so that opening the same files again
+// does not pay for the password hash each time.
+QMutex g_verifiedLock;
+QSet<QByteArray> g_verified;
+
+QByteArray verifiedKey(const QString &stored, const QString &password)
+{
+    return QCryptographicHash::hash((stored + QChar(0) + password).toUtf8(), QCryptographicHash::Sha256);
+}
+
+QString uniqueName(const char *prefix)
+{
+    return QLatin1String(prefix) + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+} // namespace
+
+QString wrongPasswordText()
+{
+    return QStringLiteral("数据库密码不正确，或者不是本系统的数据库文件。");
+}
+
+bool prepareConnection(QSqlDatabase &db, QString *error)
+{
+    sqlite3 *h = rawHandle(db);
+    if (!h) {
+        if (error)
+            *error = QStringLiteral("数据库驱动不可用");
+        return false;
+    }
+    const int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    sqlite3_create_function_v2(h, "year", 1, pure, nullptr, fnYear, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "month", 1, pure, nullptr, fnMonth, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "day", 1, pure, nullptr, fnDay, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "now", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, fnNow, nullptr, nullptr,
+                               nullptr);
+    QSqlQuery q(db);
+    for (const char *pragma : {"PRAGMA foreign_keys=ON", "PRAGMA journal_mode=DELETE"}) {
+        if (!q.exec(QLatin1String(pragma))) {
+            if (error)
+                *error = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool writeGuard(QSqlDatabase &db, const QString &password, QString *error)
+{
+    const QString stored = PasswordHash::make(password);
+    QSqlQuery q(db);
+    if (stored.isEmpty() || !q.exec(QStringLiteral("create table if not exists jjgz_guard (hash text not null)"))
+        || !q.exec(QStringLiteral("delete from jjgz_guard"))) {
+        if (error)
+            *error = stored.isEmpty() ? QStringLiteral("无法生成密码散列") : q.lastError().text();
+        return false;
+    }
+    q.prepare(QStringLiteral("insert into jjgz_guard(hash) values (?)"));
+    q.addBindValue(stored);
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    QMutexLocker lock(&g_verifiedLock);
+    g_verified.insert(verifiedKey(stored, password));
+    return true;
+}
+
+bool checkGuard(QSqlDatabase &db, const QString &password, QString *error)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select hash from jjgz_guard"))) {
+        const QString e = q.lastError().databaseText();
+        // A file that is no database at all says so; a database without the
+        // guard belongs to another installation.
+        if (error)
+            *error = e.contains(QLatin1String("no such table")) ? wrongPasswordText() : e;
+        return false;
+    }
+    if (!q.next()) {
+        if (error)
+            *error = wrongPasswordText();
+        return false;
+    }
+    const QString stored = q.value(0).toString();
+    q.finish();
+    const QByteArray key = verifiedKey(stored, password);
+    {
+        QMutexLocker lock(&g_verifiedLock);
+        if (g_verified.contains(key))
+            return true;
+    }
+    if (!PasswordHash::verify(stored, password)) {
+        if (error)
+            *error = wrongPasswordText();
+        return false;
+    }
+    QMutexLocker lock(&g_verifiedLock);
+    g_verified.insert(key);
+    return true;
+}
+
+void closeConnection(const QString &connectionName)
+{
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+bool openFile(const QString &connectionName, const QString &path, const QString &password, QString *error)
+{
+    closeConnection(connectionName);
+    const QFileInfo fi(path);
+    if (path.isEmpty() || !fi.isFile()) {
+        if (error)
+            *error = QStringLiteral("找不到数据库文件:") + path;
+        return false;
+    }
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        // mode=rw: an open never creates a missing file.
+        db.setDatabaseName(QUrl::fromLocalFile(fi.absoluteFilePath()).toString(QUrl::FullyEncoded)
+                           + QStringLiteral("?mode=rw"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            if (error)
+                *error = db.lastError().text();
+        } else {
+            ok = prepareConnection(db, error) && checkGuard(db, password, error);
+            if (!ok)
+                db.close();
+        }
+    }
+    if (!ok)
+        QSqlDatabase::removeDatabase(connectionName);
+    return ok;
+}
+
+bool runScript(QSqlDatabase &db, const QString &script, QString *error)
+{
+    QSqlQuery q(db);
+    QByteArray pending;
+    const QList<QByteArray> lines = script.toUtf8().split('\n');
+    for (const QByteArray &line : lines) {
+        pending += line;
+        pending += '\n';
+        if (!sqlite3_complete(pending.constData()))
+            continue;
+        const QString stmt = QString::fromUtf8(pending).trimmed();
+        pending.clear();
+        if (stmt.isEmpty() || stmt == QLatin1String(";"))
+            continue;
+        if (!q.exec(stmt)) {
+            if (error)
+                *error = q.lastError().text() + u'\n' + stmt;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool createFile(const QString &path, const QStringList &scriptResources, const QString &password, QString *error)
+{
+    if (QFile::exists(path)) {
+        if (error)
+            *error = QStringLiteral("文件已经存在:") + path;
+        return false;
+    }
+    const QString name = uniqueName("create-");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            if (error)
+                *error = db.lastError().text();
+        } else if (prepareConnection(db, error)) {
+            ok = db.transaction();
+            for (const QString &res : scriptResources) {
+                if (!ok)
+                    break;
+                QFile f(res);
+                if (!f.open(QIODevice::ReadOnly)) {
+                    if (error)
+                        *error = QStringLiteral("缺少数据库结构文件:") + res;
+                    ok = false;
+                    break;
+                }
+                ok = runScript(db, QString::fromUtf8(f.readAll()), error);
+            }
+            ok = ok && writeGuard(db, password, error);
+            if (ok)
+                ok = db.commit();
+            else
+                db.rollback();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!ok)
+        QFile::remove(path);
+    return ok;
+}
+
+bool compact(const QString &source, const QString &target, const QString &password, QString *error)
+{
+    if (QFile::exists(target)) {
+        if (error)
+            *error = QStringLiteral("目标文件已经存在:") + target;
+        return false;
+    }
+    const QString name = uniqueName("compact-");
+    bool ok = openFile(name, source, password, error);
+    if (ok) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("VACUUM INTO ?"));
+            q.addBindValue(target);
+            ok = q.exec();
+            if (!ok && error)
+                *error = q.lastError().text();
+        }
+        closeConnection(name);
+    }
+    if (!ok && QFile::exists(target))
+        QFile::remove(target);
+    return ok;
+}
+
+} // namespace Engine

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The database engine layer: opening SQLite files the way every connection of
+// the program needs them (the password guard checked, foreign keys on, a busy
+// timeout, rollback journal, the date functions year/month/day/now), creating
+// the delivered databases from the schema resources, and compaction.
+namespace Engine {
+
+// Opens an existing file under a connection name (any previous connection of
+// that name is closed and replaced). The file is never created. Checks the
+// password guard against password. On failure returns false with a message in
+// *error and leaves the connection closed.
+bool openFile(const QString &connectionName, const QString &path, const QString &password, QString *error);
+// Closes and removes a connection of that name, if any.
+void closeConnection(const QString &connectionName);
+
+// Registers year, month, day and now on an open connection, and sets the pragmas.
+bool prepareConnection(QSqlDatabase &db, QString *error);
+
+// Creates a new database file from schema resources (":/schema/account.sql" ...),
+// stamped with the password guard. Fails if the file exists.
+bool createFile(const QString &path, const QStringList &scriptResources, const QString &password, QString *error);
+
+// Runs a script of ';'-separated statements (triggers kept whole) on db.
+bool runScript(QSqlDatabase &db, const QString &script, QString *error);
+
+// Writes a compacted copy of the closed file source into target (which must
+// not exist), keeping its password guard.
+bool compact(const QString &source, const QString &target, const QString &password, QString *error);
+
+// The guard: a salted Argon2id hash of the password in the table jjgz_guard.
+bool writeGuard(QSqlDatabase &db, const QString &password, QString *error);
+bool checkGuard(QSqlDatabase &db, const QString &password, QString *error);
+
+// Error texts of openFile, so callers can tell the cases apart.
+QString wrongPasswordText();
+
+} // namespace Engine

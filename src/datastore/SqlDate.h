@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+// The one form in which every statement writes and compares date-times:
+// 'yyyy-MM-dd HH:mm:ss' text in local time; a date without time has 00:00:00.
+namespace SqlDate {
+
+QString fromDateTime(const QDateTime &dt);
+QString fromDate(const QDate &d);
+// The first and the last second of a day, for whole-day ranges.
+QString dayStart(const QDate &d);
+QString dayEnd(const QDate &d);
+QString now();
+// Reads the stored form (also a bare date or the ISO 'T' form); invalid on anything else.
+QDateTime toDateTime(const QString &text);
+QDate toDate(const QString &text);
+
+} // namespace SqlDate

@@ -1,0 +1,234 @@
+#include "Uglobal.h"
+
+#include "AppContext.h"
+#include "Config.h"
+#include "DataModule1.h"
+#include "DbError.h"
+#include "Engine.h"
+#include "Prompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <charconv>
+#include <cmath>
+
+#ifndef JJGZ_FILE_VERSION
+#define JJGZ_FILE_VERSION "0.0.0.0"
+#endif
+
+void OpenSql(const QString &sql, QString &result, SqlStatement &stmt, const QVariantList &params)
+{
+    result = Success;
+    stmt.setSql(sql, params);
+    try {
+        stmt.open();
+    } catch (const DbError &e) {
+        stmt.close();
+        result = e.text() + QStringLiteral("\n错误");
+        Ui::prompt().message(result, QString(), Prompt::Icon::Error);
+        Ui::prompt().message(sql, QString(), Prompt::Icon::Error);
+    }
+}
+
+void ExecSql(const QString &sql, QString &result, SqlStatement &stmt, const QVariantList &params)
+{
+    result = Success;
+    stmt.setSql(sql, params);
+    try {
+        stmt.exec();
+    } catch (const DbError &e) {
+        result = e.text() + QStringLiteral("\n错误\n") + sql;
+        Ui::prompt().message(result, QString(), Prompt::Icon::Error);
+    }
+    stmt.close();
+}
+
+void OpenSqlQuiet(const QString &sql, SqlStatement &stmt, const QVariantList &params)
+{
+    stmt.setSql(sql, params);
+    stmt.open();
+}
+
+void ExecSqlQuiet(const QString &sql, SqlStatement &stmt, const QVariantList &params)
+{
+    stmt.setSql(sql, params);
+    stmt.exec();
+    stmt.close();
+}
+
+bool HasPermission(const QString &operatorId, const QString &actionName)
+{
+    TDataModule1 *dm = DataModule1();
+    if (!dm)
+        return false;
+    SqlStatement &q = dm->ADOQueryComm;
+    QString res;
+    OpenSql(QStringLiteral("select count(*) from permission where empid = ? and ActionName = ?"), res, q,
+            {operatorId, actionName});
+    const int granted = res == Success && !q.eof() ? q.value(0).toInt() : -1;
+    q.close();
+    OpenSql(QStringLiteral("select count(*) from modules where ActionName = ?"), res, q, {actionName});
+    const int listed = res == Success && !q.eof() ? q.value(0).toInt() : -1;
+    q.close();
+    return granted == 1 || listed == 0;
+}
+
+QString DateCode(const QDate &date) { return date.toString(QStringLiteral("yyyyMMdd")); }
+
+QString TodayCode() { return DateCode(QDate::currentDate()); }
+
+QString TodayText()
+{
+    const QDate d = QDate::currentDate();
+    return QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day());
+}
+
+QString WeekdayName(const QDate &date)
+{
+    static const char16_t *names[] = {u"星期日", u"星期一", u"星期二", u"星期三", u"星期四", u"星期五", u"星期六"};
+    if (!date.isValid())
+        return QString();
+    return QString::fromUtf16(names[date.dayOfWeek() % 7]);
+}
+
+int WeekOfYear(const QDate &date)
+{
+    if (!date.isValid())
+        return 0;
+    // weekday: 1 for Sunday to 7 for Saturday; s(x) is the Saturday ending x's week.
+    auto saturday = [](const QDate &x) { return x.addDays(7 - (x.dayOfWeek() % 7 + 1)); };
+    const QDate first(date.year(), 1, 1);
+    return int(saturday(first).daysTo(saturday(date)) / 7) + 1;
+}
+
+double RoundTo(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    decimals = qBound(0, decimals, 15);
+    // The shortest decimal text that reads back as value: 2.345 is "2.345",
+    // not 2.34499999999999997; a value just below the half stays below it.
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (res.ec != std::errc())
+        return value;
+    QByteArray text(buf, int(res.ptr - buf));
+    const bool negative = text.startsWith('-');
+    if (negative)
+        text.remove(0, 1);
+    qsizetype dot = text.indexOf('.');
+    if (dot < 0) {
+        text += '.';
+        dot = text.size() - 1;
+    }
+    QByteArray digits = text.left(dot) + text.mid(dot + 1);
+    const qsizetype intLen = dot;
+    const qsizetype keep = intLen + decimals;
+    while (digits.size() <= keep)
+        digits += '0';
+    const bool up = digits.at(keep) >= '5';
+    digits.truncate(keep);
+    if (up) {
+        qsizetype i = digits.size() - 1;
+        for (; i >= 0; --i) {
+            if (digits[i] == '9') {
+                digits[i] = '0';
+            } else {
+                digits[i] = char(digits[i] + 1);
+                break;
+            }
+        }
+        if (i < 0)
+            digits.prepend('1');
+    }
+    const qsizetype newIntLen = digits.size() - decimals;
+    QByteArray out = (newIntLen > 0 ? digits.left(newIntLen) : QByteArray("0"));
+    if (decimals > 0)
+        out += '.' + digits.mid(newIntLen);
+    double r = 0;
+    std::from_chars(out.constData(), out.constData() + out.size(), r);
+    return negative ? -r : r;
+}
+
+bool IsYearMonthCode(const QString &text)
+{
+    if (text.size() != 6)
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    const int year = text.left(4).toInt();
+    const int month = text.mid(4, 2).toInt();
+    return year >= 1 && month >= 1 && month <= 12 && QDate(year, month, 1).isValid();
+}
+
+QString FileVersionText() { return QStringLiteral(JJGZ_FILE_VERSION); }
+
+QString DesktopFolder()
+{
+    // Paths are case-sensitive here, so the folder keeps its spelling.
+    QString p = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (p.isEmpty())
+        p = QDir::homePath();
+    return p;
+}
+
+bool CopyFileTo(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            return false;
+        if (out.write(chunk) != chunk.size())
+            return false;
+    }
+    return out.commit();
+}
+
+bool CompactDatabase(const QString &source, const QString &target)
+{
+    QString error;
+    return Engine::compact(source, target, Config::databasePassword(), &error);
+}
+
+void RepairDatabase(const QString &file)
+{
+    Ui::BusyCursor busy;
+    if (!QFileInfo::exists(file)) {
+        Ui::prompt().message(QStringLiteral("没有发现帐套文件!"));
+        return;
+    }
+    const QFileInfo fi(file);
+    const QString temp = fi.absolutePath() + QStringLiteral("/temp985320981.mdb");
+    if (QFile::exists(temp))
+        QFile::remove(temp);
+    if (TDataModule1 *dm = DataModule1())
+        dm->closeAll();
+    if (!CompactDatabase(file, temp)) {
+        busy.release();
+        Ui::prompt().message(QStringLiteral("修复操作失败"));
+        return;
+    }
+    busy.release();
+    const QString base = fi.fileName().section(u'.', 0, 0);
+    const QString saved = Globals().programFolder + base + QStringLiteral("修复前备份.mdb");
+    // The original is replaced only once its pre-repair copy exists.
+    if (CopyFileTo(file, saved) && QFile::exists(saved) && CopyFileTo(temp, file)) {
+        QFile::remove(temp);
+        Ui::prompt().message(QStringLiteral("修复操作成功！"));
+    } else {
+        QFile::remove(temp);
+        Ui::prompt().message(QStringLiteral("修复操作失败！"));
+    }
+}

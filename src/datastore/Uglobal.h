@@ -1,0 +1,51 @@
+#pragma once
+
+#include "SqlStatement.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+
+// The small helpers every screen uses: statements with a uniform error
+// report, the permission test, date texts, rounding, the version text, file
+// copying, compaction and repair.
+
+inline const QString Success = QStringLiteral("Success");
+
+// Opens a SELECT on stmt. result becomes "Success", or on a failure the
+// error's message + "\n错误", shown in a message box followed by a second box
+// with the SQL text; stmt then stays closed.
+void OpenSql(const QString &sql, QString &result, SqlStatement &stmt, const QVariantList &params = {});
+// Runs any other statement. On a failure result becomes the message + "\n错误\n"
+// + the SQL text, shown in one message box.
+void ExecSql(const QString &sql, QString &result, SqlStatement &stmt, const QVariantList &params = {});
+// The same without error handling: a failure throws DbError to the caller.
+void OpenSqlQuiet(const QString &sql, SqlStatement &stmt, const QVariantList &params = {});
+void ExecSqlQuiet(const QString &sql, SqlStatement &stmt, const QVariantList &params = {});
+
+// The permission test of a command for an operator: exactly one grant row, or
+// the command is not listed in modules. Runs on the data module's ADOQueryComm.
+bool HasPermission(const QString &operatorId, const QString &actionName);
+
+QString DateCode(const QDate &date);     // "yyyymmdd"
+QString TodayCode();
+QString TodayText();                     // e.g. "2024年3月5日"
+QString WeekdayName(const QDate &date);  // "星期日" ... "星期六"
+int WeekOfYear(const QDate &date);       // weeks run Sunday to Saturday; week 1 holds 1 January
+
+// value rounded to n decimals half away from zero, as its decimal text reads
+// (2.345 -> 2.35, -2.5 -> -3).
+double RoundTo(double value, int decimals);
+bool IsYearMonthCode(const QString &text);
+QString FileVersionText();               // "major.minor.release.build"
+
+QString DesktopFolder();
+// Copies source's bytes into target, creating or replacing it; false on failure.
+bool CopyFileTo(const QString &source, const QString &target);
+// A compacted copy of the closed file source into target (which must not
+// exist), keeping its password; no message.
+bool CompactDatabase(const QString &source, const QString &target);
+// Repairs a database file through a compacted copy, keeping the original as
+// base + "修复前备份.mdb" in the program folder. Closes every connection of
+// the data module; the caller reopens what it needs.
+void RepairDatabase(const QString &file);

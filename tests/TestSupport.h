@@ -1,0 +1,30 @@
+#pragma once
+
+#include "datastore/DataModule1.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A fresh program folder for one test: a copy of the delivered files (made
+// once per test program), installed as the program folder of the process.
+class TestHome final
+{
+public:
+    TestHome();
+    ~TestHome();
+
+    QString folder() const;             // ends with '/'
+    QString file(const QString &name) const { return folder() + name; }
+    // A data module with the system and account databases of this folder open.
+    TDataModule1 &openDataModule();
+    TDataModule1 *dataModule() { return m_dm.get(); }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TDataModule1> m_dm;
+};
+
+// The delivered files, made once per test program with the core call of makedb.
+QString deliveredTemplateFolder();

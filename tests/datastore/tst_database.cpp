@@ -1,0 +1,316 @@
+#include "TestSupport.h"
+
+#include "datastore/AppContext.h"
+#include "datastore/Config.h"
+#include "datastore/DbError.h"
+#include "datastore/Engine.h"
+#include "datastore/MemTable.h"
+#include "datastore/ScriptedPrompt.h"
+#include "datastore/Uglobal.h"
+
+#include <QCryptographicHash>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+QByteArray digest(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+int count(const QString &connection, const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    if (!q.exec(sql) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+} // namespace
+
+class tst_database : public QObject
+{
+    Q_OBJECT
+private slots:
+    void hasPermission_data();
+    void hasPermission();
+    void openSqlFailureShowsTwoMessages();
+    void execSqlFailureShowsOneMessage();
+    void quietHelpersThrow();
+    void boundValuesAreValues();
+    void engineFunctions();
+    void wrongPasswordIsRefusedAndFileUnchanged();
+    void corruptAndMissingFilesAreRefused();
+    void compactKeepsPasswordGuard();
+    void repairMissingFile();
+    void repairKeepsCopyAndData();
+    void memTable();
+};
+
+void tst_database::hasPermission_data()
+{
+    QTest::addColumn<int>("grants");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<bool>("permitted");
+    QTest::newRow("listed, no grant") << 0 << true << false;
+    QTest::newRow("listed, one grant") << 1 << true << true;
+    QTest::newRow("listed, two grants deny") << 2 << true << false;
+    QTest::newRow("unlisted, no grant") << 0 << false << true;
+    QTest::newRow("unlisted, two grants") << 2 << false << true;
+}
+
+void tst_database::hasPermission()
+{
+    QFETCH(int, grants);
+    QFETCH(bool, listed);
+    QFETCH(bool, permitted);
+    TestHome home;
+    TDataModule1 &dm = home.openDataModule();
+    ScriptedPrompt prompt;
+    SqlStatement q(TDataModule1::ADOConnection1);
+    q.setSql(QStringLiteral("delete from permission where ActionName = 'ActionTest'"));
+    q.exec();
+    if (listed) {
+        q.setSql(QStringLiteral("insert into modules(ActionName, name, actor) values ('ActionTest', '测试', 1)"));
+        q.exec();
+    }
+    for (int i = 0; i < grants; ++i) {
+        q.setSql(QStringLiteral("insert into permission(empid, ActionName) values (7, 'ActionTest')"));
+        q.exec();
+    }
+    QCOMPARE(HasPermission(QStringLiteral("7"), QStringLiteral("ActionTest")), permitted);
+    // Another operator, or one that does not exist, holds no grant.
+    QCOMPARE(HasPermission(QStringLiteral("999"), QStringLiteral("ActionTest")), !listed);
+    QVERIFY(!dm.ADOQueryComm.isOpen());
+    QVERIFY(prompt.calls.isEmpty());
+}
+
+void tst_database::openSqlFailureShowsTwoMessages()
+{
+    TestHome home;
+    TDataModule1 &dm = home.openDataModule();
+    ScriptedPrompt prompt;
+    QString result;
+    const QString sql = QStringLiteral("select nosuchcolumn from zgqk");
+    OpenSql(sql, result, dm.ADOQueryComm);
+    QVERIFY(result != Success);
+    QVERIFY(result.endsWith(QStringLiteral("\n错误")));
+    QVERIFY(result.contains(QStringLiteral("nosuchcolumn")));
+    QCOMPARE(prompt.messages(), QStringList({result, sql}));
+    QVERIFY(!dm.ADOQueryComm.isOpen());
+
+    OpenSql(QStringLiteral("select count(*) from zgqk"), result, dm.ADOQueryComm);
+    QCOMPARE(result, Success);
+    QVERIFY(dm.ADOQueryComm.isOpen());
+    QCOMPARE(dm.ADOQueryComm.value(0).toInt(), 0);
+    QCOMPARE(prompt.messages().size(), 2);
+}
+
+void tst_database::execSqlFailureShowsOneMessage()
+{
+    TestHome home;
+    TDataModule1 &dm = home.openDataModule();
+    ScriptedPrompt prompt;
+    QString result;
+    const QString sql = QStringLiteral("insert into chejian(dm, mc) values ('01', '一车间')");
+    ExecSql(sql, result, dm.ADOQueryComm);
+    QCOMPARE(result, Success);
+    ExecSql(sql, result, dm.ADOQueryComm);
+    QVERIFY(result.contains(QStringLiteral("UNIQUE")));
+    QVERIFY(result.endsWith(QStringLiteral("\n错误\n") + sql));
+    QCOMPARE(prompt.messages(), QStringList({result}));
+    QCOMPARE(count(TDataModule1::ADOConnection1, "select count(*) from chejian"), 1);
+}
+
+void tst_database::quietHelpersThrow()
+{
+    TestHome home;
+    TDataModule1 &dm = home.openDataModule();
+    ScriptedPrompt prompt;
+    QVERIFY_THROWS_EXCEPTION(DbError, OpenSqlQuiet(QStringLiteral("select * from nosuchtable"), dm.ADOQueryComm));
+    QVERIFY_THROWS_EXCEPTION(DbError, ExecSqlQuiet(QStringLiteral("delete from nosuchtable"), dm.ADOQueryComm2));
+    QVERIFY(prompt.calls.isEmpty());
+    // The system connection's statement reaches the working tables.
+    ExecSqlQuiet(QStringLiteral("insert into zgb(bh, xm, cjdm) values ('001', '张三', '01')"), dm.ADOQueryComm2);
+    OpenSqlQuiet(QStringLiteral("select bh, xm from v_wxzzgb"), dm.ADOQueryComm2);
+    QCOMPARE(dm.ADOQueryComm2.recordCount(), 1);
+    QCOMPARE(dm.ADOQueryComm2.value(QStringLiteral("XM")).toString(), QStringLiteral("张三"));
+}
+
+void tst_database::boundValuesAreValues()
+{
+    TestHome home;
+    TDataModule1 &dm = home.openDataModule();
+    ScriptedPrompt prompt;
+    const QStringList hostile = {QStringLiteral("' or 1=1 --"), QStringLiteral("%"), QStringLiteral("x'); drop table zgqk; --")};
+    QString result;
+    for (const QString &v : hostile) {
+        OpenSql(QStringLiteral("select count(*) from czy where xm = ?"), result, dm.ADOQueryComm, {v});
+        QCOMPARE(result, Success);
+        QCOMPARE(dm.ADOQueryComm.value(0).toInt(), 0);
+    }
+    QCOMPARE(count(TDataModule1::ADOConnection1, "select count(*) from czy"), 1);
+    QCOMPARE(count(TDataModule1::ADOConnection1, "select count(*) from zgqk"), 0);
+}
+
+void tst_database::engineFunctions()
+{
+    TestHome home;
+    home.openDataModule();
+    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    QVERIFY(q.exec(QStringLiteral("select year('2024-03-05 10:11:12'), month('2024-03-05 10:11:12'), "
+                                  "day('2024-03-05 10:11:12'), now(), iif(1 > 0, 'a', 'b'), year(null)")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 2024);
+    QCOMPARE(q.value(1).toInt(), 3);
+    QCOMPARE(q.value(2).toInt(), 5);
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
+                .match(q.value(3).toString()).hasMatch());
+    QCOMPARE(q.value(4).toString(), QStringLiteral("a"));
+    QVERIFY(q.value(5).isNull());
+    QVERIFY(q.exec(QStringLiteral("pragma foreign_keys")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QVERIFY(q.exec(QStringLiteral("pragma journal_mode")) && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("delete"));
+}
+
+void tst_database::wrongPasswordIsRefusedAndFileUnchanged()
+{
+    TestHome home;
+    const QString acc = home.file(QStringLiteral("jjgz.mdb"));
+    const QByteArray before = digest(acc);
+    QString error;
+    QVERIFY(!Engine::openFile(QStringLiteral("wrong"), acc, QStringLiteral("another password"), &error));
+    QCOMPARE(error, Engine::wrongPasswordText());
+    QVERIFY(!QSqlDatabase::contains(QStringLiteral("wrong")));
+    // Through the setting: the environment overrides jjgz.ini.
+    qputenv("JJGZ_DB_PASSWORD", "another password");
+    TDataModule1 dm;
+    QVERIFY(!dm.openAccount(acc, &error));
+    QCOMPARE(error, Engine::wrongPasswordText());
+    qunsetenv("JJGZ_DB_PASSWORD");
+    QVERIFY(dm.openAccount(acc, &error));
+    dm.closeAll();
+    QCOMPARE(digest(acc), before);
+    // A database of this format without the guard belongs to nobody here.
+    const QString foreign = home.file(QStringLiteral("foreign.mdb"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+        db.setDatabaseName(foreign);
+        QVERIFY(db.open());
+        QSqlQuery(db).exec(QStringLiteral("create table account(name text, memo text)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+    QVERIFY(!dm.openScratch(foreign, &error));
+    QCOMPARE(error, Engine::wrongPasswordText());
+}
+
+void tst_database::corruptAndMissingFilesAreRefused()
+{
+    TestHome home;
+    const QString bad = home.file(QStringLiteral("bad.mdb"));
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'z'));
+    f.close();
+    const QByteArray before = digest(bad);
+    TDataModule1 dm;
+    QString error;
+    QVERIFY(!dm.openAccount(bad, &error));
+    QVERIFY2(error.contains(QStringLiteral("not a database")), qPrintable(error));
+    QCOMPARE(digest(bad), before);
+    QVERIFY(!dm.openAccount(home.file(QStringLiteral("missing.mdb")), &error));
+    QVERIFY(error.startsWith(QStringLiteral("找不到数据库文件")));
+    QVERIFY(!QFile::exists(home.file(QStringLiteral("missing.mdb"))));
+    QVERIFY(!dm.accountOpen());
+}
+
+void tst_database::compactKeepsPasswordGuard()
+{
+    TestHome home;
+    TDataModule1 &dm = home.openDataModule();
+    ScriptedPrompt prompt;
+    QString result;
+    ExecSql(QStringLiteral("insert into chejian(dm, mc) values ('01', '一车间')"), result, dm.ADOQueryComm);
+    dm.closeAll();
+    const QString src = home.file(QStringLiteral("jjgz.mdb"));
+    const QString copy = home.file(QStringLiteral("copy.mdb"));
+    QVERIFY(CompactDatabase(src, copy));
+    QVERIFY(!CompactDatabase(src, copy)); // the target must not exist
+    QString error;
+    QVERIFY(!Engine::openFile(QStringLiteral("c"), copy, QStringLiteral("nope"), &error));
+    QVERIFY(dm.openScratch(copy, &error));
+    QCOMPARE(count(TDataModule1::ADOConnection3, "select count(*) from chejian"), 1);
+    QVERIFY(!CompactDatabase(home.file(QStringLiteral("missing.mdb")), home.file(QStringLiteral("x.mdb"))));
+    QVERIFY(!QFile::exists(home.file(QStringLiteral("x.mdb"))));
+    QVERIFY(prompt.calls.isEmpty());
+}
+
+void tst_database::repairMissingFile()
+{
+    TestHome home;
+    TDataModule1 &dm = home.openDataModule();
+    ScriptedPrompt prompt;
+    RepairDatabase(home.file(QStringLiteral("gone.mdb")));
+    QCOMPARE(prompt.messages(), QStringList({QStringLiteral("没有发现帐套文件!")}));
+    // Nothing was touched: the connections stay open.
+    QVERIFY(dm.accountOpen());
+    QVERIFY(!QFile::exists(home.file(QStringLiteral("temp985320981.mdb"))));
+    QCOMPARE(prompt.busyDepth, 0);
+}
+
+void tst_database::repairKeepsCopyAndData()
+{
+    TestHome home;
+    TDataModule1 &dm = home.openDataModule();
+    ScriptedPrompt prompt;
+    QString result;
+    ExecSql(QStringLiteral("insert into chejian(dm, mc) values ('02', '二车间')"), result, dm.ADOQueryComm);
+    const QString acc = home.file(QStringLiteral("jjgz.mdb"));
+    RepairDatabase(acc);
+    QCOMPARE(prompt.messages(), QStringList({QStringLiteral("修复操作成功！")}));
+    QVERIFY(!dm.accountOpen());
+    QVERIFY(!dm.systemOpen());
+    QVERIFY(QFile::exists(home.file(QStringLiteral("jjgz修复前备份.mdb"))));
+    QVERIFY(!QFile::exists(home.file(QStringLiteral("temp985320981.mdb"))));
+    QString error;
+    QVERIFY(dm.openAccount(acc, &error));
+    QCOMPARE(count(TDataModule1::ADOConnection1, "select count(*) from chejian"), 1);
+    dm.closeAll();
+
+    // A file that cannot be compacted is reported and left as it was.
+    const QString bad = home.file(QStringLiteral("bad.mdb"));
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'q'));
+    f.close();
+    const QByteArray before = digest(bad);
+    prompt.clear();
+    RepairDatabase(bad);
+    QCOMPARE(prompt.messages(), QStringList({QStringLiteral("修复操作失败")}));
+    QCOMPARE(digest(bad), before);
+    QCOMPARE(prompt.busyDepth, 0);
+}
+
+void tst_database::memTable()
+{
+    QVERIFY(!MakeMemTable({}));
+    auto t = MakeMemTable({{QStringLiteral("pmdm"), QStringLiteral("text"), 20},
+                           {QStringLiteral("数量"), QStringLiteral("double"), 0},
+                           {QStringLiteral("单价"), QStringLiteral("money"), 0}});
+    QVERIFY(t);
+    QSqlQuery q(t->database());
+    QVERIFY(q.exec(QStringLiteral("insert into mem values ('A01', 2.5, 3500)")));
+    QVERIFY(q.exec(QStringLiteral("select count(*), sum(\"数量\" * \"单价\") from mem")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QCOMPARE(q.value(1).toDouble(), 8750.0);
+    const QString name = t->connectionName();
+    t.reset();
+    QVERIFY(!QSqlDatabase::contains(name));
+}
+
+QTEST_GUILESS_MAIN(tst_database)
+#include "tst_database.moc"
