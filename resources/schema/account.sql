@@ -119,11 +119,11 @@ create table "zgqk" (
   "photo" blob,
   "czr" varchar(8) check(length("czr") <= 8),
   "cjdm" varchar(3) references chejian(dm) on update cascade check(length("cjdm") <= 3),
-  "jg" varchar(3) check(length("jg") <= 3),
+  "jg" varchar(3) references jg(id) on update cascade check(length("jg") <= 3),
   "shbxhm" varchar(30) check(length("shbxhm") <= 30),
-  "gwgz" varchar(3) check(length("gwgz") <= 3),
+  "gwgz" varchar(3) references gwgz(id) on update cascade check(length("gwgz") <= 3),
   "xykh" varchar(30) check(length("xykh") <= 30),
-  "bank" varchar(3) check(length("bank") <= 3)
+  "bank" varchar(3) references bank(id) on update cascade check(length("bank") <= 3)
 );
 
 create table "bank" (
@@ -349,6 +349,7 @@ create table "lywp" (
   "sl" double,
   "bz" text
 );
+
 -- Indexes serving the sums and look-ups of the program's statements.
 create index ix_jjgzl_zg on jjgzl(zgxh, yxbz, gzrq, sl, dj);
 create index ix_jjgzl_plan on jjgzl(jhdm, pmdm, gxdm, sl);

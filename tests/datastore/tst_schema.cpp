@@ -50,7 +50,10 @@ void seed()
         "insert into workproc(id, name, ckdj) values ('G1', '裁剪', 5000)",
         "insert into plan(id, rq, dep_id) values ('JH1', '20240301', '01')",
         "insert into workplan(id, pmdm, amount) values ('JH1', 'P1', 200)",
-        "insert into zgqk(bh, xm, cjdm, gzsj) values ('001', '张三', '01', '2020-01-01 00:00:00')",
+        "insert into bank(id, name) values ('B1', '工商银行')",
+        "insert into gwgz(id, name, gx) values ('01', '裁剪工', 'G1')",
+        "insert into jg(id, name) values ('J1', '江苏')",
+        "insert into zgqk(bh, xm, cjdm, gzsj, bank, gwgz, jg) values ('001', '张三', '01', '2020-01-01 00:00:00', 'B1', '01', 'J1')",
         "insert into jjgzl(zgxh, jhdm, pmdm, gxdm, cjdm, gzrq, sl, dj, czr) "
         "values (1, 'JH1', 'P1', 'G1', '01', '2024-03-05 00:00:00', 50, 3500, '系统管理员')",
         "insert into jsgzl(zgxh, cjdm, gzrq, gzsj, xsgz, czr) values (1, '01', '2024-03-05 00:00:00', 8, 120000, 'a')",
@@ -184,6 +187,9 @@ void tst_schema::refusals_data()
         << "insert into pmgx(pmdm, gxdm, gxmc, dj) values ('P1', 'G1', 'x', 1)" << "UNIQUE";
     QTest::newRow("duplicate employee number") << "insert into zgqk(bh, xm) values ('001', '王五')" << "UNIQUE";
     QTest::newRow("employee without name") << "insert into zgqk(bh) values ('009')" << "NOT NULL";
+    QTest::newRow("bank in use") << "delete from bank where id = 'B1'" << "FOREIGN KEY";
+    QTest::newRow("post in use") << "delete from gwgz where id = '01'" << "FOREIGN KEY";
+    QTest::newRow("native place in use") << "delete from jg where id = 'J1'" << "FOREIGN KEY";
     QTest::newRow("workshop code too long") << "insert into chejian(dm, mc) values ('0123', 'x')" << "CHECK";
     QTest::newRow("duplicate plan number") << "insert into plan(id, rq) values ('JH1', '20240302')" << "UNIQUE";
     QTest::newRow("duplicate plan line") << "insert into workplan(id, pmdm, amount) values ('JH1', 'P1', 5)" << "UNIQUE";
@@ -201,14 +207,16 @@ void tst_schema::refusals()
     const int before = one(acc(), "select (select count(*) from chejian) + (select count(*) from pinming) + "
                                   "(select count(*) from pmgx) + (select count(*) from zgqk) + "
                                   "(select count(*) from plan) + (select count(*) from workplan) + "
-                                  "(select count(*) from jjgzl) + (select count(*) from gdgz)").toInt();
+                                  "(select count(*) from jjgzl) + (select count(*) from gdgz) + "
+                                  "(select count(*) from bank) + (select count(*) from gwgz) + (select count(*) from jg)").toInt();
     QString error;
     QVERIFY(!run(acc(), sql, &error));
     QVERIFY2(error.contains(message), qPrintable(error));
     const int after = one(acc(), "select (select count(*) from chejian) + (select count(*) from pinming) + "
                                  "(select count(*) from pmgx) + (select count(*) from zgqk) + "
                                  "(select count(*) from plan) + (select count(*) from workplan) + "
-                                 "(select count(*) from jjgzl) + (select count(*) from gdgz)").toInt();
+                                 "(select count(*) from jjgzl) + (select count(*) from gdgz) + "
+                                  "(select count(*) from bank) + (select count(*) from gwgz) + (select count(*) from jg)").toInt();
     QCOMPARE(after, before);
 }
 
