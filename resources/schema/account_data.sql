@@ -63,6 +63,11 @@ insert into modules(ActionName, name, actor) values ('ActionKqqklr', '考勤情�
 insert into modules(ActionName, name, actor) values ('ActionJjgzZdy', '计件工资自定义', 0);
 insert into modules(ActionName, name, actor) values ('ActionPlan', '生产计划维护', 1);
 insert into modules(ActionName, name, actor) values ('ActionQueryWorkPlan', '查询生产计划', 2);
+insert into modules(ActionName, name, actor) values ('ActionKkjbdy', '扣款加班打印', 1);
+insert into modules(ActionName, name, actor) values ('ActionZglccl', '离职处理', 1);
+insert into modules(ActionName, name, actor) values ('ActionYgztjb', '月工资统计表', 2);
+insert into modules(ActionName, name, actor) values ('ActionJjgztj', '计件工资统计', 2);
+insert into modules(ActionName, name, actor) values ('ActionJsgztj', '计时工资统计', 2);
 
 -- The administrator holds every command.
 insert into permission(empid, ActionName) select 1, ActionName from modules;

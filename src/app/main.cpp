@@ -1,10 +1,6 @@
-#include "widgets/QtPrompt.h"
-
-#include <QApplication>
+#include "shell/forms/Startup.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QtPrompt prompt;
-    return 0;
+    return RunProgram(argc, argv);
 }

@@ -97,6 +97,13 @@ bool makeProgramFolder(const QString &dir, QString *error)
         QFile::remove(acc);
         return false;
     }
+    // The help file is replaced by the delivered one only when missing.
+    const QString help = d.filePath(QStringLiteral("help.html"));
+    if (!QFile::exists(help))
+    {
+        QFile::copy(QStringLiteral(":/delivery/help.html"), help);
+        QFile::setPermissions(help, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
     return true;
 }
 

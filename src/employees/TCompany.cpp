@@ -1,0 +1,31 @@
+#include "TCompany.h"
+
+#include "datastore/DataModule1.h"
+#include "datastore/Uglobal.h"
+
+void TCompany::GetInf()
+{
+    *this = TCompany();
+    SqlStatement q(TDataModule1::ADOConnection1);
+    QString res;
+    OpenSql(QStringLiteral("select name,Short_Name,address,tel,fax,manager,account from company"), res, q);
+    if (res != Success || q.eof())
+        return;
+    name = q.value(0).toString();
+    shortName = q.value(1).toString();
+    address = q.value(2).toString();
+    tel = q.value(3).toString();
+    fax = q.value(4).toString();
+    manager = q.value(5).toString();
+    account = q.value(6).toString();
+}
+
+QByteArray TCompany::picture()
+{
+    SqlStatement q(TDataModule1::ADOConnection1);
+    QString res;
+    OpenSql(QStringLiteral("select picture from company"), res, q);
+    if (res != Success || q.eof())
+        return {};
+    return q.value(0).toByteArray();
+}

@@ -1,0 +1,71 @@
+#include "LoginRules.h"
+
+#include "datastore/AppContext.h"
+#include "datastore/Config.h"
+#include "datastore/DataModule1.h"
+#include "datastore/PasswordHash.h"
+#include "datastore/Uglobal.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace LoginRules {
+
+namespace {
+QStringList firstColumn(const QString &sql, const QVariantList &params)
+{
+    QStringList out;
+    SqlStatement q(TDataModule1::ADOConnection1);
+    QString res;
+    OpenSql(sql, res, q, params);
+    if (res == Success)
+        for (const QVariantList &row : q.rows())
+            out << row.value(0).toString();
+    return out;
+}
+} // namespace
+
+QStringList departments() { return firstColumn(QStringLiteral("select mc from bumen order by bm"), {}); }
+
+QStringList operatorsOf(const QString &department)
+{
+    return firstColumn(QStringLiteral("select xm from view_czy where mc = ? order by bm"), {department});
+}
+
+int rememberedIndex(const QString &key)
+{
+    const QString v = Config::readValue(QStringLiteral("Operator"), key, QStringLiteral("None"));
+    static const QRegularExpression integer(QStringLiteral("^[+-]?\\d{1,9}$"));
+    return integer.match(v.trimmed()).hasMatch() ? v.trimmed().toInt() : -1;
+}
+
+Result check(const QString &operatorName, const QString &password)
+{
+    if (operatorName.isEmpty())
+        return Result::NoOperator;
+    SqlStatement q(TDataModule1::ADOConnection1);
+    QString res;
+    OpenSql(QStringLiteral("select bm, xm, kl from czy where xm = ? order by bm limit 1"), res, q, {operatorName});
+    if (res != Success || q.eof())
+        return Result::WrongPassword;
+    const QString stored = q.value(2).toString();
+    const bool ok = stored.isEmpty() ? password.isEmpty() : PasswordHash::verify(stored, password);
+    if (!ok)
+        return Result::WrongPassword;
+    Globals().operatorId = q.value(0).toString();
+    Globals().operatorName = q.value(1).toString();
+    return Result::Ok;
+}
+
+void remember(int departmentIndex, int operatorIndex)
+{
+    const AppContext &g = Globals();
+    if (!QFile::exists(g.programFolder + QLatin1String(Config::FileName)))
+        return;
+    Config::writeValue(QStringLiteral("Operator"), QStringLiteral("Dep."), QString::number(departmentIndex));
+    Config::writeValue(QStringLiteral("Operator"), QStringLiteral("Name"), QString::number(operatorIndex));
+    Config::writeValue(QStringLiteral("Account"), QStringLiteral("Name"), g.accountName);
+    Config::writeValue(QStringLiteral("Account"), QStringLiteral("File"), g.accountFile);
+}
+
+} // namespace LoginRules

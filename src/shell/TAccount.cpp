@@ -1,0 +1,227 @@
+#include "TAccount.h"
+
+#include "datastore/AppContext.h"
+#include "datastore/Config.h"
+#include "datastore/DataModule1.h"
+#include "datastore/DbError.h"
+#include "datastore/Prompt.h"
+#include "datastore/Uglobal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+SqlStatement &systemStatement()
+{
+    TDataModule1 *dm = DataModule1();
+    if (!dm->systemOpen())
+        dm->openSystem(Globals().programFolder + QStringLiteral("db.mdb"));
+    return dm->ADOQueryComm2;
+}
+
+QString canonicalFolder(const QString &folder)
+{
+    QString f = QFileInfo(Config::resolvePath(folder)).absoluteFilePath();
+    if (!f.endsWith(u'/'))
+        f += u'/';
+    return QDir::cleanPath(f) + u'/';
+}
+
+} // namespace
+
+QString TAccount::fullPath(const QString &filepath, const QString &filename)
+{
+    QString folder = Config::resolvePath(filepath);
+    if (!folder.isEmpty() && !folder.endsWith(u'/'))
+        folder += u'/';
+    return folder + filename;
+}
+
+QString TAccount::checkNewName(const QString &name)
+{
+    const QString t = name.trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("请输入帐套名称！");
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    for (QChar c : t)
+        if (forbidden.contains(c) || c.unicode() < 32)
+            return QStringLiteral("帐套名称不能包含下列字符: \\ / : * ? \" < > |");
+    if (t.startsWith(u'.'))
+        return QStringLiteral("帐套名称不能以\".\"开头！");
+    return QString();
+}
+
+bool TAccount::Open(const QString &fileName, bool needAdd)
+{
+    if (!QFileInfo(fileName).isFile()) {
+        Ui::prompt().message(QStringLiteral("没有找到帐套文件，无法打开！"));
+        return false;
+    }
+    TDataModule1 *dm = DataModule1();
+    const QFileInfo fi(fileName);
+    QString readName, readMemo;
+    try {
+        QString error;
+        if (!dm->openScratch(fi.absoluteFilePath(), &error))
+            throw DbError(error);
+        SqlStatement q(TDataModule1::ADOConnection3);
+        OpenSqlQuiet(QStringLiteral("select name, memo from account"), q);
+        if (q.eof()) {
+            dm->closeScratch();
+            Ui::prompt().message(QStringLiteral("被打开帐套文件不是有效的帐套！无法打开！"));
+            return false;
+        }
+        readName = q.value(0).toString();
+        readMemo = q.value(1).toString();
+        q.close();
+        dm->closeScratch();
+        if (needAdd) {
+            const QString folder = canonicalFolder(fi.absolutePath());
+            SqlStatement &s = systemStatement();
+            OpenSqlQuiet(QStringLiteral("select filepath from zt where filename = ?"), s, {fi.fileName()});
+            bool listed = false;
+            for (const QVariantList &row : s.rows())
+                listed = listed || canonicalFolder(row.value(0).toString()) == folder;
+            s.close();
+            if (!listed)
+                ExecSqlQuiet(QStringLiteral("insert into zt(name, filename, filepath, memo) values (?, ?, ?, ?)"), s,
+                             {readName, fi.fileName(), folder, readMemo});
+        }
+    } catch (const DbError &e) {
+        dm->closeScratch();
+        Ui::prompt().message(QStringLiteral("无法打开帐套文件:") + e.text() + QStringLiteral("\n请确认帐套文件是否正确！"));
+        return false;
+    }
+    name = readName;
+    memo = readMemo;
+    filename = fi.fileName();
+    path = canonicalFolder(fi.absolutePath());
+    return true;
+}
+
+bool TAccount::New(const QString &sourceDb)
+{
+    if (!QFileInfo(sourceDb).isFile())
+        return false;
+    // The name becomes a file name: it never reaches outside the folder.
+    const QString refusal = checkNewName(name);
+    if (!refusal.isEmpty()) {
+        Ui::prompt().message(refusal);
+        return false;
+    }
+    name = name.trimmed();
+    filename = name + QStringLiteral(".mdb");
+    const QString target = fullPath(path, name + QStringLiteral(".mdb"));
+    if (QFile::exists(target)) {
+        Ui::prompt().message(QStringLiteral("要新建的帐套文件已经存在，无法新建！"));
+        return false;
+    }
+    // QFile::copy never overwrites.
+    if (!QFile::copy(sourceDb, target)) {
+        Ui::prompt().message(QStringLiteral("无法复制帐套文件:") + target);
+        return false;
+    }
+    QString res;
+    ExecSql(QStringLiteral("insert into zt(name, filename, memo, filepath) values (?, ?, ?, ?)"), res,
+            systemStatement(), {name, filename, memo, path});
+    TDataModule1 *dm = DataModule1();
+    QString error;
+    if (!dm->openScratch(target, &error)) {
+        Ui::prompt().message(QStringLiteral("无法打开帐套文件:") + error + QStringLiteral("\n请确认帐套文件是否正确！"));
+        return true;
+    }
+    SqlStatement q(TDataModule1::ADOConnection3);
+    const struct { bool keep; const char *table; } drops[] = {
+        {KeepZg, "zgqk"}, {KeepCj, "chejian"}, {KeepGdgz, "gdgz"}, {KeepGxgj, "pmgx"}, {KeepGxgj, "workproc"},
+        {KeepJJgz, "jjgzl"}, {KeepGzjh, "workplan"}, {KeepPm, "pinming"}, {KeepJsgz, "jsgzl"}, {KeepKkjb, "kkjb"},
+        {KeepKqgz, "cqb"},
+    };
+    for (const auto &d : drops)
+        if (!d.keep)
+            ExecSql(QStringLiteral("delete from ") + QLatin1String(d.table), res, q);
+    for (const char *t : {"lywp", "old_jjgzl", "old_jsgzl", "old_kkjb", "sfgzb", "ygzffb", "nygzdmb"})
+        ExecSql(QStringLiteral("delete from ") + QLatin1String(t), res, q);
+    OpenSql(QStringLiteral("select count(*) from account"), res, q);
+    const bool hasRow = res == Success && !q.eof() && q.value(0).toInt() > 0;
+    q.close();
+    if (hasRow)
+        ExecSql(QStringLiteral("update account set name = ?, memo = ?"), res, q, {name, memo});
+    else
+        ExecSql(QStringLiteral("insert into account(name, memo) values (?, ?)"), res, q, {name, memo});
+    dm->closeScratch();
+    return true;
+}
+
+void TAccount::Del()
+{
+    QString res;
+    ExecSql(QStringLiteral("delete from zt where name = ?"), res, systemStatement(), {name});
+}
+
+void TAccount::GetAccountList()
+{
+    AccountList.clear();
+    SqlStatement &s = systemStatement();
+    QString res;
+    OpenSql(QStringLiteral("select name from zt"), res, s);
+    if (res != Success)
+        return;
+    for (const QVariantList &row : s.rows())
+        AccountList << row.value(0).toString();
+    s.close();
+}
+
+QString TAccount::GetAccountName(const QString &aFileName)
+{
+    SqlStatement &s = systemStatement();
+    QString res;
+    OpenSql(QStringLiteral("select name from zt where filename = ?"), res, s, {aFileName});
+    const QString out = res == Success && s.recordCount() == 1 ? s.value(0).toString() : QString();
+    s.close();
+    return out;
+}
+
+QString TAccount::GetAccountFileName()
+{
+    SqlStatement &s = systemStatement();
+    QString res;
+    OpenSql(QStringLiteral("select filename from zt where name = ?"), res, s, {name});
+    const QString out = res == Success && s.recordCount() == 1 ? s.value(0).toString() : QString();
+    s.close();
+    return out;
+}
+
+bool TAccount::Repair(const QString &filepath, const QString &filename)
+{
+    Ui::BusyCursor busy;
+    const QString file = fullPath(filepath, filename);
+    if (!QFileInfo(file).isFile()) {
+        busy.release();
+        Ui::prompt().message(QStringLiteral("没有发现帐套文件!"));
+        return false;
+    }
+    const QString temp = Globals().programFolder + QStringLiteral("temp98532.mdb");
+    if (QFile::exists(temp))
+        QFile::remove(temp);
+    DataModule1()->closeAll();
+    if (!CompactDatabase(file, temp)) {
+        busy.release();
+        Ui::prompt().message(QStringLiteral("操作失败"));
+        return false;
+    }
+    busy.release();
+    const QString saved = Globals().programFolder + QFileInfo(file).fileName().section(u'.', 0, 0)
+        + QStringLiteral("修复前备份.mdb");
+    // The original is replaced only once its pre-repair copy exists.
+    if (!CopyFileTo(file, saved) || !CopyFileTo(temp, file)) {
+        QFile::remove(temp);
+        Ui::prompt().message(QStringLiteral("操作失败"));
+        return false;
+    }
+    QFile::remove(temp);
+    Ui::prompt().message(QStringLiteral("操作成功,系统将退出，请重新进入！"));
+    DataModule1()->closeAll();
+    return true;
+}

@@ -1,0 +1,105 @@
+#include "Startup.h"
+
+#include "ScreenRegistry.h"
+#include "TFormLogin.h"
+#include "TFormMain.h"
+#include "TFormSplash.h"
+#include "TFormZtgl.h"
+#include "TFormZtxz.h"
+
+#include "datastore/AppContext.h"
+#include "datastore/Config.h"
+#include "datastore/DataModule1.h"
+#include "datastore/Delivery.h"
+#include "datastore/Prompt.h"
+#include "datastore/Uglobal.h"
+#include "shell/SingleInstance.h"
+#include "widgets/QtPrompt.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace {
+
+void loadTranslations(QApplication &app)
+{
+    auto *qt = new QTranslator(&app);
+    if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(qt);
+}
+
+// The user's data folder is filled from the delivered files on the first start.
+void provisionProgramFolder(const QString &folder)
+{
+    if (folder != Config::userDataFolder() || QFile::exists(folder + QLatin1String(Config::FileName)))
+        return;
+    QString error;
+    if (!Delivery::makeProgramFolder(folder, &error))
+        Ui::prompt().message(QStringLiteral("无法建立程序目录:") + error, QString(), Prompt::Icon::Error);
+}
+
+} // namespace
+
+int RunProgram(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("jjgz"));
+    QApplication::setApplicationDisplayName(Ui::applicationTitle());
+
+    // 1. One running copy: a second one ends at once, without a message.
+    const auto lock = SingleInstance::acquire();
+    if (!lock)
+        return 0;
+    QtPrompt prompt;
+    loadTranslations(app);
+
+    // 2. The splash window, painted at once.
+    TFormSplash splash;
+    splash.show();
+    QApplication::processEvents();
+
+    // 3. The configuration file.
+    AppContext &g = Globals();
+    g.programFolder = Config::locateProgramFolder();
+    provisionProgramFolder(g.programFolder);
+    if (!Config::ReadConfig())
+        return 1;
+
+    // 4. The main window (not shown yet) and the data module.
+    TDataModule1 dataModule;
+    ScreenRegistry::registerAll();
+    TFormMain mainWindow;
+
+    // 5. The system database, repaired when it cannot be opened.
+    if (!dataModule.openSystem(g.programFolder + QLatin1String(Delivery::SystemDbName))) {
+        Ui::prompt().message(QStringLiteral("无法连接到数据库,系统会尝试修复，请稍后再次登录!"));
+        RepairDatabase(g.programFolder + QLatin1String(Delivery::SystemDbName));
+    }
+
+    // 6., 7. The account set: the current one, or one chosen in the manager.
+    {
+        TFormZtxz choice;
+        choice.exec();
+    }
+    if (g.askOtherAccount) {
+        TFormZtgl manager;
+        if (manager.exec() != QDialog::Accepted)
+            return 0;
+    }
+
+    // 8. The account database.
+    if (!dataModule.openAccount(Config::resolvePath(g.accountFile))) {
+        Ui::prompt().message(QStringLiteral("无法连接到数据库!"));
+        return 1;
+    }
+
+    // 9. The login decides whether the main window runs.
+    if (!TFormLogin::Login())
+        return 0;
+    splash.close();
+    mainWindow.show();
+    return app.exec();
+}

@@ -1,0 +1,283 @@
+#include "TestSupport.h"
+
+#include "datastore/AppContext.h"
+#include "datastore/ScriptedPrompt.h"
+#include "datastore/Uglobal.h"
+#include "shell/CommandTable.h"
+#include "shell/MainWindowRules.h"
+#include "shell/forms/TFormMain.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+void exec(const QString &sql, const QVariantList &params = {})
+{
+    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    q.prepare(sql);
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params[i]);
+    QVERIFY2(q.exec(), qPrintable(sql));
+}
+
+int count(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+}
+
+QStringList visibleEntries(QMenu *m)
+{
+    QStringList out;
+    for (QAction *a : m->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : (a->isVisible() ? a->objectName() : QStringLiteral("(%1)").arg(a->objectName())));
+    return out;
+}
+
+} // namespace
+
+class tst_mainwindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        m_home->openDataModule();
+        m_prompt = std::make_unique<ScriptedPrompt>();
+        Globals().accountName = QStringLiteral("默认帐套");
+    }
+    void cleanup()
+    {
+        m_prompt.reset();
+        m_home.reset();
+    }
+
+    void layout();
+    void administratorSeesEverything();
+    void operatorWithoutGrants();
+    void twoGrantRowsHide();
+    void repairRowsOnFirstStart();
+    void titleAndBackground();
+    void backupPanel_data();
+    void backupPanel();
+    void statusPanels();
+    void commandsWithoutScreenSaySo();
+    void help();
+
+private:
+    void login(const QString &id, const QString &name)
+    {
+        Globals().operatorId = id;
+        Globals().operatorName = name;
+    }
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<ScriptedPrompt> m_prompt;
+};
+
+void tst_mainwindow::layout()
+{
+    TFormMain w;
+    QStringList titles;
+    for (QAction *a : w.menuBar()->actions())
+        titles << a->text();
+    QCOMPARE(titles, QStringList({"系统维护", "初始设置", "考勤情况", "计件工资", "计时工资", "扣款加班", "职工档案管理",
+                                  "工资发放", "查询", "统计报表", "帮助", "退出"}));
+    QCOMPARE(visibleEntries(w.menu(QStringLiteral("系统维护"))),
+             QStringList({"ActionGzjsffdy", "-", "ActionKlxg", "ActionPermission", "-", "ActionBackupA", "ActionRestore",
+                          "ActionBackupSetup", "-", "ActionTc"}));
+    QCOMPARE(visibleEntries(w.menu(QStringLiteral("扣款加班"))),
+             QStringList({"ActionKkjblr", "ActionKkjbxg", "(ActionKkjbdy)", "ActionPlkkjblr"}));
+    // The same command under the 查询 menu's own caption.
+    QStringList queryTexts;
+    for (QAction *a : w.menu(QStringLiteral("查询"))->actions())
+        if (a->objectName() == QLatin1String("ActionGzbCx"))
+            queryTexts << a->text();
+    QCOMPARE(queryTexts, QStringList({"计件工资表查询"}));
+    QCOMPARE(w.command(QStringLiteral("ActionGzff"))->text(), QStringLiteral("计件类工资发放"));
+    QCOMPARE(w.toolAction(QStringLiteral("ActionGzffys"))->text(), QStringLiteral("工资发放预算"));
+    auto *nav = w.findChild<QTreeWidget *>(QStringLiteral("NavBar"));
+    QCOMPARE(nav->topLevelItemCount(), 7);
+    QStringList groups;
+    for (int i = 0; i < 7; ++i)
+        groups << QStringLiteral("%1%2").arg(nav->topLevelItem(i)->text(0), nav->topLevelItem(i)->isExpanded() ? "" : "(collapsed)");
+    QCOMPARE(groups, QStringList({"初次使用(或者需要时)", "录入考勤情况", "录入计件工资数据", "录入计时工资(collapsed)",
+                                  "录入加班扣款信息(collapsed)", "计件类工资发放(不含固定工资)(collapsed)",
+                                  "月工资表制作(含固定工资,可以选择包含计件类工资)"}));
+    QCOMPARE(nav->topLevelItem(0)->childCount(), 16);
+    QVERIFY(w.navigationItem(QStringLiteral("ActionKkjbdy"))->isHidden());
+    // Every command of the table is an action of the window.
+    for (const CommandTable::Command &c : CommandTable::commands())
+        QVERIFY2(w.command(c.action), qPrintable(c.action));
+}
+
+void tst_mainwindow::administratorSeesEverything()
+{
+    login(QStringLiteral("1"), QStringLiteral("系统管理员"));
+    TFormMain w;
+    w.FormShow();
+    for (QMenu *m : {w.menu("系统维护"), w.menu("初始设置"), w.menu("查询"), w.menu("帮助"), w.menu("统计报表")})
+        QVERIFY(m->menuAction()->isVisible());
+    QVERIFY(w.command(QStringLiteral("ActionJjgzllr"))->isVisible());
+    QVERIFY(!w.command(QStringLiteral("ActionYgztjb"))->isVisible());  // hidden in the layout
+    QVERIFY(!w.findChild<QAction *>(QStringLiteral("MenuTc"))->isVisible());
+    for (const QString &t : CommandTable::toolbar())
+        QVERIFY(w.toolAction(t)->isEnabled());
+    QVERIFY(!w.navigationItem(QStringLiteral("ActionPermission"))->isHidden());
+}
+
+void tst_mainwindow::operatorWithoutGrants()
+{
+    exec(QStringLiteral("insert into czy(bm, xm, bumen) values (2, '录入员', 1)"));
+    login(QStringLiteral("2"), QStringLiteral("录入员"));
+    TFormMain w;
+    w.FormShow();
+    // Only the menus with unlisted commands stay: 系统维护 (口令修改, 退出) and 帮助.
+    QStringList shown;
+    for (QAction *a : w.menuBar()->actions())
+        if (a->isVisible())
+            shown << a->text();
+    QCOMPARE(shown, QStringList({"系统维护", "帮助"}));
+    QCOMPARE(visibleEntries(w.menu(QStringLiteral("系统维护"))),
+             QStringList({"(ActionGzjsffdy)", "-", "ActionKlxg", "(ActionPermission)", "-", "(ActionBackupA)",
+                          "(ActionRestore)", "(ActionBackupSetup)", "-", "ActionTc"}));
+    for (const char *t : {"ActionJjgzllr", "ActionJsgzllr", "ActionKkjblr", "ActionZgjbqkwh", "ActionGzffys"}) {
+        QVERIFY(!w.toolAction(QLatin1String(t))->isEnabled());
+        QVERIFY(w.toolAction(QLatin1String(t))->isVisible());
+    }
+    QVERIFY(w.toolAction(QStringLiteral("ActionTc"))->isEnabled());
+    QVERIFY(w.navigationItem(QStringLiteral("ActionJjgzllr"))->isHidden());
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("StatusOperator"))->text(), QStringLiteral("操作员:录入员"));
+}
+
+void tst_mainwindow::twoGrantRowsHide()
+{
+    exec(QStringLiteral("insert into czy(bm, xm, bumen) values (2, '录入员', 1)"));
+    exec(QStringLiteral("insert into permission(empid, ActionName) values (2, 'ActionJjgzllr')"));
+    exec(QStringLiteral("insert into permission(empid, ActionName) values (2, 'ActionJjgzlxg')"));
+    exec(QStringLiteral("insert into permission(empid, ActionName) values (2, 'ActionJjgzlxg')"));
+    login(QStringLiteral("2"), QStringLiteral("录入员"));
+    TFormMain w;
+    w.FormShow();
+    QVERIFY(w.command(QStringLiteral("ActionJjgzllr"))->isVisible());
+    QVERIFY(!w.command(QStringLiteral("ActionJjgzlxg"))->isVisible());
+    QVERIFY(w.menu(QStringLiteral("计件工资"))->menuAction()->isVisible());
+    QVERIFY(w.toolAction(QStringLiteral("ActionJjgzllr"))->isEnabled());
+    QVERIFY(!w.navigationItem(QStringLiteral("ActionJjgzllr"))->isHidden());
+    QVERIFY(w.navigationItem(QStringLiteral("ActionJjgzlxg"))->isHidden());
+}
+
+void tst_mainwindow::repairRowsOnFirstStart()
+{
+    exec(QStringLiteral("delete from modules where ActionName in ('ActionGzbCx', 'ActionPlkkjblr')"));
+    exec(QStringLiteral("delete from permission where ActionName in ('ActionGzbCx', 'ActionPlkkjblr', 'ActionPermission')"));
+    login(QStringLiteral("1"), QStringLiteral("系统管理员"));
+    TFormMain w;
+    w.FormShow();
+    QCOMPARE(count("select count(*) from modules where ActionName = 'ActionGzbCx' and name = '工资表查询' and actor = 2"), 1);
+    QCOMPARE(count("select count(*) from modules where ActionName = 'ActionPlkkjblr' and name = '批量扣款加班录入' and actor = 1"), 1);
+    for (const char *a : {"ActionGzbCx", "ActionPlkkjblr", "ActionPermission"})
+        QCOMPARE(count(QStringLiteral("select count(*) from permission where empid = 1 and ActionName = '%1'").arg(QLatin1String(a))), 1);
+    // The menus were gated before the rows came; the navigation bar after.
+    QVERIFY(!w.command(QStringLiteral("ActionPermission"))->isVisible());
+    QVERIFY(!w.navigationItem(QStringLiteral("ActionPermission"))->isHidden());
+    // A second start adds nothing.
+    TFormMain again;
+    again.FormShow();
+    QCOMPARE(count("select count(*) from permission where empid = 1 and ActionName = 'ActionPermission'"), 1);
+    QCOMPARE(count("select count(*) from modules where ActionName = 'ActionGzbCx'"), 1);
+    QVERIFY(m_prompt->calls.isEmpty());
+}
+
+void tst_mainwindow::titleAndBackground()
+{
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray jpeg;
+    QBuffer buf(&jpeg);
+    buf.open(QIODevice::WriteOnly);
+    QVERIFY(img.save(&buf, "JPEG"));
+    exec(QStringLiteral("update company set name = '红星服装厂', picture = ?"), {jpeg});
+    login(QStringLiteral("1"), QStringLiteral("系统管理员"));
+    TFormMain w;
+    w.RefreshTitle();
+    QCOMPARE(w.windowTitle(), QStringLiteral("红星服装厂 计件工资管理系统Ver") + FileVersionText() + QStringLiteral("[默认帐套帐套]"));
+    QCOMPARE(Globals().companyName, QStringLiteral("红星服装厂"));
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("计件工资管理系统"));
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("Label2"))->text(), QStringLiteral("默认帐套帐套"));
+    QFile tmp(m_home->file(QStringLiteral("tmp.jpg")));
+    QVERIFY(tmp.open(QIODevice::ReadOnly));
+    QCOMPARE(tmp.readAll(), jpeg);
+    tmp.close();
+    // Without a picture the scratch file goes; without a company row the name is empty.
+    exec(QStringLiteral("delete from company"));
+    w.RefreshTitle();
+    QVERIFY(!QFile::exists(m_home->file(QStringLiteral("tmp.jpg"))));
+    QVERIFY(w.windowTitle().startsWith(QStringLiteral(" 计件工资管理系统Ver")));
+}
+
+void tst_mainwindow::backupPanel_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no row") << QStringList() << "";
+    QTest::newRow("automatic") << QStringList({"('/mnt/备份', 1)"}) << "【自动备份到/mnt/备份】";
+    QTest::newRow("manual") << QStringList({"('/mnt/备份', 0)"}) << "【手工备份】";
+    QTest::newRow("two rows") << QStringList({"('/a', 1)", "('/b', 0)"}) << "";
+}
+
+void tst_mainwindow::backupPanel()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QString, text);
+    for (const QString &r : rows)
+        exec(QStringLiteral("insert into backup(backuppath, auto) values ") + r);
+    login(QStringLiteral("1"), QStringLiteral("系统管理员"));
+    TFormMain w;
+    w.FormShow();
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("StatusBackup"))->text(), text);
+}
+
+void tst_mainwindow::statusPanels()
+{
+    TFormMain w;
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("StatusOperator"))->text(), QString());
+    const QDate today = QDate::currentDate();
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("StatusDate"))->text(),
+             TodayText() + QStringLiteral("   ") + WeekdayName(today) + QStringLiteral("   第")
+                 + QString::number(WeekOfYear(today)) + QStringLiteral("周"));
+}
+
+void tst_mainwindow::commandsWithoutScreenSaySo()
+{
+    login(QStringLiteral("1"), QStringLiteral("系统管理员"));
+    TFormMain w;
+    w.command(QStringLiteral("ActionJjgzllr"))->trigger();
+    QCOMPARE(m_prompt->messages(), QStringList({QStringLiteral("\"计件工作量录入\"功能暂未提供，请等待后续版本。")}));
+    // Commands that open nothing stay silent.
+    w.execute(QStringLiteral("ActionKkjbdy"));
+    QCOMPARE(m_prompt->messages().size(), 1);
+}
+
+void tst_mainwindow::help()
+{
+    TFormMain w;
+    QFile::remove(m_home->file(QStringLiteral("help.html")));
+    w.command(QStringLiteral("ActionHelp"))->trigger();
+    QCOMPARE(m_prompt->messages(), QStringList({QStringLiteral("没有发现帮助文件!")}));
+    QVERIFY(QFile::copy(deliveredTemplateFolder() + QStringLiteral("help.html"), m_home->file(QStringLiteral("help.html"))));
+    w.command(QStringLiteral("ActionHelp"))->trigger();
+    QCOMPARE(m_prompt->openedFiles, QStringList({m_home->file(QStringLiteral("help.html"))}));
+}
+
+QTEST_MAIN(tst_mainwindow)
+#include "tst_mainwindow.moc"
