@@ -1,5 +1,5 @@
 -- Rows the shipped empty account database holds before first use.
-insert into account(name, memo) values ('默认帐套', '系统自带的空帐套');
+insert into account(name, memo) values ('默认', '系统自带的空帐套');
 insert into version(ver, memo) values ('1.0', '当前格式的帐套');
 insert into company(name, short_name) values ('本公司', '本公司');
 insert into bumen(bm, mc) values (1, '系统管理');

@@ -37,7 +37,7 @@ bool listShippedAccount(const QString &systemDb, const QString &password, QStrin
     if (ok) {
         QSqlQuery q(QSqlDatabase::database(name, false));
         q.prepare(QStringLiteral("insert into zt(name, filename, filepath, memo) values (?, ?, ?, ?)"));
-        q.addBindValue(QStringLiteral("默认帐套"));
+        q.addBindValue(QStringLiteral("默认"));
         q.addBindValue(QLatin1String(AccountDbName));
         q.addBindValue(QStringLiteral(".\\"));
         q.addBindValue(QStringLiteral("系统自带的空帐套"));

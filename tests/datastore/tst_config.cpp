@@ -44,7 +44,7 @@ void tst_config::readConfigValues()
     ScriptedPrompt prompt;
     QVERIFY(Config::ReadConfig());
     QVERIFY(Globals().configRead);
-    QCOMPARE(Globals().accountName, QStringLiteral("默认帐套"));
+    QCOMPARE(Globals().accountName, QStringLiteral("默认"));
     QCOMPARE(Globals().accountFile, QStringLiteral(".\\jjgz.mdb"));
     QCOMPARE(Config::resolvePath(Globals().accountFile), home.file(QStringLiteral("jjgz.mdb")));
     QCOMPARE(Config::readValue("Operator", "Dep."), QStringLiteral("0"));

@@ -135,9 +135,9 @@ void tst_schema::shippedRows()
 void tst_schema::systemDatabase()
 {
     QCOMPARE(one(sys(), "select name || '|' || filename || '|' || filepath from zt").toString(),
-             QStringLiteral("默认帐套|jjgz.mdb|.\\"));
+             QStringLiteral("默认|jjgz.mdb|.\\"));
     QCOMPARE(one(sys(), "select count(*) from zt").toInt(), 1);
-    QCOMPARE(one(acc(), "select name from account").toString(), QStringLiteral("默认帐套"));
+    QCOMPARE(one(acc(), "select name from account").toString(), QStringLiteral("默认"));
 }
 
 void tst_schema::recordDefaults()

@@ -63,13 +63,13 @@ void tst_account::listAndLookups()
 {
     TAccount a;
     a.GetAccountList();
-    QCOMPARE(a.AccountList, QStringList({QStringLiteral("默认帐套")}));
-    QCOMPARE(a.GetAccountName(QStringLiteral("jjgz.mdb")), QStringLiteral("默认帐套"));
+    QCOMPARE(a.AccountList, QStringList({QStringLiteral("默认")}));
+    QCOMPARE(a.GetAccountName(QStringLiteral("jjgz.mdb")), QStringLiteral("默认"));
     QCOMPARE(a.GetAccountName(QStringLiteral("none.mdb")), QString());
-    a.name = QStringLiteral("默认帐套");
+    a.name = QStringLiteral("默认");
     QCOMPARE(a.GetAccountFileName(), QStringLiteral("jjgz.mdb"));
     // Two rows of one name or one file name: no answer.
-    exec(TDataModule1::ADOConnection2, "insert into zt(name, filename, filepath) values ('默认帐套', 'jjgz.mdb', '/x/')");
+    exec(TDataModule1::ADOConnection2, "insert into zt(name, filename, filepath) values ('默认', 'jjgz.mdb', '/x/')");
     QCOMPARE(a.GetAccountFileName(), QString());
     QCOMPARE(a.GetAccountName(QStringLiteral("jjgz.mdb")), QString());
     QVERIFY(m_prompt->calls.isEmpty());
@@ -87,7 +87,7 @@ void tst_account::openingTheSameFileTwiceAddsOneRow()
     QVERIFY(a.Open(copy, true));
     QVERIFY(a.Open(copy, true));
     QCOMPARE(ztRows(), 2);
-    QCOMPARE(a.name, QStringLiteral("默认帐套"));
+    QCOMPARE(a.name, QStringLiteral("默认"));
     QCOMPARE(one(TDataModule1::ADOConnection2, "select filepath || filename from zt where rowid = 2").toString(),
              other.path() + QStringLiteral("/分厂.mdb"));
     QVERIFY(DataModule1()->accountOpen()); // the account connection is untouched
@@ -132,7 +132,7 @@ void tst_account::openRefusals()
 void tst_account::deleteLeavesTheFile()
 {
     TAccount a;
-    a.name = QStringLiteral("默认帐套");
+    a.name = QStringLiteral("默认");
     a.Del();
     QCOMPARE(ztRows(), 0);
     QVERIFY(QFile::exists(m_home->file(QStringLiteral("jjgz.mdb"))));

@@ -33,7 +33,7 @@ private slots:
         m_home = std::make_unique<TestHome>();
         m_home->openDataModule();
         m_prompt = std::make_unique<ScriptedPrompt>();
-        Globals().accountName = QStringLiteral("默认帐套");
+        Globals().accountName = QStringLiteral("默认");
         Globals().accountFile = QStringLiteral(".\\jjgz.mdb");
     }
     void cleanup()
@@ -96,7 +96,7 @@ void tst_login::rememberedIndexes()
     Form f;
     QCOMPARE(f.dep()->currentIndex(), depIndex);
     QCOMPARE(f.op()->currentIndex(), opIndex);
-    QCOMPARE(f.w.findChild<QLabel *>(QStringLiteral("LabelAccount"))->text(), QStringLiteral("默认帐套"));
+    QCOMPARE(f.w.findChild<QLabel *>(QStringLiteral("LabelAccount"))->text(), QStringLiteral("默认"));
     f.w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.w));
     if (opIndex >= 0)

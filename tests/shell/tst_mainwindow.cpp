@@ -54,7 +54,7 @@ private slots:
         m_home = std::make_unique<TestHome>();
         m_home->openDataModule();
         m_prompt = std::make_unique<ScriptedPrompt>();
-        Globals().accountName = QStringLiteral("默认帐套");
+        Globals().accountName = QStringLiteral("默认");
     }
     void cleanup()
     {
@@ -210,10 +210,10 @@ void tst_mainwindow::titleAndBackground()
     login(QStringLiteral("1"), QStringLiteral("系统管理员"));
     TFormMain w;
     w.RefreshTitle();
-    QCOMPARE(w.windowTitle(), QStringLiteral("红星服装厂 计件工资管理系统Ver") + FileVersionText() + QStringLiteral("[默认帐套帐套]"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("红星服装厂 计件工资管理系统Ver") + FileVersionText() + QStringLiteral("[默认帐套]"));
     QCOMPARE(Globals().companyName, QStringLiteral("红星服装厂"));
     QCOMPARE(w.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("计件工资管理系统"));
-    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("Label2"))->text(), QStringLiteral("默认帐套帐套"));
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("Label2"))->text(), QStringLiteral("默认帐套"));
     QFile tmp(m_home->file(QStringLiteral("tmp.jpg")));
     QVERIFY(tmp.open(QIODevice::ReadOnly));
     QCOMPARE(tmp.readAll(), jpeg);

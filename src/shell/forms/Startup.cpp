@@ -31,11 +31,14 @@ void loadTranslations(QApplication &app)
         QApplication::installTranslator(qt);
 }
 
-// The user's data folder is filled from the delivered files on the first start.
+// An empty program folder (the user's data folder on the first start, or a
+// new $JJGZ_HOME) is filled from the delivered files. A folder that holds any
+// of them is left as it is: a missing jjgz.ini there is reported by ReadConfig.
 void provisionProgramFolder(const QString &folder)
 {
-    if (folder != Config::userDataFolder() || QFile::exists(folder + QLatin1String(Config::FileName)))
-        return;
+    for (const char *f : {Config::FileName, Delivery::SystemDbName, Delivery::AccountDbName})
+        if (QFile::exists(folder + QLatin1String(f)))
+            return;
     QString error;
     if (!Delivery::makeProgramFolder(folder, &error))
         Ui::prompt().message(QStringLiteral("无法建立程序目录:") + error, QString(), Prompt::Icon::Error);

@@ -43,7 +43,7 @@ TFormLogin::TFormLogin(QWidget *parent)
     m_ok->setObjectName(QStringLiteral("BtnOk"));
     m_cancel = new QPushButton(QStringLiteral("取消&c"), this);
     m_cancel->setObjectName(QStringLiteral("BtnCancel"));
-    m_ok->setAutoDefault(false);
+    m_ok->setDefault(true);
     m_cancel->setAutoDefault(false);
     connect(m_ok, &QPushButton::clicked, this, &TFormLogin::BtnOkClick);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);

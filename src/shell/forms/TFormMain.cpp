@@ -130,7 +130,7 @@ void TFormMain::buildNavigationBar()
     m_nav->setObjectName(QStringLiteral("NavBar"));
     m_nav->setHeaderHidden(true);
     m_nav->setRootIsDecorated(true);
-    m_nav->setMinimumWidth(230);
+    m_nav->setMinimumWidth(290);
     for (const CommandTable::Group &g : CommandTable::navigationBar()) {
         auto *group = new QTreeWidgetItem(m_nav, {g.title});
         QFont f = group->font(0);
