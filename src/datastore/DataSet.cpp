@@ -1,0 +1,695 @@
+#include "DataSet.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+const QString RowidField = QStringLiteral("__rowid");
+
+QString likeEscaped(const QString &value, bool keepPercent)
+{
+    QString out;
+    out.reserve(value.size() + 4);
+    for (QChar c : value) {
+        if (c == u'\\' || c == u'_' || (c == u'%' && !keepPercent))
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+DataSet::DataSet(QString connectionName, QObject *parent)
+    : QAbstractTableModel(parent), m_connection(std::move(connectionName))
+{
+}
+
+DataSet::~DataSet() = default;
+
+void DataSet::setTable(const QString &table, const QStringList &keyFields)
+{
+    close();
+    m_table = table;
+    m_select.clear();
+    m_params.clear();
+    m_keyFields = keyFields;
+    m_useRowid = keyFields.isEmpty();
+    if (m_useRowid)
+        m_keyFields = {RowidField};
+}
+
+void DataSet::setQuery(const QString &select, const QVariantList &params)
+{
+    close();
+    m_table.clear();
+    m_select = select;
+    m_params = params;
+    m_keyFields.clear();
+    m_useRowid = false;
+}
+
+QString DataSet::quoted(const QString &field) const
+{
+    QString f = field;
+    f.replace(u'"', QLatin1String("\"\""));
+    return u'"' + f + u'"';
+}
+
+QString DataSet::baseSelect() const
+{
+    if (!m_table.isEmpty())
+        return m_useRowid ? QStringLiteral("select *, rowid as %1 from %2").arg(RowidField, quoted(m_table))
+                          : QStringLiteral("select * from %1").arg(quoted(m_table));
+    return QStringLiteral("select * from (%1)").arg(m_select);
+}
+
+QString DataSet::whereClause(QVariantList *params) const
+{
+    QStringList parts;
+    if (!m_condition.isEmpty()) {
+        parts << u'(' + m_condition + u')';
+        *params << m_conditionParams;
+    }
+    if (m_master && !m_detailField.isEmpty()) {
+        parts << quoted(m_detailField) + QStringLiteral(" = ?");
+        *params << (m_master->isActive() ? m_master->fieldValue(m_masterField) : QVariant());
+    }
+    QStringList conds;
+    for (const FilterCondition &c : m_filter.conditions) {
+        // Only known fields take part; the value is always a bound parameter.
+        if (fieldIndex(c.field) < 0 && !m_fields.isEmpty())
+            continue;
+        const QString f = quoted(c.field);
+        switch (c.op) {
+        case FilterCondition::Op::IsNull:
+            conds << QStringLiteral("(%1 is null or %1 = '')").arg(f);
+            break;
+        case FilterCondition::Op::Equals:
+            if (c.value.contains(u'%')) {
+                conds << f + QStringLiteral(" like ? escape '\\'");
+                *params << likeEscaped(c.value, true);
+            } else {
+                conds << f + QStringLiteral(" = ?");
+                *params << c.value;
+            }
+            break;
+        case FilterCondition::Op::StartsWith:
+            conds << f + QStringLiteral(" like ? escape '\\'");
+            *params << likeEscaped(c.value, true) + u'%';
+            break;
+        }
+    }
+    if (!conds.isEmpty())
+        parts << u'(' + conds.join(m_filter.useOr ? QStringLiteral(" or ") : QStringLiteral(" and ")) + u')';
+    return parts.isEmpty() ? QString() : QStringLiteral(" where ") + parts.join(QStringLiteral(" and "));
+}
+
+namespace {
+QString orderClause(const QString &quotedField, Qt::SortOrder order)
+{
+    return quotedField.isEmpty() ? QString()
+                                 : QStringLiteral(" order by ") + quotedField
+            + (order == Qt::DescendingOrder ? QStringLiteral(" desc") : QStringLiteral(" asc"));
+}
+} // namespace
+
+bool DataSet::open()
+{
+    if (m_table.isEmpty() && m_select.isEmpty())
+        return false;
+    beginResetModel();
+    m_pages.clear();
+    m_pageOrder.clear();
+    m_buffer.clear();
+    m_lastError.clear();
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        QSqlQuery q(db);
+        // The field names first (no rows), so that filters can be checked.
+        if (q.prepare(baseSelect() + QStringLiteral(" limit 0"))) {
+            for (int i = 0; i < m_params.size() && m_table.isEmpty(); ++i)
+                q.bindValue(i, m_params[i]);
+            ok = q.exec();
+        }
+        if (ok) {
+            m_fields.clear();
+            const QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i)
+                m_fields << r.fieldName(i);
+            QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
+            const QString sql = QStringLiteral("select count(*) from (") + baseSelect() + whereClause(&params) + u')';
+            QSqlQuery c(db);
+            ok = c.prepare(sql);
+            for (int i = 0; ok && i < params.size(); ++i)
+                c.bindValue(i, params[i]);
+            ok = ok && c.exec() && c.next();
+            m_count = ok ? c.value(0).toInt() : 0;
+            if (!ok)
+                m_lastError = c.lastError().text();
+        } else {
+            m_lastError = q.lastError().text();
+        }
+    }
+    m_state = ok ? State::Browse : State::Inactive;
+    m_current = ok && m_count > 0 ? 0 : -1;
+    if (!ok)
+        m_count = 0;
+    endResetModel();
+    emit stateChanged(m_state);
+    emit currentRowChanged(m_current);
+    if (ok)
+        emit opened();
+    return ok;
+}
+
+void DataSet::close()
+{
+    if (m_state == State::Inactive)
+        return;
+    beginResetModel();
+    m_state = State::Inactive;
+    m_pages.clear();
+    m_pageOrder.clear();
+    m_buffer.clear();
+    m_count = 0;
+    m_current = -1;
+    endResetModel();
+    emit stateChanged(m_state);
+    emit currentRowChanged(m_current);
+}
+
+QStringList DataSet::fieldNames() const
+{
+    QStringList out = m_fields;
+    out.removeAll(RowidField);
+    return out;
+}
+
+int DataSet::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+const QVariantList *DataSet::rowAt(int row) const
+{
+    if (row < 0 || row >= m_count || m_state == State::Inactive)
+        return nullptr;
+    const int page = row / PageSize;
+    auto it = m_pages.constFind(page);
+    if (it == m_pages.constEnd()) {
+        QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
+        const QString sql = baseSelect() + whereClause(&params)
+            + orderClause(m_sortField.isEmpty() ? QString() : quoted(m_sortField), m_sortOrder)
+            + QStringLiteral(" limit %1 offset %2").arg(PageSize).arg(qint64(page) * PageSize);
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            return nullptr;
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, params[i]);
+        if (!q.exec())
+            return nullptr;
+        QList<QVariantList> rows;
+        const int n = q.record().count();
+        while (q.next()) {
+            QVariantList r;
+            r.reserve(n);
+            for (int i = 0; i < n; ++i)
+                r << q.value(i);
+            rows << r;
+        }
+        // A bounded cache: the oldest pages go first.
+        if (m_pageOrder.size() >= 64)
+            m_pages.remove(m_pageOrder.takeFirst());
+        m_pageOrder << page;
+        it = m_pages.insert(page, rows);
+    }
+    const int inPage = row % PageSize;
+    return inPage < it->size() ? &(*it)[inPage] : nullptr;
+}
+
+QVariant DataSet::value(int row, int column) const
+{
+    if (column < 0)
+        return {};
+    if ((m_state == State::Edit || m_state == State::Insert) && row == m_current)
+        return m_buffer.value(column);
+    const QVariantList *r = rowAt(row);
+    return r ? r->value(column) : QVariant();
+}
+
+QVariant DataSet::value(int row, const QString &field) const { return value(row, fieldIndex(field)); }
+
+void DataSet::setCurrentRow(int row)
+{
+    if (m_state == State::Inactive)
+        return;
+    const int n = recordCount();
+    if (n == 0)
+        row = -1;
+    else
+        row = qBound(0, row, n - 1);
+    if (row == m_current)
+        return;
+    // Moving posts a pending change; a refused post keeps the row.
+    if ((m_state == State::Edit || m_state == State::Insert) && !post())
+        return;
+    m_current = qBound(-1, row, recordCount() - 1);
+    emit currentRowChanged(m_current);
+}
+
+void DataSet::setState(State s)
+{
+    if (m_state == s)
+        return;
+    m_state = s;
+    emit stateChanged(s);
+}
+
+bool DataSet::edit()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return true;
+    if (m_state != State::Browse || isReadOnly() || m_current < 0)
+        return false;
+    const QVariantList *r = rowAt(m_current);
+    if (!r)
+        return false;
+    m_buffer = *r;
+    setState(State::Edit);
+    return true;
+}
+
+bool DataSet::insert()
+{
+    if (m_state != State::Browse || isReadOnly())
+        return false;
+    m_buffer = QVariantList();
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_buffer << m_defaults.value(m_fields[i]);
+    if (m_master && !m_detailField.isEmpty() && fieldIndex(m_detailField) >= 0)
+        m_buffer[fieldIndex(m_detailField)] = m_master->fieldValue(m_masterField);
+    beginInsertRows({}, m_count, m_count);
+    m_current = m_count;
+    m_state = State::Insert;
+    endInsertRows();
+    emit stateChanged(m_state);
+    emit currentRowChanged(m_current);
+    return true;
+}
+
+bool DataSet::setFieldValue(const QString &field, const QVariant &v)
+{
+    const int col = fieldIndex(field);
+    if (col < 0 || field == RowidField)
+        return false;
+    if (m_state == State::Browse && !edit())
+        return false;
+    if (m_state != State::Edit && m_state != State::Insert)
+        return false;
+    m_buffer[col] = v;
+    const QModelIndex ix = index(m_current, col);
+    emit dataChanged(ix, ix);
+    return true;
+}
+
+QVariantList DataSet::keyOf(int row) const
+{
+    QVariantList key;
+    for (const QString &k : m_keyFields)
+        key << value(row, k);
+    return key;
+}
+
+bool DataSet::execWrite(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.prepare(sql)) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params[i]);
+    if (!q.exec()) {
+        m_lastError = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
+        return false;
+    }
+    return true;
+}
+
+int DataSet::findByKey(const QVariantList &key) const
+{
+    if (key.isEmpty() || key.size() != m_keyFields.size())
+        return -1;
+    QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
+    const QString order = m_sortField.isEmpty() ? QString()
+                                                : orderClause(quoted(m_sortField), m_sortOrder).mid(1);
+    QString sql = QStringLiteral("select rn from (select row_number() over (%1) - 1 as rn, * from (")
+                      .arg(order)
+        + baseSelect() + whereClause(&params) + QStringLiteral(")) where ");
+    QStringList conds;
+    for (int i = 0; i < m_keyFields.size(); ++i) {
+        conds << quoted(m_keyFields[i]) + QStringLiteral(" = ?");
+        params << key[i];
+    }
+    sql += conds.join(QStringLiteral(" and ")) + QStringLiteral(" limit 1");
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.prepare(sql))
+        return -1;
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params[i]);
+    return q.exec() && q.next() ? q.value(0).toInt() : -1;
+}
+
+bool DataSet::post()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return m_state == State::Browse;
+    QStringList cols;
+    QVariantList params;
+    QVariantList key;
+    if (m_state == State::Edit) {
+        const QVariantList *orig = rowAt(m_current);
+        for (int i = 0; i < m_fields.size(); ++i) {
+            if (m_fields[i] == RowidField)
+                continue;
+            if (orig && orig->value(i) == m_buffer[i] && orig->value(i).isNull() == m_buffer[i].isNull())
+                continue;
+            cols << quoted(m_fields[i]) + QStringLiteral(" = ?");
+            params << m_buffer[i];
+        }
+        key = keyOf(m_current);
+        if (!orig)
+            return false;
+        // The key is the row as it was read.
+        QVariantList oldKey;
+        for (const QString &k : m_keyFields)
+            oldKey << orig->value(fieldIndex(k));
+        if (!cols.isEmpty()) {
+            QStringList where;
+            for (int i = 0; i < m_keyFields.size(); ++i) {
+                where << (m_keyFields[i] == RowidField ? QStringLiteral("rowid") : quoted(m_keyFields[i]))
+                        + QStringLiteral(" = ?");
+                params << oldKey[i];
+            }
+            const QString sql = QStringLiteral("update %1 set %2 where %3")
+                                    .arg(quoted(m_table), cols.join(QStringLiteral(", ")), where.join(QStringLiteral(" and ")));
+            if (!execWrite(sql, params)) {
+                emit errorOccurred(m_lastError);
+                return false;
+            }
+        }
+    } else {
+        QStringList names, marks;
+        for (int i = 0; i < m_fields.size(); ++i) {
+            if (m_fields[i] == RowidField || m_buffer[i].isNull())
+                continue;
+            names << quoted(m_fields[i]);
+            marks << QStringLiteral("?");
+            params << m_buffer[i];
+        }
+        const QString sql = names.isEmpty()
+            ? QStringLiteral("insert into %1 default values").arg(quoted(m_table))
+            : QStringLiteral("insert into %1(%2) values (%3)")
+                  .arg(quoted(m_table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        bool ok = q.prepare(sql);
+        for (int i = 0; ok && i < params.size(); ++i)
+            q.bindValue(i, params[i]);
+        ok = ok && q.exec();
+        if (!ok) {
+            m_lastError = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
+            emit errorOccurred(m_lastError);
+            return false;
+        }
+        if (m_useRowid)
+            key = {q.lastInsertId()};
+        else
+            for (const QString &k : m_keyFields)
+                key << m_buffer.value(fieldIndex(k));
+    }
+    const int oldCurrent = m_current;
+    m_state = State::Browse;
+    m_buffer.clear();
+    beginResetModel();
+    m_pages.clear();
+    m_pageOrder.clear();
+    {
+        QVariantList p = m_table.isEmpty() ? m_params : QVariantList();
+        QSqlQuery c(QSqlDatabase::database(m_connection, false));
+        c.prepare(QStringLiteral("select count(*) from (") + baseSelect() + whereClause(&p) + u')');
+        for (int i = 0; i < p.size(); ++i)
+            c.bindValue(i, p[i]);
+        m_count = c.exec() && c.next() ? c.value(0).toInt() : 0;
+    }
+    int row = findByKey(key);
+    if (row < 0)
+        row = qMin(oldCurrent, m_count - 1);
+    m_current = row;
+    endResetModel();
+    emit stateChanged(m_state);
+    emit currentRowChanged(m_current);
+    return true;
+}
+
+void DataSet::cancel()
+{
+    if (m_state == State::Insert) {
+        beginRemoveRows({}, m_count, m_count);
+        m_state = State::Browse;
+        m_buffer.clear();
+        endRemoveRows();
+        m_current = m_count > 0 ? qMin(m_current, m_count - 1) : -1;
+        emit stateChanged(m_state);
+        emit currentRowChanged(m_current);
+    } else if (m_state == State::Edit) {
+        m_state = State::Browse;
+        m_buffer.clear();
+        emit dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
+        emit stateChanged(m_state);
+    }
+}
+
+bool DataSet::remove() { return m_current >= 0 && removeRows({m_current}); }
+
+bool DataSet::removeRows(const QList<int> &rows)
+{
+    if (isReadOnly() || m_state != State::Browse || rows.isEmpty())
+        return false;
+    QList<QVariantList> keys;
+    for (int r : rows) {
+        const QVariantList *row = rowAt(r);
+        if (!row)
+            continue;
+        QVariantList k;
+        for (const QString &f : m_keyFields)
+            k << row->value(fieldIndex(f));
+        keys << k;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    const bool own = db.transaction();
+    for (const QVariantList &k : keys) {
+        QStringList where;
+        for (const QString &f : m_keyFields)
+            where << (f == RowidField ? QStringLiteral("rowid") : quoted(f)) + QStringLiteral(" = ?");
+        if (!execWrite(QStringLiteral("delete from %1 where %2").arg(quoted(m_table), where.join(QStringLiteral(" and "))), k)) {
+            if (own)
+                db.rollback();
+            emit errorOccurred(m_lastError);
+            return false;
+        }
+    }
+    if (own)
+        db.commit();
+    const int keep = m_current;
+    open();
+    setCurrentRow(qMin(keep, m_count - 1));
+    return true;
+}
+
+bool DataSet::refresh()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        cancel();
+    const Bookmark b = m_state == State::Browse ? bookmark() : Bookmark();
+    const int keep = m_current;
+    if (!open())
+        return false;
+    if (!gotoBookmark(b))
+        setCurrentRow(keep);
+    return true;
+}
+
+DataSet::Bookmark DataSet::bookmark() const
+{
+    if (m_current < 0)
+        return {};
+    if (m_keyFields.isEmpty()) {
+        // A read-only query: the whole row stands for itself.
+        const QVariantList *r = rowAt(m_current);
+        return r ? *r : Bookmark();
+    }
+    return keyOf(m_current);
+}
+
+bool DataSet::gotoBookmark(const Bookmark &b)
+{
+    if (b.isEmpty() || m_state == State::Inactive)
+        return false;
+    if (m_keyFields.isEmpty()) {
+        for (int r = 0; r < m_count; ++r) {
+            const QVariantList *row = rowAt(r);
+            if (row && *row == b) {
+                setCurrentRow(r);
+                return true;
+            }
+        }
+        return false;
+    }
+    const int row = findByKey(b);
+    if (row < 0)
+        return false;
+    setCurrentRow(row);
+    return true;
+}
+
+bool DataSet::locate(const QString &field, const QString &value, bool partial, bool caseInsensitive, int from)
+{
+    if (fieldIndex(field) < 0 || m_state == State::Inactive)
+        return false;
+    QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
+    const QString order = m_sortField.isEmpty() ? QString()
+                                                : orderClause(quoted(m_sortField), m_sortOrder).mid(1);
+    const QString f = quoted(field);
+    QString cond;
+    QVariantList condParams;
+    if (partial && caseInsensitive) {
+        cond = QStringLiteral("lower(%1) like lower(?) escape '\\'").arg(f);
+        condParams << likeEscaped(value, false) + u'%';
+    } else if (partial) {
+        cond = QStringLiteral("substr(%1, 1, length(?)) = ?").arg(f);
+        condParams << value << value;
+    } else if (caseInsensitive) {
+        cond = QStringLiteral("lower(%1) = lower(?)").arg(f);
+        condParams << value;
+    } else {
+        cond = f + QStringLiteral(" = ?");
+        condParams << value;
+    }
+    const QString sql = QStringLiteral("select rn from (select row_number() over (%1) - 1 as rn, * from (").arg(order)
+        + baseSelect() + whereClause(&params) + QStringLiteral(")) where rn >= ? and ") + cond
+        + QStringLiteral(" order by rn limit 1");
+    params << from << condParams;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.prepare(sql))
+        return false;
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params[i]);
+    if (!q.exec() || !q.next())
+        return false;
+    setCurrentRow(q.value(0).toInt());
+    return true;
+}
+
+void DataSet::setSort(const QString &field, Qt::SortOrder order)
+{
+    if ((m_state == State::Edit || m_state == State::Insert) && !post())
+        return;
+    const Bookmark b = m_state == State::Browse ? bookmark() : Bookmark();
+    m_sortField = fieldIndex(field) >= 0 || m_fields.isEmpty() ? field : QString();
+    m_sortOrder = order;
+    if (m_state == State::Browse && open())
+        gotoBookmark(b);
+}
+
+void DataSet::setFilter(const Filter &filter) { m_filter = filter; }
+
+void DataSet::setCondition(const QString &sqlCondition, const QVariantList &params)
+{
+    m_condition = sqlCondition;
+    m_conditionParams = params;
+}
+
+void DataSet::setMaster(DataSet *master, const QString &masterField, const QString &detailField)
+{
+    if (m_master)
+        disconnect(m_master, nullptr, this, nullptr);
+    m_master = master;
+    m_masterField = masterField;
+    m_detailField = detailField;
+    if (master) {
+        connect(master, &DataSet::currentRowChanged, this, &DataSet::masterMoved);
+        connect(master, &DataSet::opened, this, &DataSet::masterMoved);
+    }
+}
+
+void DataSet::masterMoved()
+{
+    if (m_state == State::Inactive)
+        return;
+    if (m_state == State::Edit || m_state == State::Insert)
+        cancel();
+    open();
+}
+
+QVariant DataSet::aggregate(const QString &function, const QString &field) const
+{
+    static const QStringList allowed = {QStringLiteral("sum"), QStringLiteral("count"), QStringLiteral("min"),
+                                        QStringLiteral("max"), QStringLiteral("avg")};
+    if (!allowed.contains(function.toLower()) || fieldIndex(field) < 0 || m_state == State::Inactive)
+        return {};
+    QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
+    const QString sql = QStringLiteral("select %1(%2) from (").arg(function.toLower(), quoted(field)) + baseSelect()
+        + whereClause(&params) + u')';
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.prepare(sql))
+        return {};
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params[i]);
+    return q.exec() && q.next() ? q.value(0) : QVariant();
+}
+
+int DataSet::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : recordCount(); }
+
+int DataSet::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_fields.size()); }
+
+QVariant DataSet::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return value(index.row(), index.column());
+}
+
+bool DataSet::setData(const QModelIndex &index, const QVariant &v, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    if (index.row() != m_current) {
+        if (m_state != State::Browse)
+            return false;
+        setCurrentRow(index.row());
+    }
+    return setFieldValue(m_fields.value(index.column()), v);
+}
+
+QVariant DataSet::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return m_fields.value(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags DataSet::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && !isReadOnly() && m_fields.value(index.column()) != RowidField)
+        f |= Qt::ItemIsEditable;
+    return f;
+}

@@ -1,0 +1,169 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// A condition of a data set's filter: a column compared with a value typed
+// by an operator. The value is always bound, never written into SQL text.
+struct FilterCondition
+{
+    enum class Op { Equals, StartsWith, IsNull };
+    QString field;
+    Op op = Op::StartsWith;
+    QString value;     // "%" stands for any run of characters
+};
+
+struct Filter
+{
+    QList<FilterCondition> conditions;
+    bool useOr = false; // "and" unless "or"
+    bool isEmpty() const { return conditions.isEmpty(); }
+};
+
+// The record semantics the screens are written in, over QtSql: a table, a
+// view or a parameterised SELECT; browse, edit and insert states; a current
+// row that moves; fields by name; post, cancel, delete; refresh keeping the
+// position; bookmarks; sorting; a filter; master and detail. Rows are read in
+// pages as they are needed, so a list of a million rows opens at once.
+//
+// Values are the stored forms (money in ten-thousandths, dates as
+// 'yyyy-MM-dd HH:mm:ss' text); the widget kit converts them for display.
+class DataSet : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    using Bookmark = QVariantList;
+
+    explicit DataSet(QString connectionName, QObject *parent = nullptr);
+    ~DataSet() override;
+
+    // An editable table or view; rows are written back by the key columns
+    // (a table's rowid when none are given).
+    void setTable(const QString &table, const QStringList &keyFields = {});
+    // A read-only SELECT with its bound values.
+    void setQuery(const QString &select, const QVariantList &params = {});
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly || m_table.isEmpty(); }
+    QString tableName() const { return m_table; }
+
+    bool open();          // false with lastError() when the statement fails
+    void close();
+    bool isActive() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+    QString lastError() const { return m_lastError; }
+
+    // The fields of the rows (a table's hidden rowid key is not among them).
+    QStringList fieldNames() const;
+    int fieldIndex(const QString &name) const;
+    int recordCount() const { return m_count + (m_state == State::Insert ? 1 : 0); }
+    bool isEmpty() const { return recordCount() == 0; }
+
+    // The current row (-1 when empty). Moving posts a pending change first and
+    // stays when the database refuses it.
+    int currentRow() const { return m_current; }
+    void setCurrentRow(int row);
+    void first() { setCurrentRow(0); }
+    void last() { setCurrentRow(recordCount() - 1); }
+    void next() { setCurrentRow(m_current + 1); }
+    void prior() { setCurrentRow(m_current - 1); }
+    void moveBy(int rows) { setCurrentRow(qBound(0, m_current + rows, recordCount() - 1)); }
+    bool bof() const { return m_current <= 0; }
+    bool eof() const { return m_current < 0 || m_current >= recordCount() - 1; }
+
+    QVariant value(int row, const QString &field) const;
+    QVariant value(int row, int column) const;
+    QVariant fieldValue(const QString &field) const { return value(m_current, field); }
+    // Sets a field of the current row; starts editing when browsing.
+    bool setFieldValue(const QString &field, const QVariant &v);
+
+    bool edit();
+    bool insert();        // a new row at the end, filled with defaults and the master's key
+    bool post();          // false with lastError() and the state kept when the database refuses
+    void cancel();
+    bool remove();        // deletes the current row
+    bool removeRows(const QList<int> &rows);
+    bool refresh();       // reopens, keeping the current row by its key
+
+    Bookmark bookmark() const;
+    bool gotoBookmark(const Bookmark &b);
+    // Moves to the first row (from `from`) whose field equals value, or starts
+    // with it when partial; case-insensitive when asked.
+    bool locate(const QString &field, const QString &value, bool partial = false, bool caseInsensitive = true, int from = 0);
+
+    void setSort(const QString &field, Qt::SortOrder order);
+    QString sortField() const { return m_sortField; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    // Applies at the next open (refresh does it).
+    void setFilter(const Filter &filter);
+    Filter filter() const { return m_filter; }
+    // A fixed condition of the screen itself, as SQL over the known fields
+    // with bound values (e.g. "zt <> ?").
+    void setCondition(const QString &sqlCondition, const QVariantList &params = {});
+    // This data set holds the rows whose detailField equals the master's current masterField.
+    void setMaster(DataSet *master, const QString &masterField, const QString &detailField);
+
+    // sum(field) over all rows of the open set, filters included.
+    QVariant aggregate(const QString &function, const QString &field) const;
+    // Default values of a new row, by field name.
+    void setDefault(const QString &field, const QVariant &v) { m_defaults.insert(field, v); }
+
+    // QAbstractTableModel: raw stored values, rows fetched on demand.
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    static constexpr int PageSize = 256;
+
+signals:
+    void currentRowChanged(int row);
+    void stateChanged(DataSet::State state);
+    void opened();
+    // Before a post: screens may refuse by returning an error text (empty accepts).
+    void errorOccurred(const QString &text);
+
+private:
+    QString baseSelect() const;
+    QString whereClause(QVariantList *params) const;
+    QString quoted(const QString &field) const;
+    const QVariantList *rowAt(int row) const;
+    void setState(State s);
+    void masterMoved();
+    QVariantList keyOf(int row) const;
+    bool execWrite(const QString &sql, const QVariantList &params);
+    int findByKey(const QVariantList &key) const;
+
+    QString m_connection;
+    QString m_table;
+    QStringList m_keyFields;
+    bool m_useRowid = false;
+    QString m_select;
+    QVariantList m_params;
+    bool m_readOnly = false;
+    State m_state = State::Inactive;
+    QString m_lastError;
+    QStringList m_fields;
+    int m_count = 0;
+    int m_current = -1;
+    mutable QHash<int, QList<QVariantList>> m_pages;
+    mutable QList<int> m_pageOrder;
+    QVariantList m_buffer;          // the row being edited or inserted
+    QString m_sortField;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    Filter m_filter;
+    QString m_condition;
+    QVariantList m_conditionParams;
+    QPointer<DataSet> m_master;
+    QString m_masterField;
+    QString m_detailField;
+    QHash<QString, QVariant> m_defaults;
+};

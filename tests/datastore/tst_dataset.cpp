@@ -1,0 +1,411 @@
+#include "TestSupport.h"
+
+#include "datastore/DataSet.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+const QString Acc = TDataModule1::ADOConnection1;
+
+void exec(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(Acc, false));
+    QVERIFY2(q.exec(sql), qPrintable(sql));
+}
+
+int count(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(Acc, false));
+    return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+}
+
+QStringList column(DataSet &ds, const QString &field)
+{
+    QStringList out;
+    for (int r = 0; r < ds.recordCount(); ++r)
+        out << ds.value(r, field).toString();
+    return out;
+}
+
+} // namespace
+
+class tst_dataset : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        m_home->openDataModule();
+        for (const char *s : {"insert into chejian(dm, mc, fzr) values ('01', '裁剪车间', '王')",
+                              "insert into chejian(dm, mc, fzr) values ('02', '缝纫车间', '李')",
+                              "insert into chejian(dm, mc, fzr) values ('03', '包装车间', null)",
+                              "insert into chejian(dm, mc, fzr) values ('04', 'Abc%_车间', '赵')"})
+            exec(QString::fromUtf8(s));
+    }
+    void cleanup() { m_home.reset(); }
+
+    void browseAndMove();
+    void editPostCancel();
+    void refusedPostKeepsEditState();
+    void insertTakesDefaultsAndPositions();
+    void deleteRows();
+    void filters_data();
+    void filters();
+    void hostileFilterValuesAreValues();
+    void sortAndRefreshKeepPosition();
+    void locateAndBookmarks();
+    void masterDetail();
+    void writesThroughViews();
+    void readOnlyQueryWithParameters();
+    void lazyPagesOverManyRows();
+    void aggregates();
+
+private:
+    std::unique_ptr<TestHome> m_home;
+};
+
+void tst_dataset::browseAndMove()
+{
+    DataSet ds(Acc);
+    QAbstractItemModelTester tester(&ds);
+    ds.setTable(QStringLiteral("chejian"));
+    QVERIFY(ds.open());
+    QCOMPARE(ds.state(), DataSet::State::Browse);
+    QCOMPARE(ds.recordCount(), 4);
+    QCOMPARE(ds.currentRow(), 0);
+    QVERIFY(ds.bof());
+    QCOMPARE(ds.fieldValue("mc").toString(), QStringLiteral("裁剪车间"));
+    ds.next();
+    QCOMPARE(ds.fieldValue("DM").toString(), QStringLiteral("02"));
+    ds.last();
+    QVERIFY(ds.eof());
+    ds.moveBy(-10);
+    QCOMPARE(ds.currentRow(), 0);
+    ds.moveBy(10);
+    QCOMPARE(ds.currentRow(), 3);
+    QCOMPARE(ds.fieldNames(), QStringList({"dm", "mc", "fzr", "bz"}));
+    ds.close();
+    QCOMPARE(ds.state(), DataSet::State::Inactive);
+    QCOMPARE(ds.currentRow(), -1);
+}
+
+void tst_dataset::editPostCancel()
+{
+    DataSet ds(Acc);
+    QAbstractItemModelTester tester(&ds);
+    ds.setTable(QStringLiteral("chejian"));
+    QVERIFY(ds.open());
+    QSignalSpy states(&ds, &DataSet::stateChanged);
+    QVERIFY(ds.setFieldValue("fzr", QStringLiteral("张")));
+    QCOMPARE(ds.state(), DataSet::State::Edit);
+    QCOMPARE(ds.fieldValue("fzr").toString(), QStringLiteral("张"));
+    ds.cancel();
+    QCOMPARE(ds.state(), DataSet::State::Browse);
+    QCOMPARE(ds.fieldValue("fzr").toString(), QStringLiteral("王"));
+    QCOMPARE(count("select count(*) from chejian where fzr = '张'"), 0);
+    QVERIFY(ds.edit());
+    ds.setFieldValue("fzr", QStringLiteral("张"));
+    QVERIFY(ds.post());
+    QCOMPARE(count("select count(*) from chejian where dm = '01' and fzr = '张'"), 1);
+    QCOMPARE(ds.currentRow(), 0);
+    // The key itself can change; the row is found again by its new key.
+    ds.setCurrentRow(1);
+    ds.setFieldValue("dm", QStringLiteral("09"));
+    QVERIFY(ds.post());
+    QCOMPARE(ds.fieldValue("dm").toString(), QStringLiteral("09"));
+    QCOMPARE(count("select count(*) from chejian where dm = '09' and mc = '缝纫车间'"), 1);
+    // Moving posts a pending change.
+    ds.setFieldValue("bz", QStringLiteral("备注"));
+    ds.first();
+    QCOMPARE(ds.state(), DataSet::State::Browse);
+    QCOMPARE(count("select count(*) from chejian where bz = '备注'"), 1);
+    QVERIFY(states.count() >= 4);
+}
+
+void tst_dataset::refusedPostKeepsEditState()
+{
+    exec(QStringLiteral("insert into zgqk(bh, xm, cjdm) values ('001', '张三', '01')"));
+    DataSet ds(Acc);
+    ds.setTable(QStringLiteral("chejian"));
+    QVERIFY(ds.open());
+    QSignalSpy errors(&ds, &DataSet::errorOccurred);
+    ds.setFieldValue("dm", QStringLiteral("02"));   // a duplicate key
+    QVERIFY(!ds.post());
+    QCOMPARE(ds.state(), DataSet::State::Edit);
+    QVERIFY(ds.lastError().contains(QStringLiteral("UNIQUE")));
+    QCOMPARE(errors.count(), 1);
+    // A refused post keeps the row where it is.
+    ds.next();
+    QCOMPARE(ds.currentRow(), 0);
+    QCOMPARE(ds.state(), DataSet::State::Edit);
+    ds.setFieldValue("dm", QStringLiteral("0123"));  // too long
+    QVERIFY(!ds.post());
+    QVERIFY(ds.lastError().contains(QStringLiteral("CHECK")));
+    ds.cancel();
+    // A delete the database refuses (employees in the workshop) keeps the row.
+    QVERIFY(!ds.remove());
+    QVERIFY(ds.lastError().contains(QStringLiteral("FOREIGN KEY")));
+    QCOMPARE(count("select count(*) from chejian"), 4);
+    QCOMPARE(ds.recordCount(), 4);
+}
+
+void tst_dataset::insertTakesDefaultsAndPositions()
+{
+    DataSet ds(Acc);
+    QAbstractItemModelTester tester(&ds);
+    ds.setTable(QStringLiteral("zgqk"));
+    QVERIFY(ds.open());
+    QCOMPARE(ds.recordCount(), 0);
+    QVERIFY(ds.insert());
+    QCOMPARE(ds.state(), DataSet::State::Insert);
+    QCOMPARE(ds.recordCount(), 1);
+    ds.setFieldValue("bh", QStringLiteral("007"));
+    ds.setFieldValue("xm", QStringLiteral("李四"));
+    QVERIFY(ds.post());
+    QCOMPARE(ds.recordCount(), 1);
+    QCOMPARE(ds.fieldValue("zt").toString(), QStringLiteral("在职"));   // the column's default
+    QVERIFY(ds.fieldValue("xh").toInt() > 0);
+    QVERIFY(ds.insert());
+    ds.setFieldValue("bh", QStringLiteral("001"));
+    ds.setFieldValue("xm", QStringLiteral("张三"));
+    ds.setSort(QStringLiteral("bh"), Qt::AscendingOrder);  // posts first, then sorts
+    QCOMPARE(column(ds, "bh"), QStringList({"001", "007"}));
+    QCOMPARE(ds.fieldValue("bh").toString(), QStringLiteral("001"));
+    // A cancelled insert leaves nothing.
+    QVERIFY(ds.insert());
+    ds.cancel();
+    QCOMPARE(ds.recordCount(), 2);
+    QCOMPARE(count("select count(*) from zgqk"), 2);
+}
+
+void tst_dataset::deleteRows()
+{
+    DataSet ds(Acc);
+    ds.setTable(QStringLiteral("chejian"));
+    QVERIFY(ds.open());
+    ds.setCurrentRow(1);
+    QVERIFY(ds.remove());
+    QCOMPARE(ds.recordCount(), 3);
+    QCOMPARE(ds.currentRow(), 1);
+    QVERIFY(ds.removeRows({0, 2}));
+    QCOMPARE(column(ds, "dm"), QStringList({"03"}));
+    QCOMPARE(count("select count(*) from chejian"), 1);
+}
+
+void tst_dataset::filters_data()
+{
+    QTest::addColumn<QList<FilterCondition>>("conditions");
+    QTest::addColumn<bool>("useOr");
+    QTest::addColumn<QStringList>("codes");
+    using Op = FilterCondition::Op;
+    QTest::newRow("starts with") << QList<FilterCondition>{{"mc", Op::StartsWith, "缝"}} << false << QStringList{"02"};
+    QTest::newRow("equals") << QList<FilterCondition>{{"dm", Op::Equals, "03"}} << false << QStringList{"03"};
+    QTest::newRow("wildcard") << QList<FilterCondition>{{"mc", Op::StartsWith, "%纫"}} << false << QStringList{"02"};
+    QTest::newRow("null") << QList<FilterCondition>{{"fzr", Op::IsNull, ""}} << false << QStringList{"03"};
+    QTest::newRow("and") << QList<FilterCondition>{{"mc", Op::StartsWith, "%车间"}, {"fzr", Op::StartsWith, "王"}} << false
+                         << QStringList{"01"};
+    QTest::newRow("or") << QList<FilterCondition>{{"dm", Op::Equals, "01"}, {"dm", Op::Equals, "03"}} << true
+                        << QStringList{"01", "03"};
+    QTest::newRow("literal underscore") << QList<FilterCondition>{{"mc", Op::StartsWith, "Abc%_"}} << false
+                                        << QStringList{"04"};
+    QTest::newRow("case-insensitive start") << QList<FilterCondition>{{"mc", Op::StartsWith, "abc"}} << false
+                                            << QStringList{"04"};
+    QTest::newRow("unknown field ignored") << QList<FilterCondition>{{"nosuch", Op::Equals, "x"}} << false
+                                           << QStringList{"01", "02", "03", "04"};
+}
+
+void tst_dataset::filters()
+{
+    QFETCH(QList<FilterCondition>, conditions);
+    QFETCH(bool, useOr);
+    QFETCH(QStringList, codes);
+    DataSet ds(Acc);
+    ds.setTable(QStringLiteral("chejian"));
+    QVERIFY(ds.open());
+    ds.setFilter({conditions, useOr});
+    QVERIFY(ds.refresh());
+    QCOMPARE(column(ds, "dm"), codes);
+}
+
+void tst_dataset::hostileFilterValuesAreValues()
+{
+    DataSet ds(Acc);
+    ds.setTable(QStringLiteral("chejian"));
+    QVERIFY(ds.open());
+    const QStringList values = {"' or 1=1 --", "null", QString(10000, u'x'), "\"; drop table chejian; --", "%'"};
+    for (const QString &v : values) {
+        ds.setFilter({{{"mc", FilterCondition::Op::Equals, v}}, false});
+        QVERIFY(ds.refresh());
+        QCOMPARE(ds.recordCount(), 0);
+        ds.setFilter({{{"mc", FilterCondition::Op::StartsWith, v}}, false});
+        QVERIFY(ds.refresh());
+        QCOMPARE(ds.recordCount(), 0);
+    }
+    // "%" alone matches everything, as the filter dialog promises.
+    ds.setFilter({{{"mc", FilterCondition::Op::StartsWith, "%"}}, false});
+    QVERIFY(ds.refresh());
+    QCOMPARE(ds.recordCount(), 4);
+    QCOMPARE(count("select count(*) from chejian"), 4);
+}
+
+void tst_dataset::sortAndRefreshKeepPosition()
+{
+    DataSet ds(Acc);
+    ds.setTable(QStringLiteral("chejian"));
+    QVERIFY(ds.open());
+    ds.setCurrentRow(1);   // 02
+    ds.setSort(QStringLiteral("dm"), Qt::DescendingOrder);
+    QCOMPARE(column(ds, "dm"), QStringList({"04", "03", "02", "01"}));
+    QCOMPARE(ds.fieldValue("dm").toString(), QStringLiteral("02"));
+    exec(QStringLiteral("insert into chejian(dm, mc) values ('05', '新车间')"));
+    QVERIFY(ds.refresh());
+    QCOMPARE(ds.recordCount(), 5);
+    QCOMPARE(ds.fieldValue("dm").toString(), QStringLiteral("02"));
+    ds.setSort(QStringLiteral("no such column; drop table x"), Qt::AscendingOrder);
+    QVERIFY(ds.sortField().isEmpty());
+    QCOMPARE(ds.recordCount(), 5);
+}
+
+void tst_dataset::locateAndBookmarks()
+{
+    DataSet ds(Acc);
+    ds.setTable(QStringLiteral("chejian"));
+    QVERIFY(ds.open());
+    QVERIFY(ds.locate("mc", "包装", true));
+    QCOMPARE(ds.fieldValue("dm").toString(), QStringLiteral("03"));
+    QVERIFY(ds.locate("mc", "abc", true, true));
+    QCOMPARE(ds.currentRow(), 3);
+    QVERIFY(!ds.locate("mc", "abc", true, false));
+    QVERIFY(!ds.locate("mc", "%", true));  // a literal percent is no wildcard here
+    QVERIFY(ds.locate("mc", "Abc%", true));
+    QCOMPARE(ds.currentRow(), 3);
+    QVERIFY(ds.locate("mc", "车", false) == false);
+    // Next from the row after the current one.
+    QVERIFY(ds.locate("fzr", "李", true, true, 0));
+    QCOMPARE(ds.currentRow(), 1);
+    QVERIFY(!ds.locate("fzr", "李", true, true, 2));
+    const DataSet::Bookmark b = ds.bookmark();
+    ds.last();
+    QVERIFY(ds.gotoBookmark(b));
+    QCOMPARE(ds.currentRow(), 1);
+}
+
+void tst_dataset::masterDetail()
+{
+    exec(QStringLiteral("insert into pinming(dm, mc) values ('P1', '衬衫')"));
+    exec(QStringLiteral("insert into pinming(dm, mc) values ('P2', '裤子')"));
+    exec(QStringLiteral("insert into pmgx(pmdm, gxdm, gxmc, dj) values ('P1', 'G1', '裁剪', 3500)"));
+    exec(QStringLiteral("insert into pmgx(pmdm, gxdm, gxmc, dj) values ('P1', 'G2', '缝制', 5000)"));
+    exec(QStringLiteral("insert into pmgx(pmdm, gxdm, gxmc, dj) values ('P2', 'G1', '裁剪', 3000)"));
+    DataSet products(Acc), processes(Acc);
+    products.setTable(QStringLiteral("pinming"));
+    processes.setTable(QStringLiteral("pmgx"));
+    processes.setMaster(&products, QStringLiteral("dm"), QStringLiteral("pmdm"));
+    QVERIFY(products.open());
+    QVERIFY(processes.open());
+    QCOMPARE(column(processes, "gxdm"), QStringList({"G1", "G2"}));
+    products.next();
+    QCOMPARE(column(processes, "dj"), QStringList({"3000"}));
+    QVERIFY(processes.insert());
+    QCOMPARE(processes.fieldValue("pmdm").toString(), QStringLiteral("P2"));
+    processes.setFieldValue("gxdm", QStringLiteral("G9"));
+    processes.setFieldValue("dj", 1234);
+    QVERIFY(processes.post());
+    QCOMPARE(count("select count(*) from pmgx where pmdm = 'P2' and gxdm = 'G9' and dj = 1234"), 1);
+    QCOMPARE(processes.recordCount(), 2);
+    products.first();
+    QCOMPARE(processes.recordCount(), 2);
+    QCOMPARE(column(processes, "gxdm"), QStringList({"G1", "G2"}));
+}
+
+void tst_dataset::writesThroughViews()
+{
+    exec(QStringLiteral("insert into zgqk(bh, xm, cjdm) values ('001', '张三', '01')"));
+    exec(QStringLiteral("insert into kkjb(zgxh, je, bz) values (1, -5000, '迟到')"));
+    DataSet emp(Acc);
+    emp.setTable(QStringLiteral("v_zgqk"), {QStringLiteral("xh")});
+    QVERIFY(emp.open());
+    QCOMPARE(emp.fieldNames().first(), QStringLiteral("职工编号"));
+    QCOMPARE(emp.fieldValue(QStringLiteral("车间名称")).toString(), QStringLiteral("裁剪车间"));
+    emp.setFieldValue(QStringLiteral("车间代码"), QStringLiteral("02"));
+    QVERIFY(emp.post());
+    QCOMPARE(emp.fieldValue(QStringLiteral("车间名称")).toString(), QStringLiteral("缝纫车间"));
+    QVERIFY(emp.insert());
+    emp.setFieldValue(QStringLiteral("职工编号"), QStringLiteral("002"));
+    emp.setFieldValue(QStringLiteral("姓名"), QStringLiteral("李四"));
+    QVERIFY(emp.post());
+    QCOMPARE(count("select count(*) from zgqk where bh = '002' and zt = '在职'"), 1);
+    DataSet ded(Acc);
+    ded.setTable(QStringLiteral("v_kkjb"), {QStringLiteral("流水号")});
+    QVERIFY(ded.open());
+    ded.setFieldValue(QStringLiteral("金额"), 20000);
+    QVERIFY(ded.post());
+    QCOMPARE(count("select je from kkjb"), 20000);
+    QVERIFY(ded.remove());
+    QCOMPARE(count("select count(*) from kkjb"), 0);
+}
+
+void tst_dataset::readOnlyQueryWithParameters()
+{
+    DataSet ds(Acc);
+    ds.setQuery(QStringLiteral("select dm, mc from chejian where dm >= ?"), {QStringLiteral("02")});
+    QVERIFY(ds.open());
+    QVERIFY(ds.isReadOnly());
+    QCOMPARE(column(ds, "dm"), QStringList({"02", "03", "04"}));
+    QVERIFY(!ds.edit());
+    QVERIFY(!ds.insert());
+    QVERIFY(!ds.remove());
+    ds.setFilter({{{"mc", FilterCondition::Op::StartsWith, "包"}}, false});
+    QVERIFY(ds.refresh());
+    QCOMPARE(column(ds, "dm"), QStringList({"03"}));
+    DataSet bad(Acc);
+    bad.setQuery(QStringLiteral("select nosuch from chejian"));
+    QVERIFY(!bad.open());
+    QVERIFY(bad.lastError().contains(QStringLiteral("nosuch")));
+    QCOMPARE(bad.state(), DataSet::State::Inactive);
+}
+
+void tst_dataset::lazyPagesOverManyRows()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(Acc, false);
+        db.transaction();
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) "
+                                      "insert into workproc(id, name, ckdj) select printf('W%05d', i), 'p' || i, i from n")));
+        db.commit();
+    }
+    DataSet ds(Acc);
+    QAbstractItemModelTester tester(&ds, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    ds.setTable(QStringLiteral("workproc"));
+    QVERIFY(ds.open());
+    QCOMPARE(ds.recordCount(), 20000);
+    ds.last();
+    QCOMPARE(ds.fieldValue("id").toString(), QStringLiteral("W20000"));
+    ds.setCurrentRow(10000);
+    QCOMPARE(ds.fieldValue("id").toString(), QStringLiteral("W10001"));
+    QVERIFY(ds.locate("id", "W19999"));
+    QCOMPARE(ds.currentRow(), 19998);
+}
+
+void tst_dataset::aggregates()
+{
+    exec(QStringLiteral("insert into workproc(id, name, ckdj) values ('A', 'a', 3500)"));
+    exec(QStringLiteral("insert into workproc(id, name, ckdj) values ('B', 'b', 1500)"));
+    DataSet ds(Acc);
+    ds.setTable(QStringLiteral("workproc"));
+    QVERIFY(ds.open());
+    QCOMPARE(ds.aggregate("sum", "ckdj").toLongLong(), 5000LL);
+    ds.setFilter({{{"id", FilterCondition::Op::Equals, "A"}}, false});
+    ds.refresh();
+    QCOMPARE(ds.aggregate("sum", "ckdj").toLongLong(), 3500LL);
+    QVERIFY(!ds.aggregate("sum); drop table workproc; --", "ckdj").isValid());
+}
+
+QTEST_GUILESS_MAIN(tst_dataset)
+#include "tst_dataset.moc"
