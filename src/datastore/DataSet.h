@@ -52,6 +52,7 @@ public:
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isReadOnly() const { return m_readOnly || m_table.isEmpty(); }
     QString tableName() const { return m_table; }
+    QString connectionName() const { return m_connection; }
 
     bool open();          // false with lastError() when the statement fails
     void close();

@@ -1,0 +1,225 @@
+#include "DataGrid.h"
+
+#include "GridDelegate.h"
+
+#include "datastore/DataSet.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollBar>
+
+DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(new GridDelegate(this));
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    verticalHeader()->setFixedWidth(22);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    m_footer = new QWidget(parent ? parent : this);
+    m_footer->setObjectName(QStringLiteral("GridFooter"));
+    auto *l = new QHBoxLayout(m_footer);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    m_footer->hide();
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (!m_model || section < 0 || section >= m_model->columnCount())
+            return;
+        const QString field = m_model->column(section).field;
+        if (m_sorter && m_ds) {
+            const Qt::SortOrder order = m_sorter->click(field);
+            m_ds->setSort(field, order);
+            if (m_ds->sortField().compare(field, Qt::CaseInsensitive) == 0)
+                m_model->setSortMark(section, order);
+        }
+        emit titleClicked(field);
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &DataGrid::layoutFooter);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &DataGrid::layoutFooter);
+    connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex &ix) {
+        if (ix.isValid() && !(m_model->flags(ix) & Qt::ItemIsEditable))
+            emit rowDoubleClicked(ix.row());
+    });
+}
+
+void DataGrid::setDataSet(DataSet *dataSet, const QList<GridColumn> &columns)
+{
+    m_ds = dataSet;
+    delete m_model;
+    m_model = new GridModel(dataSet, columns, this);
+    setModel(m_model);
+    const int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (int i = 0; i < columns.size(); ++i)
+        setColumnWidth(i, qMax(columns[i].width, 2) * charWidth + 12);
+    connect(m_ds, &DataSet::currentRowChanged, this, &DataGrid::syncCurrent);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        refreshFooter();
+        syncCurrent();
+    });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &DataGrid::refreshFooter);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::refreshFooter);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::refreshFooter);
+    connect(m_ds, &DataSet::stateChanged, this, [this] {
+        m_model->headerDataChanged(Qt::Vertical, 0, qMax(0, m_model->rowCount() - 1));
+    });
+
+    // The footer: one label per column, shown when any column has a footer.
+    qDeleteAll(m_footerLabels);
+    m_footerLabels.clear();
+    bool any = false;
+    for (int i = 0; i < columns.size(); ++i) {
+        auto *label = new QLabel(m_footer);
+        label->setObjectName(QStringLiteral("Footer_") + columns[i].field);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        if (columns[i].kind == GridColumn::Kind::Money || columns[i].kind == GridColumn::Kind::Number
+            || columns[i].footer == GridColumn::Footer::Count)
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_footerLabels << label;
+        any = any || columns[i].footer != GridColumn::Footer::None;
+    }
+    m_footer->setVisible(any);
+    refreshFooter();
+    syncCurrent();
+}
+
+void DataGrid::setMultiSelect(bool on)
+{
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+QList<int> DataGrid::selectedRows() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QModelIndex &ix : selectionModel()->selectedRows())
+        rows << ix.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void DataGrid::setRowColour(std::function<QColor(int)> rule)
+{
+    if (m_model)
+        m_model->setRowColour(std::move(rule));
+    viewport()->update();
+}
+
+void DataGrid::setSortRule(std::optional<SortToggler::Rule> rule, bool firstDescending)
+{
+    if (rule)
+        m_sorter.emplace(*rule, firstDescending);
+    else
+        m_sorter.reset();
+}
+
+void DataGrid::refreshFooter()
+{
+    if (!m_model || m_footer->isHidden())
+        return;
+    for (int i = 0; i < m_footerLabels.size(); ++i)
+        m_footerLabels[i]->setText(m_model->footerText(i));
+    layoutFooter();
+}
+
+QString DataGrid::footerText(int column) const
+{
+    return column >= 0 && column < m_footerLabels.size() ? m_footerLabels[column]->text() : QString();
+}
+
+void DataGrid::layoutFooter()
+{
+    if (!m_model)
+        return;
+    const int offset = verticalHeader()->width() + frameWidth();
+    m_footer->setFixedHeight(fontMetrics().height() + 8);
+    for (int i = 0; i < m_footerLabels.size(); ++i) {
+        const int x = offset + columnViewportPosition(i);
+        m_footerLabels[i]->setGeometry(x, 0, columnWidth(i), m_footer->height());
+    }
+}
+
+void DataGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    layoutFooter();
+}
+
+void DataGrid::syncCurrent()
+{
+    if (!m_ds || !m_model || m_syncing)
+        return;
+    const int row = m_ds->currentRow();
+    if (row < 0)
+        return;
+    m_syncing = true;
+    const int col = currentIndex().isValid() ? currentIndex().column() : 0;
+    if (selectionMode() == QAbstractItemView::SingleSelection)
+        setCurrentIndex(m_model->index(row, col));
+    else
+        selectionModel()->setCurrentIndex(m_model->index(row, col), QItemSelectionModel::NoUpdate);
+    m_syncing = false;
+    if (m_detail && m_expanded >= 0 && m_fillDetail)
+        m_fillDetail(row);
+}
+
+void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_syncing || !m_ds || !current.isValid() || current.row() == m_ds->currentRow())
+        return;
+    m_syncing = true;
+    m_ds->setCurrentRow(current.row());
+    m_syncing = false;
+    // A refused post keeps the data set on its row: so does the grid.
+    if (m_ds->currentRow() != current.row())
+        QMetaObject::invokeMethod(this, &DataGrid::syncCurrent, Qt::QueuedConnection);
+}
+
+void DataGrid::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != QAbstractItemView::EditingState
+        && m_model) {
+        // Enter moves to the next column, then to the next row's first one.
+        QModelIndex ix = currentIndex();
+        if (ix.isValid()) {
+            if (ix.column() + 1 < m_model->columnCount())
+                setCurrentIndex(m_model->index(ix.row(), ix.column() + 1));
+            else if (ix.row() + 1 < m_model->rowCount())
+                setCurrentIndex(m_model->index(ix.row() + 1, 0));
+        }
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DataGrid::setDetailPanel(QWidget *panel, std::function<void(int)> fill)
+{
+    m_detail = panel;
+    m_fillDetail = std::move(fill);
+    if (m_detail)
+        m_detail->hide();
+}
+
+void DataGrid::toggleDetail(int row)
+{
+    if (!m_detail)
+        return;
+    if (m_expanded == row) {
+        m_expanded = -1;
+        m_detail->hide();
+        return;
+    }
+    m_expanded = row;
+    if (m_ds)
+        m_ds->setCurrentRow(row);
+    if (m_fillDetail)
+        m_fillDetail(row);
+    m_detail->show();
+}

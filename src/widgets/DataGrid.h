@@ -1,0 +1,65 @@
+#pragma once
+
+#include "GridColumn.h"
+#include "GridModel.h"
+#include "SortToggler.h"
+
+#include <QTableView>
+
+#include <functional>
+#include <optional>
+
+class DataSet;
+class QLabel;
+class QWidget;
+
+// The data grid of the list screens: the declared columns over a data set,
+// a footer row, title-click sorting, whole-row and multi-selection, row
+// colours, Enter moving to the next column and a detail panel for a row.
+class DataGrid final : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget *parent = nullptr);
+
+    void setDataSet(DataSet *dataSet, const QList<GridColumn> &columns);
+    DataSet *dataSet() const { return m_ds; }
+    GridModel *gridModel() const { return m_model; }
+
+    void setMultiSelect(bool on);
+    QList<int> selectedRows() const;
+    void setRowColour(std::function<QColor(int)> rule);
+    // Title clicks sort by the rule; without one they are only reported.
+    void setSortRule(std::optional<SortToggler::Rule> rule, bool firstDescending = true);
+    // The footer row, placed under the grid by the screen (footerWidget()).
+    QWidget *footerWidget() const { return m_footer; }
+    void refreshFooter();
+    QString footerText(int column) const;
+    // A detail panel shown under the grid for the expanded row ("+").
+    void setDetailPanel(QWidget *panel, std::function<void(int row)> fill);
+    void toggleDetail(int row);
+    int expandedRow() const { return m_expanded; }
+
+signals:
+    void titleClicked(const QString &field);
+    void rowDoubleClicked(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void layoutFooter();
+    void syncCurrent();
+
+    DataSet *m_ds = nullptr;
+    GridModel *m_model = nullptr;
+    QWidget *m_footer = nullptr;
+    QList<QLabel *> m_footerLabels;
+    std::optional<SortToggler> m_sorter;
+    QWidget *m_detail = nullptr;
+    std::function<void(int)> m_fillDetail;
+    int m_expanded = -1;
+    bool m_syncing = false;
+};

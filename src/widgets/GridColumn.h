@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// One column of a grid as a screen declares it.
+struct GridColumn
+{
+    enum class Kind { Text, Number, Money, Date, DateTime, Bool, Lookup };
+    enum class Footer { None, Text, Count, Sum };
+
+    QString field;             // the data set's field
+    QString title;
+    int width = 10;            // in characters
+    Kind kind = Kind::Text;
+    bool readOnly = false;
+    // Lookup columns show the name and store the code: the statement gives
+    // the key column first, then the shown column, then any further picker columns.
+    QString lookupSql;
+    QStringList lookupTitles;  // the picker's column titles
+    Footer footer = Footer::None;
+    QString footerText;
+    int decimals = 2;          // money and numbers
+
+    static GridColumn text(const QString &field, const QString &title, int width = 10)
+    {
+        return {field, title, width};
+    }
+    GridColumn &as(Kind k) { kind = k; return *this; }
+    GridColumn &ro() { readOnly = true; return *this; }
+    GridColumn &sum() { footer = Footer::Sum; return *this; }
+    GridColumn &count() { footer = Footer::Count; return *this; }
+    GridColumn &label(const QString &t) { footer = Footer::Text; footerText = t; return *this; }
+    GridColumn &lookup(const QString &sql, const QStringList &titles = {})
+    {
+        kind = Kind::Lookup;
+        lookupSql = sql;
+        lookupTitles = titles;
+        return *this;
+    }
+};

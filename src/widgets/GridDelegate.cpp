@@ -1,0 +1,108 @@
+#include "GridDelegate.h"
+
+#include "GridModel.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleValidator>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace {
+const GridModel *gridModel(const QModelIndex &index) { return qobject_cast<const GridModel *>(index.model()); }
+}
+
+QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const GridModel *m = gridModel(index);
+    if (!m)
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    const GridColumn &c = m->column(index.column());
+    switch (c.kind) {
+    case GridColumn::Kind::Money: {
+        auto *e = new QLineEdit(parent);
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^-?\\d{0,14}(\\.\\d{0,4})?$")), e));
+        e->setAlignment(Qt::AlignRight);
+        return e;
+    }
+    case GridColumn::Kind::Number: {
+        auto *e = new QLineEdit(parent);
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^-?\\d{0,15}(\\.\\d{0,6})?$")), e));
+        e->setAlignment(Qt::AlignRight);
+        return e;
+    }
+    case GridColumn::Kind::Date:
+    case GridColumn::Kind::DateTime: {
+        auto *e = new QDateEdit(parent);
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        return e;
+    }
+    case GridColumn::Kind::Lookup: {
+        auto *combo = new QComboBox(parent);
+        auto *view = new QTableView(combo);
+        auto *items = new QStandardItemModel(combo);
+        const QList<QStringList> &rows = m->lookupRows(index.column());
+        for (const QStringList &r : rows) {
+            QList<QStandardItem *> line;
+            // The shown name first, so the combo shows it; then the code and the rest.
+            line << new QStandardItem(r.value(1)) << new QStandardItem(r.value(0));
+            for (int i = 2; i < r.size(); ++i)
+                line << new QStandardItem(r[i]);
+            line.first()->setData(r.value(0), Qt::UserRole);
+            items->appendRow(line);
+        }
+        QStringList titles = c.lookupTitles;
+        if (titles.size() >= 2)
+            titles.swapItemsAt(0, 1);
+        items->setHorizontalHeaderLabels(titles);
+        combo->setModel(items);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->verticalHeader()->hide();
+        view->horizontalHeader()->setVisible(!titles.isEmpty());
+        view->horizontalHeader()->setStretchLastSection(true);
+        view->setMinimumWidth(320);
+        combo->setView(view);
+        return combo;
+    }
+    default:
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+}
+
+void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        const QString key = index.data(Qt::EditRole).toString();
+        combo->setCurrentIndex(combo->findData(key, Qt::UserRole));
+        return;
+    }
+    if (auto *date = qobject_cast<QDateEdit *>(editor)) {
+        const QDate d = index.data(Qt::EditRole).toDate();
+        date->setDate(d.isValid() ? d : QDate::currentDate());
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        if (combo->currentIndex() >= 0)
+            model->setData(index, combo->currentData(Qt::UserRole), Qt::EditRole);
+        return;
+    }
+    if (auto *date = qobject_cast<QDateEdit *>(editor)) {
+        model->setData(index, date->date(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void GridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    editor->setGeometry(option.rect);
+}

@@ -1,0 +1,253 @@
+#include "GridDialogs.h"
+
+#include "DataGrid.h"
+
+#include "datastore/Prompt.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QDialogButtonBox *okCancel(QDialog *d)
+{
+    auto *box = new QDialogButtonBox(d);
+    auto *ok = box->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("BtnOk"));
+    auto *cancel = box->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("BtnCancel"));
+    QObject::connect(box, &QDialogButtonBox::accepted, d, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
+    return box;
+}
+
+QComboBox *fieldCombo(DataGrid *grid, QWidget *parent)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QStringLiteral("ComboField"));
+    const GridModel *m = grid->gridModel();
+    for (int i = 0; i < m->columnCount(); ++i)
+        if (!grid->isColumnHidden(i))
+            combo->addItem(m->column(i).title, m->column(i).field);
+    const int current = grid->currentIndex().isValid() ? grid->currentIndex().column() : 0;
+    combo->setCurrentIndex(qMax(0, combo->findData(m->column(qBound(0, current, m->columnCount() - 1)).field)));
+    return combo;
+}
+
+} // namespace
+
+FilterDialog::FilterDialog(DataGrid *grid, const QString &caption, QWidget *parent) : QDialog(parent), m_grid(grid)
+{
+    setObjectName(QStringLiteral("FilterDialog"));
+    setWindowTitle(caption);
+    const GridModel *m = grid->gridModel();
+    m_table = new QTableWidget(0, 2, this);
+    m_table->setObjectName(QStringLiteral("FilterTable"));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("字段"), QStringLiteral("查找值")});
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->verticalHeader()->hide();
+    const Filter current = grid->dataSet()->filter();
+    for (int i = 0; i < m->columnCount(); ++i) {
+        if (grid->isColumnHidden(i))
+            continue;
+        const int r = m_table->rowCount();
+        m_table->insertRow(r);
+        auto *name = new QTableWidgetItem(m->column(i).title);
+        name->setFlags(Qt::ItemIsEnabled);
+        name->setData(Qt::UserRole, m->column(i).field);
+        m_table->setItem(r, 0, name);
+        QString value;
+        for (const FilterCondition &c : current.conditions)
+            if (c.field == m->column(i).field)
+                value = c.op == FilterCondition::Op::IsNull ? QStringLiteral("null") : c.value;
+        m_table->setItem(r, 1, new QTableWidgetItem(value));
+    }
+    auto *andButton = new QRadioButton(QStringLiteral("同时满足(and)"), this);
+    m_or = new QRadioButton(QStringLiteral("满足任一(or)"), this);
+    m_or->setObjectName(QStringLiteral("RadioOr"));
+    (current.useOr ? m_or : andButton)->setChecked(true);
+    auto *clear = new QPushButton(QStringLiteral("清除条件"), this);
+    clear->setObjectName(QStringLiteral("BtnClear"));
+    connect(clear, &QPushButton::clicked, this, &FilterDialog::clearAll);
+    auto *hint = new QLabel(QStringLiteral("提示：从字段开头匹配；%代表任意字符；null表示空值。"), this);
+    auto *row = new QHBoxLayout;
+    row->addWidget(andButton);
+    row->addWidget(m_or);
+    row->addStretch();
+    row->addWidget(clear);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_table, 1);
+    layout->addWidget(hint);
+    layout->addLayout(row);
+    layout->addWidget(okCancel(this));
+    connect(this, &QDialog::accepted, this, &FilterDialog::apply);
+    resize(420, 460);
+}
+
+void FilterDialog::setValue(const QString &field, const QString &value)
+{
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        if (m_table->item(r, 0)->data(Qt::UserRole).toString() == field)
+            m_table->item(r, 1)->setText(value);
+}
+
+void FilterDialog::setUseOr(bool useOr) { m_or->setChecked(useOr); }
+
+void FilterDialog::clearAll()
+{
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        m_table->item(r, 1)->setText(QString());
+}
+
+Filter FilterDialog::filter() const
+{
+    Filter f;
+    f.useOr = m_or->isChecked();
+    for (int r = 0; r < m_table->rowCount(); ++r) {
+        const QString v = m_table->item(r, 1)->text();
+        if (v.isEmpty())
+            continue;
+        FilterCondition c;
+        c.field = m_table->item(r, 0)->data(Qt::UserRole).toString();
+        if (v.trimmed().compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
+            c.op = FilterCondition::Op::IsNull;
+        else
+            c.value = v;
+        f.conditions << c;
+    }
+    return f;
+}
+
+void FilterDialog::apply()
+{
+    DataSet *ds = m_grid->dataSet();
+    ds->setFilter(filter());
+    ds->refresh();
+}
+
+LocateDialog::LocateDialog(DataGrid *grid, QWidget *parent) : QDialog(parent), m_grid(grid)
+{
+    setObjectName(QStringLiteral("LocateDialog"));
+    setWindowTitle(QStringLiteral("万能查找"));
+    m_field = fieldCombo(grid, this);
+    m_text = new QLineEdit(this);
+    m_text->setObjectName(QStringLiteral("EditText"));
+    auto *first = new QPushButton(QStringLiteral("查找第一个"), this);
+    first->setObjectName(QStringLiteral("BtnFirst"));
+    auto *next = new QPushButton(QStringLiteral("查找下一个"), this);
+    next->setObjectName(QStringLiteral("BtnNext"));
+    auto *close = new QPushButton(QStringLiteral("关闭"), this);
+    connect(first, &QPushButton::clicked, this, &LocateDialog::findFirst);
+    connect(next, &QPushButton::clicked, this, &LocateDialog::findNext);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("查找字段:"), m_field);
+    form->addRow(QStringLiteral("查找内容:"), m_text);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(first);
+    buttons->addWidget(next);
+    buttons->addWidget(close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+}
+
+void LocateDialog::setField(const QString &field) { m_field->setCurrentIndex(m_field->findData(field)); }
+void LocateDialog::setText(const QString &text) { m_text->setText(text); }
+
+bool LocateDialog::find(int from)
+{
+    const bool found = m_grid->dataSet()->locate(m_field->currentData().toString(), m_text->text(), true, true, from);
+    if (!found)
+        Ui::prompt().message(QStringLiteral("没有找到符合条件的记录。"), QStringLiteral("万能查找"), Prompt::Icon::Information);
+    return found;
+}
+
+bool LocateDialog::findFirst() { return find(0); }
+bool LocateDialog::findNext() { return find(m_grid->dataSet()->currentRow() + 1); }
+
+SearchDialog::SearchDialog(DataGrid *grid, QWidget *parent) : QDialog(parent), m_grid(grid)
+{
+    setObjectName(QStringLiteral("SearchDialog"));
+    setWindowTitle(QStringLiteral("万能搜索"));
+    m_field = fieldCombo(grid, this);
+    m_text = new QLineEdit(this);
+    m_text->setObjectName(QStringLiteral("EditText"));
+    connect(m_text, &QLineEdit::textEdited, this, &SearchDialog::type);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("搜索字段:"), m_field);
+    form->addRow(QStringLiteral("搜索内容:"), m_text);
+    auto *close = new QPushButton(QStringLiteral("关闭"), this);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(close, 0, Qt::AlignRight);
+}
+
+void SearchDialog::setField(const QString &field) { m_field->setCurrentIndex(m_field->findData(field)); }
+
+void SearchDialog::type(const QString &text)
+{
+    if (m_text->text() != text)
+        m_text->setText(text);
+    if (!text.isEmpty())
+        m_grid->dataSet()->locate(m_field->currentData().toString(), text, true, true, 0);
+}
+
+RecordViewDialog::RecordViewDialog(DataGrid *grid, bool editable, QWidget *parent)
+    : QDialog(parent), m_grid(grid), m_editable(editable)
+{
+    setObjectName(QStringLiteral("RecordViewDialog"));
+    setWindowTitle(QStringLiteral("记录查看"));
+    auto *form = new QFormLayout;
+    const GridModel *m = grid->gridModel();
+    const int row = grid->dataSet()->currentRow();
+    for (int i = 0; i < m->columnCount(); ++i) {
+        auto *e = new QLineEdit(row >= 0 ? m->displayText(row, i) : QString(), this);
+        e->setObjectName(QStringLiteral("Field_") + m->column(i).field);
+        e->setReadOnly(!editable || m->column(i).readOnly || m->column(i).kind == GridColumn::Kind::Lookup);
+        form->addRow(m->column(i).title + u':', e);
+        m_edits << e;
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    if (editable) {
+        layout->addWidget(okCancel(this));
+        connect(this, &QDialog::accepted, this, &RecordViewDialog::save);
+    } else {
+        auto *close = new QPushButton(QStringLiteral("关闭"), this);
+        close->setObjectName(QStringLiteral("BtnClose"));
+        connect(close, &QPushButton::clicked, this, &QDialog::accept);
+        layout->addWidget(close, 0, Qt::AlignRight);
+    }
+}
+
+QString RecordViewDialog::fieldText(const QString &field) const
+{
+    for (QLineEdit *e : m_edits)
+        if (e->objectName() == QStringLiteral("Field_") + field)
+            return e->text();
+    return QString();
+}
+
+bool RecordViewDialog::save()
+{
+    if (!m_editable)
+        return false;
+    GridModel *m = m_grid->gridModel();
+    const int row = m_grid->dataSet()->currentRow();
+    for (int i = 0; i < m_edits.size(); ++i)
+        if (!m_edits[i]->isReadOnly() && m_edits[i]->text() != m->displayText(row, i))
+            m->setData(m->index(row, i), m_edits[i]->text(), Qt::EditRole);
+    return m_grid->dataSet()->post();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class GridModel;
+class QPagedPaintDevice;
+
+// Printing of a grid under a title, fitted to the page width, with optional
+// page header and footer texts; previewed through the UI seam, or rendered
+// straight into any paged device (a PDF in tests).
+namespace GridPrinter {
+
+struct Page
+{
+    QString title;
+    QString headerLeft;
+    QString footerLeft;
+    QString footerRight;
+    int titlePointSize = 20;
+};
+
+void render(QPagedPaintDevice *device, const GridModel *grid, const Page &page);
+// Opens the print preview, from which the operator prints.
+void preview(const GridModel *grid, const Page &page);
+
+} // namespace GridPrinter

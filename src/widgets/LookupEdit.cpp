@@ -1,0 +1,243 @@
+#include "LookupEdit.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSortFilterProxyModel>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+// Keeps the rows in which any column starts with the typed text.
+class StartsWithProxy final : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void setText(const QString &t)
+    {
+        m_text = t;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        if (m_text.isEmpty())
+            return true;
+        for (int c = 0; c < sourceModel()->columnCount(); ++c)
+            if (sourceModel()->index(row, c, parent).data().toString().startsWith(m_text, Qt::CaseInsensitive))
+                return true;
+        return false;
+    }
+
+private:
+    QString m_text;
+};
+} // namespace
+
+LookupEdit::LookupEdit(QWidget *parent) : QWidget(parent)
+{
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("LookupText"));
+    m_drop = new QToolButton(this);
+    m_drop->setObjectName(QStringLiteral("LookupDrop"));
+    m_drop->setText(QStringLiteral("▼"));
+    m_drop->setFocusPolicy(Qt::NoFocus);
+    auto *l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(m_edit, 1);
+    l->addWidget(m_drop);
+    setFocusProxy(m_edit);
+
+    m_popup = new QFrame(this, Qt::Popup);
+    m_popup->setObjectName(QStringLiteral("LookupPopup"));
+    m_popup->setFrameShape(QFrame::Box);
+    m_model = new QStandardItemModel(this);
+    m_proxy = new StartsWithProxy(this);
+    m_proxy->setSourceModel(m_model);
+    m_view = new QTableView(m_popup);
+    m_view->setObjectName(QStringLiteral("LookupGrid"));
+    m_view->setModel(m_proxy);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->verticalHeader()->hide();
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    m_add = new QPushButton(QStringLiteral("新增"), m_popup);
+    m_add->setObjectName(QStringLiteral("LookupAdd"));
+    m_remove = new QPushButton(QStringLiteral("删除"), m_popup);
+    m_remove->setObjectName(QStringLiteral("LookupRemove"));
+    m_add->hide();
+    m_remove->hide();
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_add);
+    buttons->addWidget(m_remove);
+    auto *pl = new QVBoxLayout(m_popup);
+    pl->setContentsMargins(2, 2, 2, 2);
+    pl->addWidget(m_view, 1);
+    pl->addLayout(buttons);
+
+    connect(m_drop, &QToolButton::clicked, this, [this] { isPopupVisible() ? hidePopup() : showPopup(); });
+    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &t) {
+        narrow(t);
+        if (!isPopupVisible())
+            showPopup();
+    });
+    connect(m_view, &QTableView::clicked, this, [this](const QModelIndex &ix) { pick(ix.row()); });
+    connect(m_view, &QTableView::activated, this, [this](const QModelIndex &ix) { pick(ix.row()); });
+    connect(m_add, &QPushButton::clicked, this, [this] {
+        hidePopup();
+        emit addRequested();
+    });
+    connect(m_remove, &QPushButton::clicked, this, [this] {
+        const QModelIndex ix = m_view->currentIndex();
+        hidePopup();
+        if (ix.isValid())
+            emit removeRequested(m_proxy->index(ix.row(), m_keyColumn).data().toString());
+    });
+    m_edit->installEventFilter(this);
+}
+
+void LookupEdit::setRows(const QList<QStringList> &rows, const QStringList &titles, int keyColumn, int displayColumn)
+{
+    m_rows = rows;
+    m_keyColumn = keyColumn;
+    m_displayColumn = displayColumn;
+    m_model->clear();
+    for (const QStringList &r : rows) {
+        QList<QStandardItem *> items;
+        for (const QString &v : r)
+            items << new QStandardItem(v);
+        m_model->appendRow(items);
+    }
+    m_model->setHorizontalHeaderLabels(titles);
+    m_view->horizontalHeader()->setVisible(!titles.isEmpty());
+    const QString keep = m_key;
+    m_key.clear();
+    if (!keep.isEmpty())
+        setKey(keep);
+}
+
+bool LookupEdit::setQuery(const QString &connection, const QString &sql, const QStringList &titles, int keyColumn,
+                          int displayColumn)
+{
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    if (!q.exec(sql))
+        return false;
+    QList<QStringList> rows;
+    while (q.next()) {
+        QStringList r;
+        for (int i = 0; i < q.record().count(); ++i)
+            r << q.value(i).toString();
+        rows << r;
+    }
+    setRows(rows, titles, keyColumn, displayColumn);
+    return true;
+}
+
+void LookupEdit::setButtonsVisible(bool add, bool remove)
+{
+    m_add->setVisible(add);
+    m_remove->setVisible(remove);
+}
+
+bool LookupEdit::setKey(const QString &key)
+{
+    for (const QStringList &r : m_rows) {
+        if (r.value(m_keyColumn) == key) {
+            const bool changed = m_key != key;
+            m_key = key;
+            m_shown = r.value(m_displayColumn);
+            m_edit->setText(m_shown);
+            if (changed)
+                emit keyChanged(m_key);
+            return true;
+        }
+    }
+    const bool changed = !m_key.isEmpty();
+    m_key.clear();
+    m_shown.clear();
+    m_edit->clear();
+    if (changed)
+        emit keyChanged(m_key);
+    return false;
+}
+
+QString LookupEdit::displayText() const { return m_edit->text(); }
+
+QStringList LookupEdit::currentRow() const
+{
+    for (const QStringList &r : m_rows)
+        if (r.value(m_keyColumn) == m_key)
+            return r;
+    return {};
+}
+
+int LookupEdit::visibleRowCount() const { return m_proxy->rowCount(); }
+
+void LookupEdit::narrow(const QString &text) { static_cast<StartsWithProxy *>(m_proxy)->setText(text); }
+
+void LookupEdit::showPopup()
+{
+    const QPoint below = mapToGlobal(QPoint(0, height()));
+    m_popup->resize(qMax(width(), 360), 240);
+    m_popup->move(below);
+    m_popup->show();
+    if (m_proxy->rowCount() > 0)
+        m_view->selectRow(0);
+}
+
+void LookupEdit::hidePopup() { m_popup->hide(); }
+
+bool LookupEdit::isPopupVisible() const { return m_popup->isVisible(); }
+
+bool LookupEdit::pick(int visibleRow)
+{
+    if (visibleRow < 0 || visibleRow >= m_proxy->rowCount())
+        return false;
+    const QString key = m_proxy->index(visibleRow, m_keyColumn).data().toString();
+    hidePopup();
+    narrow(QString());
+    setKey(key);
+    return true;
+}
+
+bool LookupEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Down && (k->modifiers() & Qt::AltModifier)) {
+            showPopup();
+            return true;
+        }
+        if (isPopupVisible() && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            pick(m_view->currentIndex().isValid() ? m_view->currentIndex().row() : 0);
+            return true;
+        }
+    }
+    if (watched == m_edit && event->type() == QEvent::FocusOut && !isPopupVisible()) {
+        // Leaving the field with a typed text takes the one row it names.
+        const QString t = m_edit->text();
+        if (t != m_shown) {
+            narrow(t);
+            const bool one = m_proxy->rowCount() == 1;
+            if (one)
+                pick(0);
+            narrow(QString());
+            if (!one)
+                m_edit->setText(m_shown);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

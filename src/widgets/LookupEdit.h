@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QSortFilterProxyModel;
+class QStandardItemModel;
+class QTableView;
+class QToolButton;
+
+// A field with a drop-down grid of several columns: the operator types to
+// narrow the list or picks a row; the field keeps the row's key and shows its
+// display column. Optional "新增" and "删除" buttons sit under the list.
+class LookupEdit final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LookupEdit(QWidget *parent = nullptr);
+
+    // Rows with the key in keyColumn and the shown text in displayColumn.
+    void setRows(const QList<QStringList> &rows, const QStringList &titles, int keyColumn = 0, int displayColumn = 1);
+    // The rows of a SELECT on a connection (no operator input in it).
+    bool setQuery(const QString &connection, const QString &sql, const QStringList &titles, int keyColumn = 0,
+                  int displayColumn = 1);
+    void setButtonsVisible(bool add, bool remove);
+
+    QString key() const { return m_key; }
+    // Selects the row of that key; false (and empty) when there is none.
+    bool setKey(const QString &key);
+    QString displayText() const;
+    QStringList currentRow() const;
+    QLineEdit *lineEdit() const { return m_edit; }
+    int visibleRowCount() const;
+
+    void showPopup();
+    void hidePopup();
+    bool isPopupVisible() const;
+    // Picks the n-th row of the narrowed list.
+    bool pick(int visibleRow);
+
+signals:
+    void keyChanged(const QString &key);
+    void addRequested();
+    void removeRequested(const QString &key);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void narrow(const QString &text);
+
+    QLineEdit *m_edit;
+    QToolButton *m_drop;
+    QFrame *m_popup;
+    QTableView *m_view;
+    QPushButton *m_add;
+    QPushButton *m_remove;
+    QStandardItemModel *m_model;
+    QSortFilterProxyModel *m_proxy;
+    QList<QStringList> m_rows;
+    int m_keyColumn = 0;
+    int m_displayColumn = 1;
+    QString m_key;
+    QString m_shown;   // the display text of the key
+};

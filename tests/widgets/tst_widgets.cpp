@@ -1,0 +1,436 @@
+#include "DemoScreen.h"
+#include "TestSupport.h"
+
+#include "datastore/AppContext.h"
+#include "datastore/ScriptedPrompt.h"
+#include "widgets/GridDialogs.h"
+#include "widgets/GridExport.h"
+#include "widgets/GridPrinter.h"
+#include "widgets/LookupEdit.h"
+#include "widgets/PictureHelpers.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+void exec(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    QVERIFY2(q.exec(sql), qPrintable(sql));
+}
+
+int count(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+}
+
+QString cell(DemoScreen &s, int row, int col) { return s.grid->gridModel()->index(row, col).data().toString(); }
+
+} // namespace
+
+class tst_widgets : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        m_home->openDataModule();
+        m_prompt = std::make_unique<ScriptedPrompt>();
+        for (const char *s : {"insert into pinming(dm, mc, jldw) values ('P1', '衬衫', '件')",
+                              "insert into pinming(dm, mc, jldw) values ('P2', '裤子', '条')",
+                              "insert into pmgx(pmdm, gxdm, gxmc, dj) values ('P1', 'G1', '裁剪', 3500)",
+                              "insert into pmgx(pmdm, gxdm, gxmc, dj) values ('P1', 'G2', '缝制', 15000)",
+                              "insert into pmgx(pmdm, gxdm, gxmc, dj) values ('P2', 'G1', '裁剪', 2345)"})
+            exec(QString::fromUtf8(s));
+    }
+    void cleanup()
+    {
+        m_prompt.reset();
+        m_home.reset();
+    }
+
+    void columnsShowKindsAndLookups();
+    void editingConvertsToStoredForms();
+    void footers();
+    void titleSorting();
+    void multiSelectDelete();
+    void refusedPostKeepsEditing();
+    void filterDialog();
+    void locateAndSearch();
+    void recordView();
+    void navigatorStates();
+    void enterMovesToNextColumn();
+    void detailPanel();
+    void exportsReadBack();
+    void exportIntoUnwritableFolder();
+    void printedGridAsPdf();
+    void lookupEdit();
+    void pictureFromField();
+
+private:
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<ScriptedPrompt> m_prompt;
+};
+
+void tst_widgets::columnsShowKindsAndLookups()
+{
+    DemoScreen s;
+    GridModel *m = s.grid->gridModel();
+    QCOMPARE(m->columnCount(), 4);
+    QCOMPARE(m->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("标准工价(元)"));
+    QCOMPARE(cell(s, 0, 0), QStringLiteral("衬衫"));
+    QCOMPARE(cell(s, 0, 3), QStringLiteral("0.35"));
+    QCOMPARE(cell(s, 2, 3), QStringLiteral("0.23"));  // 0.2345 shown with two decimals
+    QCOMPARE(m->index(0, 3).data(Qt::EditRole).toString(), QStringLiteral("0.3500"));
+    // Red rows by the screen's rule.
+    QCOMPARE(m->index(1, 1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+    QVERIFY(!m->index(0, 1).data(Qt::ForegroundRole).isValid());
+    QCOMPARE(m->lookupRows(0).size(), 2);
+}
+
+void tst_widgets::editingConvertsToStoredForms()
+{
+    DemoScreen s;
+    GridModel *m = s.grid->gridModel();
+    QVERIFY(m->setData(m->index(1, 3), QStringLiteral("0.5"), Qt::EditRole));
+    QVERIFY(!m->setData(m->index(1, 3), QStringLiteral("abc"), Qt::EditRole));
+    QVERIFY(!m->setData(m->index(1, 3), QStringLiteral("1.23456"), Qt::EditRole));
+    QVERIFY(m->setData(m->index(1, 0), QStringLiteral("P2"), Qt::EditRole));
+    QCOMPARE(cell(s, 1, 0), QStringLiteral("裤子"));
+    QVERIFY(s.nav->doPost());
+    QCOMPARE(count("select dj from pmgx where id = 2"), 5000);
+    QCOMPARE(count("select count(*) from pmgx where id = 2 and pmdm = 'P2'"), 1);
+}
+
+void tst_widgets::footers()
+{
+    DemoScreen s;
+    QCOMPARE(s.grid->footerText(0), QStringLiteral("合计"));
+    QCOMPARE(s.grid->footerText(1), QStringLiteral("3"));
+    QCOMPARE(s.grid->footerText(3), QStringLiteral("2.08"));  // 0.35 + 1.50 + 0.2345, summed exactly
+    s.ds.setFilter({{{"pmdm", FilterCondition::Op::Equals, "P1"}}, false});
+    s.ds.refresh();
+    QCOMPARE(s.grid->footerText(1), QStringLiteral("2"));
+    QCOMPARE(s.grid->footerText(3), QStringLiteral("1.85"));
+}
+
+void tst_widgets::titleSorting()
+{
+    DemoScreen s;
+    QHeaderView *h = s.grid->horizontalHeader();
+    // One flag for all titles: the first click sorts descending, each click flips.
+    emit h->sectionClicked(3);
+    QCOMPARE(cell(s, 0, 3), QStringLiteral("1.50"));
+    QVERIFY(s.grid->gridModel()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString().endsWith(QStringLiteral("▼")));
+    emit h->sectionClicked(2);
+    QCOMPARE(s.ds.sortOrder(), Qt::AscendingOrder);
+    QCOMPARE(s.ds.sortField(), QStringLiteral("gxmc"));
+    QVERIFY(s.grid->gridModel()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString().endsWith(QStringLiteral("▲")));
+    QVERIFY(!s.grid->gridModel()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString().contains(QStringLiteral("▼")));
+    emit h->sectionClicked(2);
+    QCOMPARE(s.ds.sortOrder(), Qt::DescendingOrder);
+    // The other rule: a new column sorts ascending, the same column toggles.
+    s.grid->setSortRule(SortToggler::Rule::PerColumn);
+    emit h->sectionClicked(3);
+    QCOMPARE(s.ds.sortOrder(), Qt::AscendingOrder);
+    emit h->sectionClicked(3);
+    QCOMPARE(s.ds.sortOrder(), Qt::DescendingOrder);
+    emit h->sectionClicked(1);
+    QCOMPARE(s.ds.sortOrder(), Qt::AscendingOrder);
+}
+
+void tst_widgets::multiSelectDelete()
+{
+    DemoScreen s;
+    QItemSelectionModel *sel = s.grid->selectionModel();
+    sel->select(s.grid->gridModel()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    sel->select(s.grid->gridModel()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QCOMPARE(s.grid->selectedRows(), QList<int>({0, 2}));
+    m_prompt->yesNoAnswers << false << true;
+    s.nav->button(DBNavigator::Delete)->trigger();
+    QCOMPARE(count("select count(*) from pmgx"), 3);
+    QCOMPARE(m_prompt->calls.last().text, QStringLiteral("您选择了2条记录要被删除,确认吗?"));
+    sel->select(s.grid->gridModel()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    sel->select(s.grid->gridModel()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    s.nav->button(DBNavigator::Delete)->trigger();
+    QCOMPARE(count("select count(*) from pmgx"), 1);
+    QCOMPARE(count("select count(*) from pmgx where gxmc = '缝制'"), 1);
+    QCOMPARE(s.ds.recordCount(), 1);
+}
+
+void tst_widgets::refusedPostKeepsEditing()
+{
+    DemoScreen s;
+    s.nav->setErrorText([](const QString &e, bool deleting) {
+        return e.contains(QStringLiteral("UNIQUE")) && !deleting ? QStringLiteral("工序代码重复!") : QString();
+    });
+    GridModel *m = s.grid->gridModel();
+    QVERIFY(m->setData(m->index(1, 1), QStringLiteral("G1"), Qt::EditRole));   // P1 has G1 already
+    QVERIFY(!s.nav->doPost());
+    QCOMPARE(m_prompt->messages(), QStringList({QStringLiteral("工序代码重复!")}));
+    QCOMPARE(s.ds.state(), DataSet::State::Edit);
+    QVERIFY(m->setData(m->index(1, 2), QString(60, u'长'), Qt::EditRole));
+    QVERIFY(m->setData(m->index(1, 1), QStringLiteral("G3"), Qt::EditRole));
+    QVERIFY(!s.nav->doPost());
+    QVERIFY(m_prompt->messages().last().contains(QStringLiteral("CHECK")));   // the database's own message
+    s.nav->button(DBNavigator::Cancel)->trigger();
+    QCOMPARE(s.ds.state(), DataSet::State::Browse);
+    QCOMPARE(cell(s, 1, 1), QStringLiteral("G2"));
+}
+
+void tst_widgets::filterDialog()
+{
+    DemoScreen s;
+    FilterDialog f(s.grid, QStringLiteral("万能查询:请录入查找条件"));
+    QCOMPARE(f.windowTitle(), QStringLiteral("万能查询:请录入查找条件"));
+    f.setValue(QStringLiteral("gxmc"), QStringLiteral("裁"));
+    f.accept();
+    QCOMPARE(s.ds.recordCount(), 2);
+    QCOMPARE(s.grid->footerText(1), QStringLiteral("2"));
+    FilterDialog again(s.grid, QStringLiteral("万能筛选"));
+    again.setValue(QStringLiteral("gxdm"), QStringLiteral("G2"));
+    again.setUseOr(true);
+    again.accept();
+    QCOMPARE(s.ds.recordCount(), 3);
+    FilterDialog hostile(s.grid, QStringLiteral("万能筛选"));
+    hostile.clearAll();
+    hostile.setValue(QStringLiteral("gxmc"), QStringLiteral("' or 1=1 --"));
+    hostile.accept();
+    QCOMPARE(s.ds.recordCount(), 0);
+    FilterDialog nulls(s.grid, QStringLiteral("万能筛选"));
+    nulls.clearAll();
+    nulls.setValue(QStringLiteral("gxmc"), QStringLiteral("null"));
+    nulls.accept();
+    QCOMPARE(s.ds.recordCount(), 0);
+    FilterDialog wildcard(s.grid, QStringLiteral("万能筛选"));
+    wildcard.clearAll();
+    wildcard.setValue(QStringLiteral("gxmc"), QStringLiteral("%制"));
+    wildcard.accept();
+    QCOMPARE(s.ds.recordCount(), 1);
+    QCOMPARE(count("select count(*) from pmgx"), 3);
+}
+
+void tst_widgets::locateAndSearch()
+{
+    DemoScreen s;
+    LocateDialog l(s.grid);
+    l.setField(QStringLiteral("gxmc"));
+    l.setText(QStringLiteral("裁"));
+    QVERIFY(l.findFirst());
+    QCOMPARE(s.ds.currentRow(), 0);
+    QVERIFY(l.findNext());
+    QCOMPARE(s.ds.currentRow(), 2);
+    QVERIFY(!l.findNext());
+    QCOMPARE(m_prompt->messages(), QStringList({QStringLiteral("没有找到符合条件的记录。")}));
+    QCOMPARE(s.ds.currentRow(), 2);
+    QCOMPARE(s.grid->currentIndex().row(), 2);
+    SearchDialog sd(s.grid);
+    sd.setField(QStringLiteral("gxdm"));
+    sd.type(QStringLiteral("g2"));
+    QCOMPARE(s.ds.currentRow(), 1);
+}
+
+void tst_widgets::recordView()
+{
+    DemoScreen s;
+    s.ds.setCurrentRow(1);
+    RecordViewDialog v(s.grid, false);
+    QCOMPARE(v.fieldText(QStringLiteral("gxmc")), QStringLiteral("缝制"));
+    QCOMPARE(v.fieldText(QStringLiteral("dj")), QStringLiteral("1.50"));
+    QCOMPARE(v.fieldText(QStringLiteral("pmdm")), QStringLiteral("衬衫"));
+    QVERIFY(v.findChild<QLineEdit *>(QStringLiteral("Field_gxmc"))->isReadOnly());
+    QVERIFY(!v.save());
+    RecordViewDialog e(s.grid, true);
+    e.findChild<QLineEdit *>(QStringLiteral("Field_gxmc"))->setText(QStringLiteral("锁边"));
+    QVERIFY(e.save());
+    QCOMPARE(count("select count(*) from pmgx where gxmc = '锁边'"), 1);
+}
+
+void tst_widgets::navigatorStates()
+{
+    DemoScreen s;
+    QVERIFY(!s.nav->button(DBNavigator::First)->isEnabled());
+    QVERIFY(s.nav->button(DBNavigator::Last)->isEnabled());
+    QVERIFY(!s.nav->button(DBNavigator::Post)->isEnabled());
+    s.nav->button(DBNavigator::Last)->trigger();
+    QCOMPARE(s.ds.currentRow(), 2);
+    QVERIFY(!s.nav->button(DBNavigator::Next)->isEnabled());
+    s.nav->button(DBNavigator::PriorPage)->trigger();
+    QCOMPARE(s.ds.currentRow(), 0);
+    s.nav->button(DBNavigator::SetBookmark)->trigger();
+    s.nav->button(DBNavigator::Last)->trigger();
+    s.nav->button(DBNavigator::GotoBookmark)->trigger();
+    QCOMPARE(s.ds.currentRow(), 0);
+    s.nav->button(DBNavigator::Insert)->trigger();
+    QVERIFY(s.nav->button(DBNavigator::Post)->isEnabled());
+    QVERIFY(!s.nav->button(DBNavigator::Insert)->isEnabled());
+    s.nav->button(DBNavigator::Cancel)->trigger();
+    QCOMPARE(s.ds.recordCount(), 3);
+    QVERIFY(s.nav->findChild<QAction *>(QStringLiteral("NavExport")));
+}
+
+void tst_widgets::enterMovesToNextColumn()
+{
+    DemoScreen s;
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    s.grid->setFocus();
+    s.grid->setCurrentIndex(s.grid->gridModel()->index(0, 2));
+    QTest::keyClick(s.grid, Qt::Key_Return);
+    QCOMPARE(s.grid->currentIndex().column(), 3);
+    QTest::keyClick(s.grid, Qt::Key_Return);
+    QCOMPARE(s.grid->currentIndex(), s.grid->gridModel()->index(1, 0));
+    QCOMPARE(s.ds.currentRow(), 1);
+}
+
+void tst_widgets::detailPanel()
+{
+    DemoScreen s;
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    QVERIFY(!s.detail->isVisible());
+    s.grid->toggleDetail(1);
+    QVERIFY(s.detail->isVisible());
+    QCOMPARE(s.detailText, QStringLiteral("缝制"));
+    s.ds.setCurrentRow(2);
+    QCOMPARE(s.detailText, QStringLiteral("裁剪"));
+    s.grid->toggleDetail(s.grid->expandedRow());
+    QVERIFY(!s.detail->isVisible());
+}
+
+void tst_widgets::exportsReadBack()
+{
+    DemoScreen s;
+    s.nav->findChild<QAction *>(QStringLiteral("NavExport"))->trigger();
+    const QString sylkPath = m_home->file(QStringLiteral("工序工价演示.xls"));
+    QCOMPARE(m_prompt->openedFiles, QStringList({sylkPath}));
+    QFile f(sylkPath);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList sylk = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(sylk.first(), QStringLiteral("ID;PWXL;N;E"));
+    QCOMPARE(sylk.last(), QStringLiteral("E"));
+    QVERIFY(sylk.contains(QStringLiteral("C;Y1;X1;K\"工序工价演示\"")));
+    QVERIFY(sylk.contains(QStringLiteral("C;Y2;X5;K\"标准工价(元)\"")));
+    QVERIFY(sylk.contains(QStringLiteral("C;Y3;X1;K1")));
+    QVERIFY(sylk.contains(QStringLiteral("C;Y3;X2;K\"衬衫\"")));
+    QVERIFY(sylk.contains(QStringLiteral("C;Y4;X5;K1.50")));
+    QVERIFY(sylk.contains(QStringLiteral("C;Y6;X5;K2.08")));   // the footer row
+    QVERIFY(sylk.contains(QStringLiteral("C;Y6;X2;K\"合计\"")));
+
+    QVERIFY(GridExport::ExportGridHtml(s.grid->gridModel(), QStringLiteral("<演示>")));
+    QFile h(m_home->file(QStringLiteral("wwexporttest.html")));
+    QVERIFY(h.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(h.readAll());
+    QVERIFY(html.contains(QStringLiteral("<h3>&lt;演示&gt;</h3>")));
+    QVERIFY(html.contains(QStringLiteral("<th>工序名称</th>")));
+    QCOMPARE(html.count(QStringLiteral("<tr")), 5);   // heading, three rows, footer
+    QVERIFY(html.contains(QStringLiteral("<b>2.08</b>")));
+
+    QVERIFY(GridExport::ExportGridText(s.grid->gridModel()));
+    QFile t(m_home->file(QStringLiteral("wwexporttest.txt")));
+    QVERIFY(t.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(t.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines[0], QStringLiteral("\"序号\"\t\"产品\"\t\"工序代码\"\t\"工序名称\"\t\"标准工价(元)\""));
+    QCOMPARE(lines[2], QStringLiteral("2\t\"衬衫\"\t\"G2\"\t\"缝制\"\t\"1.50\""));
+    QCOMPARE(m_prompt->openedFiles.size(), 3);
+
+    // A caption with a path separator stays a file name in the program folder.
+    QVERIFY(GridExport::ExportGridSylk(s.grid->gridModel(), QStringLiteral("增加/修改"), QStringLiteral("../增加/修改")));
+    QVERIFY(QFile::exists(m_home->file(QStringLiteral("_.._增加_修改.xls"))));
+}
+
+void tst_widgets::exportIntoUnwritableFolder()
+{
+    DemoScreen s;
+    Globals().programFolder = QStringLiteral("/proc/jjgz-no-such-folder/");
+    QVERIFY(!GridExport::ExportGridText(s.grid->gridModel()));
+    QCOMPARE(m_prompt->messages(), QStringList({QStringLiteral("无法写入文件:/proc/jjgz-no-such-folder/wwexporttest.txt")}));
+    QVERIFY(m_prompt->openedFiles.isEmpty());
+}
+
+void tst_widgets::printedGridAsPdf()
+{
+    DemoScreen s;
+    const QString pdf = m_home->file(QStringLiteral("grid.pdf"));
+    m_prompt->onPreview = [pdf](const QString &, const std::function<void(QPagedPaintDevice *)> &render) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        render(&printer);
+    };
+    GridPrinter::preview(s.grid->gridModel(), {QStringLiteral("员工列表"), QStringLiteral("红星服装厂 一车间"),
+                                               QStringLiteral("制表人:系统管理员"), QStringLiteral("制表日期:20261214")});
+    QCOMPARE(m_prompt->calls.last().kind, QStringLiteral("preview"));
+    QVERIFY(QFileInfo(pdf).size() > 1000);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(20000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QString &want : {QStringLiteral("员工列表"), QStringLiteral("红星服装厂 一车间"), QStringLiteral("制表人:系统管理员"),
+                                QStringLiteral("缝制"), QStringLiteral("1.50"), QStringLiteral("2.08")})
+        QVERIFY2(text.contains(want), qPrintable(want + QStringLiteral(" in ") + text));
+}
+
+void tst_widgets::lookupEdit()
+{
+    LookupEdit e;
+    e.setRows({{"01", "裁剪车间", "王"}, {"02", "缝纫车间", "李"}, {"03", "包装车间", ""}},
+              {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("负责人")});
+    QSignalSpy changed(&e, &LookupEdit::keyChanged);
+    QVERIFY(e.setKey(QStringLiteral("02")));
+    QCOMPARE(e.displayText(), QStringLiteral("缝纫车间"));
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!e.setKey(QStringLiteral("99")));
+    QCOMPARE(e.key(), QString());
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    QTest::keyClicks(e.lineEdit(), QStringLiteral("0"));
+    QVERIFY(e.isPopupVisible());
+    QCOMPARE(e.visibleRowCount(), 3);
+    e.lineEdit()->setText(QStringLiteral("包"));
+    emit e.lineEdit()->textEdited(QStringLiteral("包"));
+    QCOMPARE(e.visibleRowCount(), 1);
+    QVERIFY(e.pick(0));
+    QCOMPARE(e.key(), QStringLiteral("03"));
+    QCOMPARE(e.currentRow().value(1), QStringLiteral("包装车间"));
+    QVERIFY(!e.isPopupVisible());
+    e.setButtonsVisible(true, true);
+    QSignalSpy add(&e, &LookupEdit::addRequested);
+    e.showPopup();
+    e.findChild<QPushButton *>(QStringLiteral("LookupAdd"))->click();
+    QCOMPARE(add.count(), 1);
+}
+
+void tst_widgets::pictureFromField()
+{
+    QLabel box;
+    box.resize(40, 40);
+    QImage img(20, 10, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    QByteArray jpeg;
+    QBuffer b(&jpeg);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "JPEG");
+    QVERIFY(LoadPictureFromField(&box, jpeg, 2));
+    QVERIFY(!box.pixmap().isNull());
+    QVERIFY(!LoadPictureFromField(&box, QByteArray("not a picture"), 2));
+    QVERIFY(box.pixmap().isNull());
+    QVERIFY(!LoadPictureFromField(&box, jpeg, 3));
+    QVERIFY(!LoadPictureFromField(&box, QVariant(), 2));
+}
+
+QTEST_MAIN(tst_widgets)
+#include "tst_widgets.moc"
