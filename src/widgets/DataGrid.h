@@ -39,6 +39,7 @@ public:
     void setDetailPanel(QWidget *panel, std::function<void(int row)> fill);
     void toggleDetail(int row);
     int expandedRow() const { return m_expanded; }
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
 
 signals:
     void titleClicked(const QString &field);

@@ -21,6 +21,7 @@ struct GridColumn
     Footer footer = Footer::None;
     QString footerText;
     int decimals = 2;          // money and numbers
+    bool showKey = false;      // a lookup column that shows the code itself
 
     static GridColumn text(const QString &field, const QString &title, int width = 10)
     {
@@ -31,6 +32,12 @@ struct GridColumn
     GridColumn &sum() { footer = Footer::Sum; return *this; }
     GridColumn &count() { footer = Footer::Count; return *this; }
     GridColumn &label(const QString &t) { footer = Footer::Text; footerText = t; return *this; }
+    GridColumn &keyLookup(const QString &sql, const QStringList &titles = {})
+    {
+        lookup(sql, titles);
+        showKey = true;
+        return *this;
+    }
     GridColumn &lookup(const QString &sql, const QStringList &titles = {})
     {
         kind = Kind::Lookup;

@@ -49,14 +49,18 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         for (const QStringList &r : rows) {
             QList<QStandardItem *> line;
             // The shown name first, so the combo shows it; then the code and the rest.
-            line << new QStandardItem(r.value(1)) << new QStandardItem(r.value(0));
+            if (c.showKey)
+                line << new QStandardItem(r.value(0)) << new QStandardItem(r.value(1));
+            else
+                line << new QStandardItem(r.value(1)) << new QStandardItem(r.value(0));
             for (int i = 2; i < r.size(); ++i)
                 line << new QStandardItem(r[i]);
             line.first()->setData(r.value(0), Qt::UserRole);
+            line.first()->setData(r, Qt::UserRole + 1);
             items->appendRow(line);
         }
         QStringList titles = c.lookupTitles;
-        if (titles.size() >= 2)
+        if (titles.size() >= 2 && !c.showKey)
             titles.swapItemsAt(0, 1);
         items->setHorizontalHeaderLabels(titles);
         combo->setModel(items);
@@ -91,8 +95,10 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
 void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-        if (combo->currentIndex() >= 0)
-            model->setData(index, combo->currentData(Qt::UserRole), Qt::EditRole);
+        if (combo->currentIndex() >= 0 && model->setData(index, combo->currentData(Qt::UserRole), Qt::EditRole)) {
+            if (auto *m = qobject_cast<GridModel *>(model))
+                m->notifyLookupChosen(index.row(), index.column(), combo->currentData(Qt::UserRole + 1).toStringList());
+        }
         return;
     }
     if (auto *date = qobject_cast<QDateEdit *>(editor)) {

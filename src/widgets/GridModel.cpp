@@ -90,6 +90,8 @@ QString GridModel::displayText(int row, int column) const
     case GridColumn::Kind::Bool:
         return v.toBool() ? QStringLiteral("是") : QStringLiteral("否");
     case GridColumn::Kind::Lookup:
+        if (c.showKey)
+            return v.toString();
         for (const QStringList &r : lookupRows(column))
             if (r.value(0) == v.toString())
                 return r.value(1);

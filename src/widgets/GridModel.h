@@ -33,6 +33,9 @@ public:
     void setSortMark(int column, Qt::SortOrder order) { m_sortColumn = column; m_sortOrder = order; emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1); }
     int sortColumn() const { return m_sortColumn; }
 
+    // Called by the lookup editor when a row of the picker was chosen.
+    void notifyLookupChosen(int row, int column, const QStringList &values) { emit lookupChosen(row, column, values); }
+
     // The text a cell shows.
     QString displayText(int row, int column) const;
     // The footer text of a column.
@@ -44,6 +47,9 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+signals:
+    void lookupChosen(int row, int column, const QStringList &values);
 
 private:
     QPointer<DataSet> m_ds;

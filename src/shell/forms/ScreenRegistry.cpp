@@ -1,5 +1,12 @@
 #include "ScreenRegistry.h"
 
+#include "employees/forms/TFormCodeTables.h"
+#include "employees/forms/TFormCompany.h"
+#include "production/forms/TFormCjdmwh.h"
+#include "production/forms/TFormCpdmwh.h"
+#include "production/forms/TFormCpgxsz.h"
+#include "production/forms/TFormCygxsz.h"
+
 #include <QHash>
 
 namespace ScreenRegistry {
@@ -18,7 +25,14 @@ Factory find(const QString &action) { return table().value(action); }
 
 void registerAll()
 {
-    // Subsystems add their screens here as they are built.
+    add(QStringLiteral("ActionCjdmwh"), [](QWidget *p) { return new TFormCjdmwh(p); });
+    add(QStringLiteral("ActionPmdmwh"), [](QWidget *p) { return new TFormCpdmwh(p); });
+    add(QStringLiteral("ActionCpgxsz"), [](QWidget *p) { return new TFormCpgxsz(p); });
+    add(QStringLiteral("ActionCygxsz"), [](QWidget *p) { return new TFormCygxsz(p); });
+    add(QStringLiteral("ActionBank"), [](QWidget *p) { return new TFormBank(p); });
+    add(QStringLiteral("ActionGwgz"), [](QWidget *p) { return new TFormGwgz(p); });
+    add(QStringLiteral("ActionJG"), [](QWidget *p) { return new TFormJg(p); });
+    add(QStringLiteral("ActionCompany"), [](QWidget *p) { return new TFormCompany(p); });
 }
 
 } // namespace ScreenRegistry

@@ -1,0 +1,320 @@
+#include "TestSupport.h"
+
+#include "datastore/AppContext.h"
+#include "datastore/ScriptedPrompt.h"
+#include "employees/TCompany.h"
+#include "employees/forms/TFormCodeTables.h"
+#include "employees/forms/TFormCompany.h"
+#include "production/forms/TFormCjdmwh.h"
+#include "production/forms/TFormCpdmwh.h"
+#include "production/forms/TFormCpgxsz.h"
+#include "production/forms/TFormCygxsz.h"
+#include "production/forms/TFormGxgjllb.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+void exec(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    QVERIFY2(q.exec(sql), qPrintable(sql));
+}
+
+QVariant one(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    return q.exec(sql) && q.next() ? q.value(0) : QVariant(QStringLiteral("<failed>"));
+}
+
+bool setCell(GridPane *p, int row, const QString &field, const QVariant &v)
+{
+    GridModel *m = p->grid->gridModel();
+    return m->setData(m->index(row, m->columnOf(field)), v, Qt::EditRole);
+}
+
+} // namespace
+
+class tst_productionforms : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        m_home->openDataModule();
+        m_prompt = std::make_unique<ScriptedPrompt>();
+    }
+    void cleanup()
+    {
+        m_prompt.reset();
+        m_home.reset();
+    }
+
+    void workshops();
+    void closingPostsHalfEnteredRow();
+    void productsAndProcesses();
+    void pickerCopiesNameAndPrice();
+    void productDeleteRefused();
+    void titleSortingSharedFlag();
+    void priceList();
+    void codeTableRefusals();
+    void postsShowProcessName();
+    void companyEmptyAndSeveralRows();
+    void companyPicture();
+
+private:
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<ScriptedPrompt> m_prompt;
+};
+
+void tst_productionforms::workshops()
+{
+    TFormCjdmwh w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("加工车间设置"));
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("StatusBar1"))->text(),
+             QStringLiteral("操作提示:按tab键到表格下一个栏目;加号增加;减号删除;对号保存;叉号取消."));
+    w.pane->nav->button(DBNavigator::Insert)->trigger();
+    QVERIFY(setCell(w.pane, 0, "dm", "01"));
+    QVERIFY(setCell(w.pane, 0, "mc", "裁剪车间"));
+    QVERIFY(w.pane->nav->doPost());
+    QCOMPARE(one("select mc from chejian where dm = '01'").toString(), QStringLiteral("裁剪车间"));
+    // A duplicate code: the database's message, the row stays in edit state.
+    w.pane->nav->button(DBNavigator::Insert)->trigger();
+    QVERIFY(setCell(w.pane, 1, "dm", "01"));
+    QVERIFY(!w.pane->nav->doPost());
+    QVERIFY(m_prompt->messages().last().contains(QStringLiteral("UNIQUE")));
+    QCOMPARE(w.ds.state(), DataSet::State::Insert);
+    QVERIFY(setCell(w.pane, 1, "dm", "0123"));
+    QVERIFY(!w.pane->nav->doPost());
+    QVERIFY(m_prompt->messages().last().contains(QStringLiteral("CHECK")));
+    w.ds.cancel();
+    // A workshop with employees cannot go.
+    exec(QStringLiteral("insert into zgqk(bh, xm, cjdm) values ('001', '张三', '01')"));
+    m_prompt->yesNoAnswers << true;
+    w.ds.first();
+    w.pane->nav->button(DBNavigator::Delete)->trigger();
+    QCOMPARE(m_prompt->messages().last(),
+             QStringLiteral("如果该车间内存在职工，是不能删除的，否则会造成职工存在于不存在的车间中!"));
+    QCOMPARE(one("select count(*) from chejian").toInt(), 1);
+    QCOMPARE(w.ds.recordCount(), 1);
+}
+
+void tst_productionforms::closingPostsHalfEnteredRow()
+{
+    {
+        TFormCygxsz w;
+        w.pane->nav->button(DBNavigator::Insert)->trigger();
+        QVERIFY(setCell(w.pane, 0, "id", "G1"));
+        QVERIFY(setCell(w.pane, 0, "name", "裁剪"));
+        QVERIFY(setCell(w.pane, 0, "ckdj", "0.5"));
+        QVERIFY(w.close());
+    }
+    QCOMPARE(one("select name || '|' || ckdj from workproc").toString(), QStringLiteral("裁剪|5000"));
+    // A row the database refuses: the screen asks, and "No" keeps it open.
+    TFormCygxsz w;
+    w.pane->nav->button(DBNavigator::Insert)->trigger();
+    QVERIFY(setCell(w.pane, 1, "id", "G1"));
+    m_prompt->yesNoAnswers << false << true;
+    QVERIFY(!w.close());
+    QCOMPARE(w.ds.state(), DataSet::State::Insert);
+    QVERIFY(m_prompt->calls.last().text.contains(QStringLiteral("数据无法保存，放弃这次修改吗？")));
+    QVERIFY(w.close());
+    QCOMPARE(one("select count(*) from workproc").toInt(), 1);
+}
+
+void tst_productionforms::productsAndProcesses()
+{
+    exec(QStringLiteral("insert into pinming(dm, mc) values ('P1', '衬衫')"));
+    exec(QStringLiteral("insert into pinming(dm, mc) values ('P2', '裤子')"));
+    exec(QStringLiteral("insert into pmgx(pmdm, gxdm, gxmc, dj) values ('P1', 'G1', '裁剪', 3500)"));
+    TFormCpgxsz w;
+    QCOMPARE(w.left->heading->text(), QStringLiteral("1.选择或者增加产品(单击表格标题可以排序)"));
+    QCOMPARE(w.right->heading->text(), QStringLiteral("2.编辑衬衫的对应工序"));
+    QCOMPARE(w.processes.recordCount(), 1);
+    w.products.next();
+    QCOMPARE(w.right->heading->text(), QStringLiteral("2.编辑裤子的对应工序"));
+    QCOMPARE(w.processes.recordCount(), 0);
+    // One process code under two products keeps two prices.
+    w.right->nav->button(DBNavigator::Insert)->trigger();
+    QVERIFY(setCell(w.right, 0, "gxdm", "G1"));
+    QVERIFY(setCell(w.right, 0, "gxmc", "裁剪"));
+    QVERIFY(setCell(w.right, 0, "dj", "0.8"));
+    QVERIFY(w.right->nav->doPost());
+    QCOMPARE(one("select dj from pmgx where pmdm = 'P1' and gxdm = 'G1'").toInt(), 3500);
+    QCOMPARE(one("select dj from pmgx where pmdm = 'P2' and gxdm = 'G1'").toInt(), 8000);
+    // Editing a product closes its processes; posting it brings them back.
+    QVERIFY(setCell(w.left, 1, "bz", "新款"));
+    QCOMPARE(w.products.state(), DataSet::State::Edit);
+    QVERIFY(!w.processes.isActive());
+    QVERIFY(w.left->nav->doPost());
+    QVERIFY(w.processes.isActive());
+    QCOMPARE(w.processes.recordCount(), 1);
+    // Closing with a half-entered process row posts it.
+    w.right->nav->button(DBNavigator::Insert)->trigger();
+    QVERIFY(setCell(w.right, 1, "gxdm", "G7"));
+    QVERIFY(w.close());
+    QCOMPARE(one("select count(*) from pmgx where pmdm = 'P2' and gxdm = 'G7'").toInt(), 1);
+}
+
+void tst_productionforms::pickerCopiesNameAndPrice()
+{
+    exec(QStringLiteral("insert into pinming(dm, mc) values ('P1', '衬衫')"));
+    exec(QStringLiteral("insert into workproc(id, name, ckdj) values ('G5', '锁边', 5000)"));
+    TFormCpgxsz w;
+    w.right->nav->button(DBNavigator::Insert)->trigger();
+    QVERIFY(setCell(w.right, 0, "gxdm", "G5"));
+    w.right->grid->gridModel()->notifyLookupChosen(0, 0, {QStringLiteral("G5"), QStringLiteral("锁边"), QStringLiteral("0.5")});
+    QCOMPARE(w.processes.fieldValue("gxmc").toString(), QStringLiteral("锁边"));
+    QCOMPARE(w.right->grid->gridModel()->displayText(0, 2), QStringLiteral("0.50"));
+    QVERIFY(w.right->nav->doPost());
+    exec(QStringLiteral("update workproc set ckdj = 9000 where id = 'G5'"));
+    QCOMPARE(one("select dj from pmgx where gxdm = 'G5'").toInt(), 5000);
+    // Outside insert or edit the picker changes nothing.
+    w.processPicked({QStringLiteral("G5"), QStringLiteral("别的"), QString()});
+    QCOMPARE(one("select gxmc from pmgx where gxdm = 'G5'").toString(), QStringLiteral("锁边"));
+    QCOMPARE(w.processes.state(), DataSet::State::Browse);
+}
+
+void tst_productionforms::productDeleteRefused()
+{
+    exec(QStringLiteral("insert into pinming(dm, mc) values ('P1', '衬衫')"));
+    exec(QStringLiteral("insert into zgqk(bh, xm) values ('001', '张三')"));
+    exec(QStringLiteral("insert into jjgzl(zgxh, pmdm, sl, dj) values (1, 'P1', 1, 1)"));
+    TFormCpgxsz w;
+    m_prompt->yesNoAnswers << true;
+    w.left->nav->button(DBNavigator::Delete)->trigger();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("如果已经录入了这个品名的计件工资，那么就不允许删除了！"));
+    QCOMPARE(one("select count(*) from pinming").toInt(), 1);
+    TFormCpdmwh plain;
+    m_prompt->yesNoAnswers << true;
+    plain.pane->nav->button(DBNavigator::Delete)->trigger();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("如果已经录入了这个品名的计件工资，那么就不允许删除了！"));
+}
+
+void tst_productionforms::titleSortingSharedFlag()
+{
+    for (const char *s : {"insert into workproc(id, name, ckdj) values ('A', '乙', 1)",
+                          "insert into workproc(id, name, ckdj) values ('B', '甲', 3)",
+                          "insert into workproc(id, name, ckdj) values ('C', '丙', 2)"})
+        exec(QString::fromUtf8(s));
+    TFormCygxsz w;
+    QHeaderView *h = w.pane->grid->horizontalHeader();
+    emit h->sectionClicked(0);
+    QCOMPARE(w.ds.value(0, "id").toString(), QStringLiteral("C"));     // descending first
+    emit h->sectionClicked(0);
+    QCOMPARE(w.ds.value(0, "id").toString(), QStringLiteral("A"));     // then ascending
+    emit h->sectionClicked(2);
+    QCOMPARE(w.ds.value(0, "ckdj").toInt(), 3);                          // the shared flag: descending
+    TFormCygxsz fresh;
+    emit fresh.pane->grid->horizontalHeader()->sectionClicked(0);
+    emit fresh.pane->grid->horizontalHeader()->sectionClicked(2);
+    QCOMPARE(fresh.ds.value(0, "ckdj").toInt(), 1);                       // second title after one click: ascending
+}
+
+void tst_productionforms::priceList()
+{
+    exec(QStringLiteral("insert into pinming(dm, mc) values ('P1', '衬衫')"));
+    exec(QStringLiteral("insert into pmgx(pmdm, gxdm, gxmc, dj) values ('P1', 'G1', '裁剪', 3500)"));
+    TFormGxgjllb w;
+    QCOMPARE(w.ds.recordCount(), 1);
+    QCOMPARE(w.pane->grid->gridModel()->displayText(0, 5), QStringLiteral("0.35"));
+    w.pane->nav->findChild<QAction *>(QStringLiteral("NavExport"))->trigger();
+    QCOMPARE(m_prompt->openedFiles, QStringList({m_home->file(QStringLiteral("工序工价一览表.xls"))}));
+}
+
+void tst_productionforms::codeTableRefusals()
+{
+    exec(QStringLiteral("insert into bank(id, name) values ('B1', '工商银行')"));
+    exec(QStringLiteral("insert into jg(id, name) values ('J1', '江苏')"));
+    exec(QStringLiteral("insert into gwgz(id, name) values ('01', '裁剪工')"));
+    exec(QStringLiteral("insert into zgqk(bh, xm, bank, jg, gwgz) values ('001', '张三', 'B1', 'J1', '01')"));
+    m_prompt->yesNoAnswers << true << true << true;
+    TFormBank bank;
+    bank.pane->nav->button(DBNavigator::Delete)->trigger();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("如果已经存在职工的开户银行为您所要删除的银行，则不允许删除！"));
+    TFormJg jg;
+    jg.pane->nav->button(DBNavigator::Delete)->trigger();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("如果存在这个籍贯的职工，那么这个籍贯就不能被删除！"));
+    TFormGwgz post;
+    post.pane->nav->button(DBNavigator::Delete)->trigger();
+    QVERIFY(m_prompt->messages().last().contains(QStringLiteral("FOREIGN KEY")));
+    QCOMPARE(one("select (select count(*) from bank) + (select count(*) from jg) + (select count(*) from gwgz)").toInt(), 3);
+    TFormMzdm mz;
+    QCOMPARE(mz.ds.recordCount(), 56);
+    QVERIFY(mz.ds.isReadOnly());
+    mz.pane->nav->findChild<QAction *>(QStringLiteral("NavExport"))->trigger();
+    QCOMPARE(m_prompt->openedFiles.last(), m_home->file(QStringLiteral("民族代码表.xls.xls")));
+}
+
+void tst_productionforms::postsShowProcessName()
+{
+    exec(QStringLiteral("insert into workproc(id, name) values ('G1', '裁剪')"));
+    exec(QStringLiteral("insert into gwgz(id, name, gx) values ('01', '裁剪工', 'G1')"));
+    TFormGwgz w;
+    GridModel *m = w.pane->grid->gridModel();
+    QCOMPARE(m->displayText(0, 2), QStringLiteral("G1"));
+    QCOMPARE(m->displayText(0, 3), QStringLiteral("裁剪"));
+    QVERIFY(!(m->flags(m->index(0, 3)) & Qt::ItemIsEditable));
+}
+
+void tst_productionforms::companyEmptyAndSeveralRows()
+{
+    exec(QStringLiteral("delete from company"));
+    {
+        TFormCompany w;
+        QCOMPARE(w.ds.state(), DataSet::State::Insert);
+        w.edit("name")->setText(QStringLiteral("红星服装厂"));
+        w.reject();   // closing by Esc or the close box saves too
+    }
+    QCOMPARE(one("select count(*) || name from company").toString(), QStringLiteral("1红星服装厂"));
+    exec(QStringLiteral("insert into company(name) values ('二')"));
+    exec(QStringLiteral("insert into company(name) values ('三')"));
+    {
+        TFormCompany w;
+        QVERIFY(w.edit("name")->text().isEmpty());
+        w.findChild<QPushButton *>(QStringLiteral("BtnOk"))->click();
+    }
+    QCOMPARE(one("select count(*) from company").toInt(), 1);
+    QVERIFY(one("select name from company").isNull());
+    {
+        TFormCompany w;
+        w.edit("name")->setText(QStringLiteral("蓝天厂"));
+        w.edit("tel")->setText(QStringLiteral("0510-1234567"));
+        w.findChild<QPushButton *>(QStringLiteral("BtnCancel"))->click();
+        QVERIFY(w.edit("name")->text().isEmpty());
+        w.edit("name")->setText(QStringLiteral("蓝天厂"));
+        w.findChild<QPushButton *>(QStringLiteral("BtnOk"))->click();
+    }
+    TCompany c;
+    c.GetInf();
+    QCOMPARE(c.name, QStringLiteral("蓝天厂"));
+    QVERIFY(c.tel.isEmpty());
+}
+
+void tst_productionforms::companyPicture()
+{
+    const QString notJpeg = m_home->file(QStringLiteral("logo.txt"));
+    QFile f(notJpeg);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("this is no picture");
+    f.close();
+    TFormCompany w;
+    w.edit("name")->setText(QStringLiteral("本公司"));
+    m_prompt->fileAnswers << notJpeg;
+    w.findChild<QPushButton *>(QStringLiteral("BtnPicture"))->click();
+    QCOMPARE(one("select picture from company").toByteArray(), QByteArray("this is no picture"));
+    QCOMPARE(one("select name from company").toString(), QStringLiteral("本公司"));
+    QVERIFY(m_prompt->messages().last().startsWith(QStringLiteral("公司图片无法显示(只能显示JPEG图片): ")));
+    QCOMPARE(w.ds.state(), DataSet::State::Edit);
+    QVERIFY(w.findChild<QLabel *>(QStringLiteral("ImagePicture"))->pixmap().isNull());
+}
+
+QTEST_MAIN(tst_productionforms)
+#include "tst_productionforms.moc"
