@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // One column of a grid as a screen declares it.
 struct GridColumn
 {
@@ -22,6 +24,8 @@ struct GridColumn
     QString footerText;
     int decimals = 2;          // money and numbers
     bool showKey = false;      // a lookup column that shows the code itself
+    // A computed, read-only column: its text for a row of the data set.
+    std::function<QString(int row)> compute;
 
     static GridColumn text(const QString &field, const QString &title, int width = 10)
     {

@@ -69,6 +69,8 @@ int GridModel::columnCount(const QModelIndex &parent) const { return parent.isVa
 QString GridModel::displayText(int row, int column) const
 {
     const GridColumn &c = m_columns[column];
+    if (c.compute)
+        return c.compute(row);
     const QVariant v = m_ds->value(row, c.field);
     if (v.isNull())
         return QString();
@@ -224,7 +226,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const GridColumn &c = m_columns[index.column()];
-    const bool editable = !c.readOnly && !m_ds->isReadOnly() && m_ds->fieldIndex(c.field) >= 0;
+    const bool editable = !c.readOnly && !c.compute && !m_ds->isReadOnly() && m_ds->fieldIndex(c.field) >= 0;
     if (editable)
         f |= c.kind == GridColumn::Kind::Bool ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     return f;

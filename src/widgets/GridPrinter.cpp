@@ -5,12 +5,17 @@
 #include "datastore/Prompt.h"
 
 #include <QPagedPaintDevice>
+#include <QFontMetrics>
+#include <QPageLayout>
 #include <QPainter>
 
 namespace GridPrinter {
 
 void render(QPagedPaintDevice *device, const GridModel *grid, const Page &page)
 {
+    // Many columns go across the page.
+    if (grid->columnCount() > 10)
+        device->setPageOrientation(QPageLayout::Landscape);
     QPainter p(device);
     if (!p.isActive())
         return;
@@ -28,17 +33,28 @@ void render(QPagedPaintDevice *device, const GridModel *grid, const Page &page)
     p.setFont(base);
     const int lineH = p.fontMetrics().height() + dpi / 20;
 
-    // Column widths in proportion to the grid's, fitted to the page width.
+    // Best-fit column widths: the widest of the title and the cells (a sample
+    // of rows for long lists), scaled to fit the page width exactly. Wide
+    // lists are printed across the page.
     const int cols = grid->columnCount();
+    const int sample = qMin(grid->rowCount(), 2000);
     QList<double> widths;
     double total = 0;
-    for (int c = 0; c < cols; ++c) {
-        widths << qMax(2, grid->column(c).width);
-        total += widths.last();
+    {
+        QFontMetrics fm(base, device);
+        QFontMetrics fb(bold, device);
+        for (int c = 0; c < cols; ++c) {
+            int w = fb.horizontalAdvance(grid->column(c).title);
+            for (int r = 0; r < sample; ++r)
+                w = qMax(w, fm.horizontalAdvance(grid->displayText(r, c)));
+            w = qMax(w, fm.horizontalAdvance(grid->footerText(c)));
+            widths << w + dpi / 12;
+            total += widths.last();
+        }
     }
     QList<int> xs{body.left()};
     for (int c = 0; c < cols; ++c)
-        xs << xs.last() + int(body.width() * widths[c] / total);
+        xs << xs.last() + int(body.width() * widths[c] / qMax(1.0, total));
 
     bool hasFooter = false;
     for (const GridColumn &c : grid->columns())

@@ -2,6 +2,7 @@
 
 #include "employees/forms/TFormCodeTables.h"
 #include "employees/forms/TFormCompany.h"
+#include "employees/forms/TFormZgqkwh.h"
 #include "production/forms/TFormCjdmwh.h"
 #include "production/forms/TFormCpdmwh.h"
 #include "production/forms/TFormCpgxsz.h"
@@ -32,6 +33,7 @@ void registerAll()
     add(QStringLiteral("ActionBank"), [](QWidget *p) { return new TFormBank(p); });
     add(QStringLiteral("ActionGwgz"), [](QWidget *p) { return new TFormGwgz(p); });
     add(QStringLiteral("ActionJG"), [](QWidget *p) { return new TFormJg(p); });
+    add(QStringLiteral("ActionZgjbqkwh"), [](QWidget *p) { return new TFormZgqkwh(p); });
     add(QStringLiteral("ActionCompany"), [](QWidget *p) { return new TFormCompany(p); });
 }
 

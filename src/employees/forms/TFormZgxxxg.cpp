@@ -1,0 +1,337 @@
+#include "TFormZgxxxg.h"
+
+#include "datastore/AppContext.h"
+#include "datastore/DataModule1.h"
+#include "datastore/DataSet.h"
+#include "datastore/Prompt.h"
+#include "datastore/SqlDate.h"
+#include "employees/EmployeeRules.h"
+#include "production/TZg.h"
+#include "widgets/DBNavigator.h"
+#include "widgets/PictureHelpers.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString SaveRefused = QStringLiteral("请检查职工编号是否重复以及职工姓名是否填写！");
+
+enum class Input { Text, Combo, CodeList, CodeCombo, Date };
+
+struct FieldDef
+{
+    const char16_t *column;
+    const char16_t *caption;
+    Input input;
+    int width;
+    const char16_t *codeSql = nullptr;
+    int fromYear = 1900;
+};
+
+const FieldDef Fields[] = {
+    {u"职工编号", u"职工编号 ", Input::Text, 15},
+    {u"姓名", u"姓名", Input::Text, 8},
+    {u"性别", u"性别", Input::Combo, 2},
+    {u"车间代码", u"车间", Input::CodeList, 3, u"select dm,mc from chejian"},
+    {u"出生日期", u"出生日期", Input::Date, 0, nullptr, 1950},
+    {u"身份证号", u"身份证号", Input::Text, 18},
+    {u"电话", u"电话", Input::Text, 20},
+    {u"手机", u"手机", Input::Text, 20},
+    {u"家庭住址", u"家庭住址", Input::Text, 50},
+    {u"邮编", u"邮编", Input::Text, 6},
+    {u"聘用时间", u"聘用时间", Input::Date, 0, nullptr, 1980},
+    {u"状态", u"状态", Input::Combo, 6},
+    {u"社会保险号码", u"社会保险号码", Input::Text, 30},
+    {u"岗位工种代码", u"岗位工种", Input::CodeList, 3, u"select * from gwgz"},
+    {u"信用卡号", u"信用卡号", Input::Text, 30},
+    {u"银行代码", u"开户银行", Input::CodeList, 3, u"select * from bank"},
+    {u"民族代码", u"民族", Input::CodeCombo, 3, u"select * from mz"},
+    {u"籍贯代码", u"籍贯", Input::CodeList, 3, u"select * from jg"},
+};
+
+// The date pickers show nothing for an empty date.
+const QDate NoDate(1900, 1, 1);
+
+} // namespace
+
+TFormZgxxxg::TFormZgxxxg(DataSet *list, QWidget *parent) : QDialog(parent), m_ds(list)
+{
+    setObjectName(QStringLiteral("FormZgxxxg"));
+    setWindowTitle(QStringLiteral("职工信息增加/修改"));
+    auto *grid = new QGridLayout;
+    int i = 0;
+    for (const FieldDef &f : Fields) {
+        const QString column = QString::fromUtf16(f.column);
+        QWidget *w = nullptr;
+        switch (f.input) {
+        case Input::Text: {
+            auto *e = new QLineEdit(this);
+            e->setMaxLength(f.width);
+            connect(e, &QLineEdit::textEdited, this, [this, column](const QString &t) { store(column, t); });
+            w = e;
+            break;
+        }
+        case Input::Combo:
+        case Input::CodeCombo:
+        case Input::CodeList: {
+            auto *c = new QComboBox(this);
+            c->setEditable(f.input != Input::CodeList);
+            if (column == QStringLiteral("性别"))
+                c->addItems({QString(), QStringLiteral("男"), QStringLiteral("女")});
+            else if (column == QStringLiteral("状态"))
+                c->addItems({QStringLiteral("在职"), QStringLiteral("离职")});
+            else {
+                // One entry per code: the name shown, the code stored, in table order.
+                c->addItem(QString(), QVariant());
+                QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+                if (q.exec(QString::fromUtf16(f.codeSql)))
+                    while (q.next())
+                        c->addItem(q.value(1).toString(), q.value(0).toString());
+            }
+            if (c->isEditable() && c->lineEdit())
+                c->lineEdit()->setMaxLength(f.width);
+            const bool coded = f.input != Input::Combo;
+            connect(c, &QComboBox::activated, this, [this, column, c, coded] {
+                store(column, coded ? c->currentData() : QVariant(c->currentText()));
+            });
+            if (c->isEditable())
+                connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, column, c, coded](const QString &t) {
+                    if (!coded)
+                        store(column, t);
+                    else {
+                        const int ix = c->findText(t);
+                        store(column, ix >= 0 ? c->itemData(ix) : QVariant());
+                    }
+                });
+            w = c;
+            break;
+        }
+        case Input::Date: {
+            auto *d = new QDateEdit(this);
+            d->setCalendarPopup(true);
+            d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            d->setMinimumDate(NoDate);
+            d->setSpecialValueText(QStringLiteral(" "));
+            d->setDate(NoDate);
+            connect(d, &QDateEdit::dateChanged, this, [this, column](const QDate &v) {
+                store(column, v == NoDate ? QVariant() : QVariant(SqlDate::fromDate(v)));
+            });
+            w = d;
+            break;
+        }
+        }
+        w->setObjectName(QStringLiteral("Field_") + column);
+        w->installEventFilter(this);
+        auto *label = new QLabel(QString::fromUtf16(f.caption), this);
+        label->setBuddy(w);
+        grid->addWidget(label, i / 2, (i % 2) * 2);
+        grid->addWidget(w, i / 2, (i % 2) * 2 + 1);
+        m_fields.insert(column, w);
+        ++i;
+        if (column == QStringLiteral("聘用时间")) {
+            workAge = new QLabel(this);
+            workAge->setObjectName(QStringLiteral("Field_WorkAge"));
+            auto *l = new QLabel(QStringLiteral("工龄(月数)"), this);
+            l->setBuddy(workAge);
+            grid->addWidget(l, i / 2, (i % 2) * 2);
+            grid->addWidget(workAge, i / 2, (i % 2) * 2 + 1);
+            ++i;
+        }
+    }
+    nav = new DBNavigator(this);
+    nav->setObjectName(QStringLiteral("EditNavigator"));
+    nav->attach(m_ds, nullptr,
+                DBNavigator::Moves | DBNavigator::Post | DBNavigator::Cancel | DBNavigator::Insert);
+    nav->setErrorText([](const QString &, bool deleting) { return deleting ? QString() : SaveRefused; });
+
+    photo = new QLabel(this);
+    photo->setObjectName(QStringLiteral("Image1"));
+    photo->setFixedSize(150, 190);
+    photo->setFrameShape(QFrame::Box);
+    photo->setAlignment(Qt::AlignCenter);
+    photo->installEventFilter(this);
+    auto *exportButton = new QPushButton(QStringLiteral("导出照片&E"), this);
+    exportButton->setObjectName(QStringLiteral("BtnExportPhoto"));
+    auto *getButton = new QPushButton(QStringLiteral("从文件获取照片&G"), this);
+    getButton->setObjectName(QStringLiteral("BtnGetPhoto"));
+    auto *viewButton = new QPushButton(QStringLiteral("观看照片&S"), this);
+    viewButton->setObjectName(QStringLiteral("BtnViewPhoto"));
+    for (QPushButton *b : {exportButton, getButton, viewButton})
+        b->setAutoDefault(false);
+    connect(exportButton, &QPushButton::clicked, this, &TFormZgxxxg::exportPhoto);
+    connect(getButton, &QPushButton::clicked, this, &TFormZgxxxg::getPhoto);
+    connect(viewButton, &QPushButton::clicked, this, &TFormZgxxxg::viewPhoto);
+
+    auto *tools = new QToolBar(this);
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *getMenu = new QMenu(tools);
+    getMenu->addAction(QStringLiteral("从文件获取照片&G"), this, &TFormZgxxxg::getPhoto);
+    QAction *get = tools->addAction(QStringLiteral("获取照片&G"), this, &TFormZgxxxg::getPhoto);
+    get->setObjectName(QStringLiteral("ActionGetPhoto"));
+    get->setMenu(getMenu);
+    QAction *exit = tools->addAction(QStringLiteral("退出&X"), this, [this] { close(); });
+    exit->setObjectName(QStringLiteral("ActionExit"));
+
+    auto *status = new QLabel(QStringLiteral("提示：按Tab键到下一个项目。"), this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    auto *side = new QVBoxLayout;
+    side->addWidget(photo);
+    side->addWidget(exportButton);
+    side->addWidget(getButton);
+    side->addWidget(viewButton);
+    side->addStretch();
+    auto *body = new QHBoxLayout;
+    body->addLayout(grid, 1);
+    body->addLayout(side);
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(tools);
+    l->addWidget(nav);
+    l->addLayout(body);
+    l->addWidget(status);
+
+    connect(m_ds, &DataSet::currentRowChanged, this, [this] {
+        load();
+        showPhoto();
+    });
+    connect(m_ds, &DataSet::stateChanged, this, &TFormZgxxxg::load);
+    load();
+    // The list wrote the employee's photo into tmp.jpg before opening this screen.
+    const QString tmp = Globals().programFolder + QStringLiteral("tmp.jpg");
+    QFile f(tmp);
+    if (f.exists() && f.open(QIODevice::ReadOnly))
+        LoadPictureFromField(photo, f.readAll(), 2);
+    m_fields.value(QStringLiteral("职工编号"))->setFocus();
+    resize(760, 420);
+}
+
+void TFormZgxxxg::load()
+{
+    m_loading = true;
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
+        const QVariant v = m_ds->fieldValue(it.key());
+        if (auto *e = qobject_cast<QLineEdit *>(it.value())) {
+            if (e->text() != v.toString())
+                e->setText(v.toString());
+        } else if (auto *c = qobject_cast<QComboBox *>(it.value())) {
+            const int ix = c->findData(v.toString());
+            if (c->itemData(1).isValid() && ix >= 0)
+                c->setCurrentIndex(ix);
+            else if (c->itemData(1).isValid())
+                c->setCurrentIndex(c->isEditable() ? -1 : 0);
+            else
+                c->setCurrentText(v.toString());
+            if (c->isEditable() && c->itemData(1).isValid() && ix < 0)
+                c->setEditText(QString());
+        } else if (auto *d = qobject_cast<QDateEdit *>(it.value())) {
+            const QDate date = SqlDate::toDate(v.toString());
+            d->setDate(date.isValid() ? date : NoDate);
+        }
+    }
+    const QDateTime hired = SqlDate::toDateTime(m_ds->fieldValue(QStringLiteral("聘用时间")).toString());
+    workAge->setText(QString::number(hired.isValid() ? TZg::workAgeMonths(hired, QDateTime::currentDateTime()) : 0));
+    m_loading = false;
+}
+
+void TFormZgxxxg::store(const QString &column, const QVariant &value)
+{
+    if (m_loading || m_ds->currentRow() < 0)
+        return;
+    const QVariant v = value.typeId() == QMetaType::QString && value.toString().isEmpty() ? QVariant() : value;
+    m_ds->setFieldValue(column, v);
+}
+
+bool TFormZgxxxg::save() { return nav->doPost(); }
+
+void TFormZgxxxg::showPhoto()
+{
+    LoadPictureFromField(photo, m_ds->fieldValue(QStringLiteral("照片")), 2);
+}
+
+void TFormZgxxxg::getPhoto()
+{
+    const QString file = Ui::prompt().openFileName(QStringLiteral("选择照片"), QString(),
+                                                   QStringLiteral("JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)"));
+    if (file.isEmpty())
+        return;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Ui::prompt().message(QStringLiteral("无法读取文件:") + file, QString(), Prompt::Icon::Error);
+        return;
+    }
+    const QByteArray bytes = f.readAll();
+    if (m_ds->currentRow() < 0 || !m_ds->setFieldValue(QStringLiteral("照片"), bytes))
+        return;
+    if (!LoadPictureFromField(photo, bytes, 2)) {
+        QByteArray data = bytes;
+        QBuffer buf(&data);
+        QImageReader reader(&buf, "JPEG");
+        reader.read();
+        Ui::prompt().message(QStringLiteral("照片无法显示: ") + reader.errorString(), QString(), Prompt::Icon::Warning);
+    }
+}
+
+void TFormZgxxxg::exportPhoto()
+{
+    const QString folder = Ui::prompt().folderName(QStringLiteral("请选择照片保存文件位置"), QString());
+    if (folder.isEmpty())
+        return;
+    EmployeeRules::exportPhoto(m_ds->fieldValue(QStringLiteral("照片")).toByteArray(), folder,
+                               m_ds->fieldValue(QStringLiteral("姓名")).toString());
+}
+
+void TFormZgxxxg::viewPhoto()
+{
+    const QString path = EmployeeRules::writeTempPhoto(m_ds->fieldValue(QStringLiteral("照片")).toByteArray());
+    Ui::prompt().openWithSystem(path);
+}
+
+bool TFormZgxxxg::confirmClose()
+{
+    if (m_ds->state() != DataSet::State::Edit && m_ds->state() != DataSet::State::Insert)
+        return true;
+    if (!Ui::prompt().askYesNo(QStringLiteral("数据已经发生改变，保存吗？"), QStringLiteral("警告"), Prompt::Icon::Question)) {
+        // Not saved: the change is dropped when the list reopens.
+        m_ds->cancel();
+        return true;
+    }
+    return save();
+}
+
+void TFormZgxxxg::done(int result)
+{
+    if (!m_closing && !confirmClose())
+        return;
+    m_closing = true;
+    QDialog::done(result);
+}
+
+bool TFormZgxxxg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == photo && event->type() == QEvent::MouseButtonDblClick) {
+        getPhoto();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
