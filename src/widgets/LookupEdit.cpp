@@ -152,10 +152,27 @@ void LookupEdit::setButtonsVisible(bool add, bool remove)
     m_remove->setVisible(remove);
 }
 
+QString LookupEdit::text() const { return m_edit->text(); }
+
+void LookupEdit::setText(const QString &text)
+{
+    m_edit->setText(text);
+    if (m_freeText) {
+        m_key = text;
+        m_shown = text;
+        m_rowIndex = -1;
+        for (int i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i].value(m_keyColumn) == text)
+                m_rowIndex = i;
+    }
+}
+
 bool LookupEdit::setKey(const QString &key)
 {
-    for (const QStringList &r : m_rows) {
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const QStringList &r = m_rows[i];
         if (r.value(m_keyColumn) == key) {
+            m_rowIndex = i;
             const bool changed = m_key != key;
             m_key = key;
             m_shown = r.value(m_displayColumn);
@@ -168,6 +185,7 @@ bool LookupEdit::setKey(const QString &key)
     const bool changed = !m_key.isEmpty();
     m_key.clear();
     m_shown.clear();
+    m_rowIndex = -1;
     m_edit->clear();
     if (changed)
         emit keyChanged(m_key);
@@ -178,9 +196,8 @@ QString LookupEdit::displayText() const { return m_edit->text(); }
 
 QStringList LookupEdit::currentRow() const
 {
-    for (const QStringList &r : m_rows)
-        if (r.value(m_keyColumn) == m_key)
-            return r;
+    if (m_rowIndex >= 0 && m_rowIndex < m_rows.size() && m_rows[m_rowIndex].value(m_keyColumn) == m_key)
+        return m_rows[m_rowIndex];
     return {};
 }
 
@@ -206,10 +223,17 @@ bool LookupEdit::pick(int visibleRow)
 {
     if (visibleRow < 0 || visibleRow >= m_proxy->rowCount())
         return false;
+    const int source = m_proxy->mapToSource(m_proxy->index(visibleRow, 0)).row();
     const QString key = m_proxy->index(visibleRow, m_keyColumn).data().toString();
     hidePopup();
     narrow(QString());
-    setKey(key);
+    const bool changed = m_key != key || m_rowIndex != source;
+    m_key = key;
+    m_rowIndex = source;
+    m_shown = m_rows.value(source).value(m_displayColumn);
+    m_edit->setText(m_shown);
+    if (changed)
+        emit keyChanged(m_key);
     return true;
 }
 
@@ -229,7 +253,10 @@ bool LookupEdit::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_edit && event->type() == QEvent::FocusOut && !isPopupVisible()) {
         // Leaving the field with a typed text takes the one row it names.
         const QString t = m_edit->text();
-        if (t != m_shown) {
+        if (m_freeText && t != m_shown) {
+            setText(t);
+            emit keyChanged(m_key);
+        } else if (t != m_shown) {
             narrow(t);
             const bool one = m_proxy->rowCount() == 1;
             if (one)

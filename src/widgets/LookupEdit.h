@@ -27,6 +27,11 @@ public:
     bool setQuery(const QString &connection, const QString &sql, const QStringList &titles, int keyColumn = 0,
                   int displayColumn = 1);
     void setButtonsVisible(bool add, bool remove);
+    // The field keeps what the operator typed even when no row has it (an
+    // employee number of someone who left, say); key() is then that text.
+    void setAcceptFreeText(bool on) { m_freeText = on; }
+    QString text() const;
+    void setText(const QString &text);
 
     QString key() const { return m_key; }
     // Selects the row of that key; false (and empty) when there is none.
@@ -66,4 +71,6 @@ private:
     int m_displayColumn = 1;
     QString m_key;
     QString m_shown;   // the display text of the key
+    int m_rowIndex = -1;
+    bool m_freeText = false;
 };

@@ -1,0 +1,92 @@
+#include "PlanRules.h"
+
+#include "TPlan.h"
+
+#include "datastore/DataModule1.h"
+#include "datastore/DbError.h"
+#include "datastore/Uglobal.h"
+
+namespace PlanRules {
+
+QString workshopCode(const QString &name)
+{
+    SqlStatement q(TDataModule1::ADOConnection1);
+    QString res;
+    OpenSql(QStringLiteral("select dm from chejian where mc = ?"), res, q, {name});
+    return res == Success && !q.eof() ? q.value(0).toString() : QStringLiteral("-1");
+}
+
+bool savePlan(const QString &id, const QDate &date, const QString &workshopName, const QString &remark,
+              const QList<Line> &lines, QString *error)
+{
+    const QString dep = workshopCode(workshopName);
+    QSqlDatabase db = QSqlDatabase::database(TDataModule1::ADOConnection1, false);
+    if (!db.transaction()) {
+        if (error)
+            *error = QStringLiteral("无法开始事务");
+        return false;
+    }
+    try {
+        SqlStatement q(TDataModule1::ADOConnection1);
+        ExecSqlQuiet(QStringLiteral("insert into plan(id, rq, dep_id, bz) values (?, ?, ?, ?)"), q,
+                     {id, DateCode(date), dep, remark.isEmpty() ? QVariant() : QVariant(remark)});
+        for (const Line &l : lines)
+            ExecSqlQuiet(QStringLiteral("insert into workplan(id, pmdm, amount, memo) values (?, ?, ?, ?)"), q,
+                         {id, l.pmdm, l.amount, l.memo.isEmpty() ? QVariant() : QVariant(l.memo)});
+        if (!db.commit())
+            throw DbError(QStringLiteral("提交失败"));
+    } catch (const DbError &e) {
+        db.rollback();
+        if (error)
+            *error = e.text();
+        return false;
+    }
+    return true;
+}
+
+bool queryPlans(const Query &query, QStringList *ids, QString *error)
+{
+    RewriteAllCompletion();
+    ids->clear();
+    QString sql;
+    QVariantList params;
+    if (!query.productCode.isEmpty()) {
+        sql = QStringLiteral("select id, count(*) from workplan where pmdm = ?");
+        params << query.productCode;
+        if (!query.planId.isEmpty()) {
+            sql += QStringLiteral(" and id = ?");
+            params << query.planId;
+        }
+        if (query.useDates) {
+            sql += QStringLiteral(" and year(makedate) * 10000 + month(makedate) * 100 + day(makedate) between ? and ?");
+            params << DateCode(query.from).toInt() << DateCode(query.to).toInt();
+        }
+        sql += QStringLiteral(" and finished = ? group by id order by id");
+        params << (query.finished ? 1 : 0);
+    } else {
+        sql = QStringLiteral("select id from plan where finished = ?");
+        params << (query.finished ? 1 : 0);
+        if (!query.planId.isEmpty()) {
+            sql += QStringLiteral(" and id = ?");
+            params << query.planId;
+        }
+        if (query.useDates) {
+            sql += QStringLiteral(" and rq between ? and ?");
+            params << DateCode(query.from) << DateCode(query.to);
+        }
+        sql += QStringLiteral(" order by id");
+    }
+    SqlStatement q(TDataModule1::ADOConnection1);
+    try {
+        OpenSqlQuiet(sql, q, params);
+    } catch (const DbError &e) {
+        if (error)
+            *error = e.text();
+        return false;
+    }
+    for (const QVariantList &row : q.rows())
+        *ids << row.value(0).toString();
+    return true;
+}
+
+} // namespace PlanRules
