@@ -24,7 +24,7 @@ MemTable::MemTable(const QList<MemField> &fields)
             type = QStringLiteral("double");
         else if (f.kind == QLatin1String("datetime"))
             type = QStringLiteral("datetime");
-        cols << QStringLiteral("\"%1\" %2").arg(name, type);
+        cols << QStringLiteral("\"%1\" %2%3").arg(name, type, f.required ? QStringLiteral(" not null") : QString());
     }
     QSqlQuery q(db);
     m_valid = q.exec(QStringLiteral("create table mem (%1)").arg(cols.join(QStringLiteral(", "))));

@@ -13,6 +13,7 @@ struct MemField
     QString name;
     QString kind = QStringLiteral("text");
     int size = 20;
+    bool required = false;
 };
 
 // An empty in-memory table ("mem") on a private SQLite connection, so that the

@@ -44,38 +44,45 @@ bool savePlan(const QString &id, const QDate &date, const QString &workshopName,
     return true;
 }
 
+QString querySql(const Query &query, QVariantList *params)
+{
+    QString sql;
+    params->clear();
+    if (!query.productCode.isEmpty()) {
+        sql = QStringLiteral("select id as \"计划编号\", count(*) as \"行数\" from workplan where pmdm = ?");
+        *params << query.productCode;
+        if (!query.planId.isEmpty()) {
+            sql += QStringLiteral(" and id = ?");
+            *params << query.planId;
+        }
+        if (query.useDates) {
+            sql += QStringLiteral(" and year(makedate) * 10000 + month(makedate) * 100 + day(makedate) between ? and ?");
+            *params << DateCode(query.from).toInt() << DateCode(query.to).toInt();
+        }
+        sql += QStringLiteral(" and finished = ? group by id order by id");
+        *params << (query.finished ? 1 : 0);
+    } else {
+        sql = QStringLiteral("select id as \"计划编号\" from plan where finished = ?");
+        *params << (query.finished ? 1 : 0);
+        if (!query.planId.isEmpty()) {
+            sql += QStringLiteral(" and id = ?");
+            *params << query.planId;
+        }
+        if (query.useDates) {
+            sql += QStringLiteral(" and rq between ? and ?");
+            *params << DateCode(query.from) << DateCode(query.to);
+        }
+        sql += QStringLiteral(" order by id");
+    }
+    return sql;
+}
+
 bool queryPlans(const Query &query, QStringList *ids, QString *error)
 {
     RewriteAllCompletion();
     ids->clear();
-    QString sql;
     QVariantList params;
-    if (!query.productCode.isEmpty()) {
-        sql = QStringLiteral("select id, count(*) from workplan where pmdm = ?");
-        params << query.productCode;
-        if (!query.planId.isEmpty()) {
-            sql += QStringLiteral(" and id = ?");
-            params << query.planId;
-        }
-        if (query.useDates) {
-            sql += QStringLiteral(" and year(makedate) * 10000 + month(makedate) * 100 + day(makedate) between ? and ?");
-            params << DateCode(query.from).toInt() << DateCode(query.to).toInt();
-        }
-        sql += QStringLiteral(" and finished = ? group by id order by id");
-        params << (query.finished ? 1 : 0);
-    } else {
-        sql = QStringLiteral("select id from plan where finished = ?");
-        params << (query.finished ? 1 : 0);
-        if (!query.planId.isEmpty()) {
-            sql += QStringLiteral(" and id = ?");
-            params << query.planId;
-        }
-        if (query.useDates) {
-            sql += QStringLiteral(" and rq between ? and ?");
-            params << DateCode(query.from) << DateCode(query.to);
-        }
-        sql += QStringLiteral(" order by id");
-    }
+    const QString sql = querySql(query, &params);
     SqlStatement q(TDataModule1::ADOConnection1);
     try {
         OpenSqlQuiet(sql, q, params);

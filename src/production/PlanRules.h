@@ -32,6 +32,8 @@ struct Query
     QDate to;
     bool finished = false;
 };
+// The statement listing the plan numbers as "计划编号" (and "行数" with a product).
+QString querySql(const Query &q, QVariantList *params);
 // The plan numbers the query screen lists (after rewriting every completion flag).
 bool queryPlans(const Query &q, QStringList *ids, QString *error);
 

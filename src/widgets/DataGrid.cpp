@@ -30,7 +30,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
         if (!m_model || section < 0 || section >= m_model->columnCount())
             return;
         const QString field = m_model->column(section).field;
-        if (m_sorter && m_ds) {
+        if (m_sorter && m_ds && m_model->column(section).sortable) {
             const Qt::SortOrder order = m_sorter->click(field);
             m_ds->setSort(field, order);
             if (m_ds->sortField().compare(field, Qt::CaseInsensitive) == 0)

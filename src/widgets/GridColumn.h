@@ -24,6 +24,7 @@ struct GridColumn
     QString footerText;
     int decimals = 2;          // money and numbers
     bool showKey = false;      // a lookup column that shows the code itself
+    bool sortable = true;      // a title click sorts by this column
     // A computed, read-only column: its text for a row of the data set.
     std::function<QString(int row)> compute;
 
@@ -33,6 +34,7 @@ struct GridColumn
     }
     GridColumn &as(Kind k) { kind = k; return *this; }
     GridColumn &ro() { readOnly = true; return *this; }
+    GridColumn &noSort() { sortable = false; return *this; }
     GridColumn &sum() { footer = Footer::Sum; return *this; }
     GridColumn &count() { footer = Footer::Count; return *this; }
     GridColumn &label(const QString &t) { footer = Footer::Text; footerText = t; return *this; }

@@ -39,7 +39,7 @@ void GridModel::reloadLookups()
         if (m_columns[c].kind != GridColumn::Kind::Lookup)
             continue;
         QList<QStringList> rows;
-        QSqlQuery q(QSqlDatabase::database(m_ds->connectionName(), false));
+        QSqlQuery q(QSqlDatabase::database(m_lookupConnection.isEmpty() ? m_ds->connectionName() : m_lookupConnection, false));
         if (q.exec(m_columns[c].lookupSql)) {
             while (q.next()) {
                 QStringList r;

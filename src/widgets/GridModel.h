@@ -28,6 +28,8 @@ public:
     // Rows of a lookup column: key, shown name, further columns.
     const QList<QStringList> &lookupRows(int column) const;
     void reloadLookups();
+    // Lookups read this connection instead of the data set's.
+    void setLookupConnection(const QString &name) { m_lookupConnection = name; reloadLookups(); }
     // The colour of a row's text, or invalid for the default.
     void setRowColour(std::function<QColor(int row)> rule) { m_rowColour = std::move(rule); }
     void setSortMark(int column, Qt::SortOrder order) { m_sortColumn = column; m_sortOrder = order; emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1); }
@@ -56,6 +58,7 @@ private:
     QList<GridColumn> m_columns;
     QHash<int, QList<QStringList>> m_lookups;
     std::function<QColor(int)> m_rowColour;
+    QString m_lookupConnection;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

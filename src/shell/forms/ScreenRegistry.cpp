@@ -3,10 +3,14 @@
 #include "employees/forms/TFormCodeTables.h"
 #include "employees/forms/TFormCompany.h"
 #include "employees/forms/TFormZgqkwh.h"
+#include "piecework/forms/TFormJjgzllr.h"
 #include "production/forms/TFormCjdmwh.h"
 #include "production/forms/TFormCpdmwh.h"
 #include "production/forms/TFormCpgxsz.h"
 #include "production/forms/TFormCygxsz.h"
+#include "production/forms/TFormMakePlan1.h"
+#include "production/forms/TFormQueryWorkPlan.h"
+#include "production/forms/TFormWorkPlanUpdate.h"
 
 #include <QHash>
 
@@ -34,6 +38,10 @@ void registerAll()
     add(QStringLiteral("ActionGwgz"), [](QWidget *p) { return new TFormGwgz(p); });
     add(QStringLiteral("ActionJG"), [](QWidget *p) { return new TFormJg(p); });
     add(QStringLiteral("ActionZgjbqkwh"), [](QWidget *p) { return new TFormZgqkwh(p); });
+    add(QStringLiteral("ActionMakePlan"), [](QWidget *p) { return new TFormMakePlan1(p); });
+    add(QStringLiteral("ActionPlan"), [](QWidget *p) { return new TFormWorkPlanUpdate(p); });
+    add(QStringLiteral("ActionQueryWorkPlan"), [](QWidget *p) { return new TFormQueryWorkPlan(p); });
+    add(QStringLiteral("ActionJjgzllr"), [](QWidget *p) { return new TFormJjgzllr(p); });
     add(QStringLiteral("ActionCompany"), [](QWidget *p) { return new TFormCompany(p); });
 }
 

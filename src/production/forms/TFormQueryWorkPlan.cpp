@@ -1,0 +1,194 @@
+#include "TFormQueryWorkPlan.h"
+
+#include "PlanProgressPanel.h"
+
+#include "datastore/DataModule1.h"
+#include "datastore/Prompt.h"
+#include "datastore/Uglobal.h"
+#include "production/PlanRules.h"
+#include "production/TPlan.h"
+#include "widgets/DataGrid.h"
+#include "widgets/LookupEdit.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+TFormQueryWorkPlan::TFormQueryWorkPlan(QWidget *parent)
+    : QWidget(parent), result(TDataModule1::ADOConnection1), lines(TDataModule1::ADOConnection1)
+{
+    setObjectName(QStringLiteral("FormQueryWorkPlan"));
+    setWindowTitle(QStringLiteral("生产计划查询"));
+    plan = new LookupEdit(this);
+    plan->setObjectName(QStringLiteral("LookupPlan"));
+    plan->setQuery(TDataModule1::ADOConnection1, QStringLiteral("select id, \"日期\", \"部门\" from v_plan"),
+                   {QStringLiteral("计划编号"), QStringLiteral("日期"), QStringLiteral("部门")}, 0, 0);
+    product = new LookupEdit(this);
+    product->setObjectName(QStringLiteral("LookupProduct"));
+    plan->setAcceptFreeText(true);
+    product->setAcceptFreeText(true);
+    product->setQuery(TDataModule1::ADOConnection1, QStringLiteral("select dm, mc, jldw, dj / 10000.0, bz from pinming"),
+                      {QStringLiteral("品名代码"), QStringLiteral("品名"), QStringLiteral("计量单位"), QStringLiteral("单价"),
+                       QStringLiteral("备注")},
+                      0, 0);
+    useDates = new QCheckBox(QStringLiteral("日期"), this);
+    useDates->setObjectName(QStringLiteral("CheckDate"));
+    from = new QDateEdit(QDate::currentDate(), this);
+    from->setObjectName(QStringLiteral("DateFrom"));
+    to = new QDateEdit(QDate::currentDate(), this);
+    to->setObjectName(QStringLiteral("DateTo"));
+    for (QDateEdit *d : {from, to}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    finished = new QCheckBox(QStringLiteral("完成"), this);
+    finished->setObjectName(QStringLiteral("CheckFinished"));
+    auto *query = new QPushButton(QStringLiteral("查询&Q"), this);
+    query->setObjectName(QStringLiteral("BtnQuery"));
+    auto *clear = new QPushButton(QStringLiteral("清屏&"), this);
+    clear->setObjectName(QStringLiteral("BtnClear"));
+    connect(query, &QPushButton::clicked, this, &TFormQueryWorkPlan::BtnQueryClick);
+    connect(clear, &QPushButton::clicked, this, &TFormQueryWorkPlan::BtnClearClick);
+
+    auto *cond = new QGridLayout;
+    cond->addWidget(new QLabel(QStringLiteral("计划编号"), this), 0, 0);
+    cond->addWidget(plan, 0, 1);
+    cond->addWidget(new QLabel(QStringLiteral("产品代码"), this), 0, 2);
+    cond->addWidget(product, 0, 3);
+    cond->addWidget(useDates, 1, 0);
+    auto *range = new QHBoxLayout;
+    range->addWidget(from);
+    range->addWidget(new QLabel(QStringLiteral("至"), this));
+    range->addWidget(to);
+    cond->addLayout(range, 1, 1);
+    cond->addWidget(finished, 1, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(query);
+    buttons->addWidget(clear);
+    cond->addLayout(buttons, 1, 3);
+
+    resultGrid = new DataGrid(this);
+    resultGrid->setObjectName(QStringLiteral("GridResult"));
+    resultGrid->setDataSet(&result, {GridColumn::text(QStringLiteral("计划编号"), QStringLiteral("计划编号"), 14)});
+    resultGrid->setRowColour([this](int row) { return planRed(row) ? QColor(Qt::red) : QColor(); });
+    header = new QLabel(this);
+    header->setObjectName(QStringLiteral("LabelHeader"));
+    header->setFrameShape(QFrame::StyledPanel);
+    header->setMinimumHeight(60);
+    lineGrid = new DataGrid(this);
+    lineGrid->setObjectName(QStringLiteral("GridLines"));
+    lines.setQuery(QStringLiteral("select * from workplan where id = ?"), {QString()});
+    lineGrid->setDataSet(&lines,
+                         {GridColumn::text(QStringLiteral("id"), QStringLiteral("计划编号"), 12),
+                          GridColumn::text(QStringLiteral("pmdm"), QStringLiteral("品名代码"), 10),
+                          GridColumn::text(QStringLiteral("pmdm"), QStringLiteral("品名"), 14).lookup(QStringLiteral("select dm, mc from pinming")),
+                          GridColumn::text(QStringLiteral("amount"), QStringLiteral("计划数量"), 10).as(GridColumn::Kind::Number),
+                          GridColumn::text(QStringLiteral("memo"), QStringLiteral("备注"), 16),
+                          GridColumn::text(QStringLiteral("finished"), QStringLiteral("完成"), 5).as(GridColumn::Kind::Bool),
+                          GridColumn::text(QStringLiteral("makedate"), QStringLiteral("制订日期"), 18).as(GridColumn::Kind::DateTime)});
+    lineGrid->setRowColour([this](int row) {
+        return lines.value(row, QStringLiteral("finished")).toBool() ? QColor(Qt::red) : QColor();
+    });
+    progress = new PlanProgressPanel(QStringLiteral("生产计划完成情况"), this);
+    lineGrid->setDetailPanel(progress, [this](int row) {
+        progress->show(lines.value(row, QStringLiteral("id")).toString(), lines.value(row, QStringLiteral("pmdm")).toString());
+    });
+    connect(lineGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &ix) { lineGrid->toggleDetail(ix.row()); });
+    lineGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lineGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu menu;
+        QAction *sheet = menu.addAction(QStringLiteral("工作量一览表"));
+        QAction *expand = menu.addAction(QStringLiteral("完成情况"));
+        QAction *chosen = menu.exec(lineGrid->viewport()->mapToGlobal(pos));
+        if (chosen == sheet)
+            Ui::prompt().message(QStringLiteral("\"计件工作量一览表\"功能暂未提供，请等待后续版本。"), QString(),
+                                 Prompt::Icon::Information);
+        else if (chosen == expand && lines.currentRow() >= 0)
+            lineGrid->toggleDetail(lines.currentRow());
+    });
+    connect(&result, &DataSet::currentRowChanged, this, &TFormQueryWorkPlan::showPlan);
+
+    auto *rightBox = new QWidget(this);
+    auto *rl = new QVBoxLayout(rightBox);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->addWidget(header);
+    rl->addWidget(lineGrid, 1);
+    rl->addWidget(progress);
+    auto *split = new QSplitter(this);
+    split->addWidget(resultGrid);
+    split->addWidget(rightBox);
+    split->setStretchFactor(1, 1);
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(cond);
+    l->addWidget(split, 1);
+    resize(1000, 600);
+}
+
+void TFormQueryWorkPlan::BtnQueryClick()
+{
+    Ui::BusyCursor busy;
+    RewriteAllCompletion();
+    m_planDone.clear();
+    PlanRules::Query q;
+    q.planId = plan->text().trimmed();
+    q.productCode = product->text().trimmed();
+    q.useDates = useDates->isChecked();
+    q.from = from->date();
+    q.to = to->date();
+    q.finished = finished->isChecked();
+    QVariantList params;
+    result.setQuery(PlanRules::querySql(q, &params), params);
+    if (!result.open()) {
+        busy.release();
+        Ui::prompt().message(QStringLiteral("查询出错!") + result.lastError());
+        return;
+    }
+    showPlan();
+}
+
+void TFormQueryWorkPlan::BtnClearClick()
+{
+    plan->setKey(QString());
+    product->setKey(QString());
+    useDates->setChecked(false);
+    finished->setChecked(false);
+    result.close();
+    lines.close();
+    header->clear();
+    progress->hide();
+}
+
+void TFormQueryWorkPlan::showPlan()
+{
+    const QString id = result.fieldValue(QStringLiteral("计划编号")).toString();
+    lines.setQuery(QStringLiteral("select * from workplan where id = ?"), {id});
+    lines.open();
+    SqlStatement q(TDataModule1::ADOConnection1);
+    QString res;
+    OpenSql(QStringLiteral("select id, \"部门\", \"日期\", \"备注\", \"完成\" from v_plan where id = ?"), res, q, {id});
+    if (res == Success && !q.eof())
+        header->setText(QStringLiteral("编号: %1    部门: %2    日期: %3\n备注: %4    完成: %5")
+                            .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                 q.value(4).toBool() ? QStringLiteral("是") : QStringLiteral("否")));
+    else
+        header->clear();
+}
+
+bool TFormQueryWorkPlan::planRed(int row) const
+{
+    const QString id = result.value(row, QStringLiteral("计划编号")).toString();
+    auto it = m_planDone.constFind(id);
+    if (it != m_planDone.constEnd())
+        return *it;
+    TPlan p;
+    p.ID = id;
+    const bool done = p.IsEnd();
+    m_planDone.insert(id, done);
+    return done;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "datastore/DataSet.h"
+
+#include <QHash>
+#include <QWidget>
+
+class DataGrid;
+class LookupEdit;
+class PlanProgressPanel;
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+
+// "生产计划查询": plans by number, product, date and completion, with their
+// lines and the completion of each line.
+class TFormQueryWorkPlan final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFormQueryWorkPlan(QWidget *parent = nullptr);
+
+    LookupEdit *plan;
+    LookupEdit *product;
+    QCheckBox *useDates;
+    QDateEdit *from;
+    QDateEdit *to;
+    QCheckBox *finished;
+    DataSet result;
+    DataSet lines;
+    DataGrid *resultGrid;
+    DataGrid *lineGrid;
+    PlanProgressPanel *progress;
+    QLabel *header;
+
+    void BtnQueryClick();
+    void BtnClearClick();
+    bool planRed(int row) const;
+
+private:
+    void showPlan();
+    mutable QHash<QString, bool> m_planDone;
+};

@@ -1,0 +1,300 @@
+#include "TestSupport.h"
+
+#include "datastore/AppContext.h"
+#include "datastore/ScriptedPrompt.h"
+#include "piecework/forms/TFormJjgzllr.h"
+#include "production/forms/PlanProgressPanel.h"
+#include "production/forms/TFormMakePlan1.h"
+#include "production/forms/TFormQueryWorkPlan.h"
+#include "production/forms/TFormWorkPlanUpdate.h"
+#include "widgets/GridPane.h"
+#include "widgets/LookupEdit.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+void exec(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    QVERIFY2(q.exec(sql), qPrintable(sql));
+}
+QVariant one(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    return q.exec(sql) && q.next() ? q.value(0) : QVariant(QStringLiteral("<failed>"));
+}
+bool pickRow(LookupEdit *e, const QString &text)
+{
+    e->lineEdit()->setText(text);
+    emit e->lineEdit()->textEdited(text);
+    return e->pick(0);
+}
+} // namespace
+
+class tst_pieceforms : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        m_home->openDataModule();
+        m_prompt = std::make_unique<ScriptedPrompt>();
+        Globals().operatorName = QStringLiteral("系统管理员");
+        for (const char *s : {"insert into chejian(dm, mc) values ('01', '一车间')",
+                              "insert into workproc(id, name) values ('B', '缝制')",
+                              "insert into gwgz(id, name, gx) values ('01', '缝纫工', 'B')",
+                              "insert into pinming(dm, mc, jldw) values ('P1', '衬衫', '件')",
+                              "insert into pmgx(pmdm, gxdm, gxmc, dj, mrbzgzl) values ('P1', 'A', '裁剪', 1000, 80)",
+                              "insert into pmgx(pmdm, gxdm, gxmc, dj, mrbzgzl) values ('P1', 'B', '缝制', 2500, 40)",
+                              "insert into zgqk(bh, xm, xb, cjdm, gwgz) values ('001', '张三', '男', '01', '01')",
+                              "insert into zgqk(bh, xm, cjdm) values ('002', '李四', '01')",
+                              "insert into zgqk(bh, xm, cjdm, zt) values ('009', '已走', '01', '离职')",
+                              "insert into plan(id, rq, dep_id) values ('JH1', '20240301', '01')",
+                              "insert into workplan(id, pmdm, amount) values ('JH1', 'P1', 100)"})
+            exec(QString::fromUtf8(s));
+    }
+    void cleanup()
+    {
+        m_prompt.reset();
+        m_home.reset();
+    }
+
+    void makePlan();
+    void maintainPlans();
+    void queryPlans();
+    void entryEndToEnd();
+    void entryRefusals();
+    void entryModes();
+    void keyFilter();
+
+private:
+    void fill(TFormJjgzllr &w, const QString &employee, const QString &quantity)
+    {
+        w.employee->setText(employee);
+        w.employeeLeft();
+        if (w.plan->key().isEmpty())
+            QVERIFY(pickRow(w.plan, QStringLiteral("JH1")));
+        w.quantity->setText(quantity);
+    }
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<ScriptedPrompt> m_prompt;
+};
+
+void tst_pieceforms::makePlan()
+{
+    TFormMakePlan1 w;
+    QCOMPARE(w.number->text(), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    QCOMPARE(w.dep->currentText(), QStringLiteral("一车间"));
+    w.number->setText(QStringLiteral("  "));
+    w.findChild<QPushButton *>(QStringLiteral("BtnSave"))->click();
+    QCOMPARE(m_prompt->messages(), QStringList({QStringLiteral("请录入计划单号!"), QStringLiteral("请录入生产计划明细!")}));
+    // A detail row without a product cannot be posted and is dropped.
+    w.detail->insert();
+    w.detail->setFieldValue(QStringLiteral("计划数量"), 5);
+    w.number->setText(QStringLiteral("JH2"));
+    m_prompt->clear();
+    w.findChild<QPushButton *>(QStringLiteral("BtnSave"))->click();
+    QCOMPARE(m_prompt->messages(), QStringList({QStringLiteral("请录入生产计划明细!")}));
+    QCOMPARE(w.detail->recordCount(), 0);
+    w.detail->insert();
+    w.detail->setFieldValue(QStringLiteral("产品编码"), QStringLiteral("P1"));
+    w.detail->setFieldValue(QStringLiteral("计划数量"), 50);
+    w.remark->setText(QStringLiteral("加急"));
+    m_prompt->clear();
+    w.findChild<QPushButton *>(QStringLiteral("BtnSave"))->click();
+    QCOMPARE(m_prompt->messages(), QStringList({QStringLiteral("保存成功!")}));
+    QCOMPARE(one("select dep_id || bz from plan where id = 'JH2'").toString(), QStringLiteral("01加急"));
+    QCOMPARE(one("select amount from workplan where id = 'JH2'").toDouble(), 50.0);
+    QVERIFY(w.number->text().isEmpty());
+    QCOMPARE(w.detail->recordCount(), 0);
+    QCOMPARE(w.remark->text(), QStringLiteral("加急"));
+    // The same number again: neither plan nor lines.
+    w.number->setText(QStringLiteral("JH2"));
+    w.detail->insert();
+    w.detail->setFieldValue(QStringLiteral("产品编码"), QStringLiteral("P1"));
+    w.detail->setFieldValue(QStringLiteral("计划数量"), 1);
+    m_prompt->clear();
+    w.findChild<QPushButton *>(QStringLiteral("BtnSave"))->click();
+    QVERIFY(m_prompt->messages().first().startsWith(QStringLiteral("保存失败，请检查单号的唯一性!错误信息是：")));
+    QCOMPARE(one("select count(*) from workplan where id = 'JH2'").toInt(), 1);
+    QCOMPARE(w.detail->recordCount(), 1);
+}
+
+void tst_pieceforms::maintainPlans()
+{
+    exec(QStringLiteral("insert into plan(id, rq) values ('JH0', '20231201')"));
+    exec(QStringLiteral("insert into jjgzl(zgxh, jhdm, pmdm, gxdm, sl, dj) values (1, 'JH1', 'P1', 'A', 100, 1000)"));
+    exec(QStringLiteral("insert into jjgzl(zgxh, jhdm, pmdm, gxdm, sl, dj) values (1, 'JH1', 'P1', 'B', 100, 1000)"));
+    TFormWorkPlanUpdate w;
+    QCOMPARE(w.plans.value(0, "id").toString(), QStringLiteral("JH1"));   // newest date first
+    QVERIFY(w.planRed(0));
+    QVERIFY(!w.planRed(1));   // no lines: never finished
+    QVERIFY(w.lineRed(0));
+    QCOMPARE(w.right->grid->gridModel()->displayText(0, 1), QStringLiteral("衬衫"));
+    w.toggleProgress();
+    QCOMPARE(w.progress->ds.recordCount(), 2);
+    QVERIFY(w.progress->isRed(0));   // planned 100 does not exceed completed 100
+    // Lines of the plan take its number.
+    w.right->nav->button(DBNavigator::Insert)->trigger();
+    QCOMPARE(w.lines.fieldValue("id").toString(), QStringLiteral("JH1"));
+    w.lines.setFieldValue(QStringLiteral("pmdm"), QStringLiteral("P1"));
+    QVERIFY(!w.right->nav->doPost());   // the line exists already
+    QVERIFY(m_prompt->messages().last().contains(QStringLiteral("UNIQUE")));
+    w.lines.cancel();
+    // Title clicks: a new column ascending, the same one toggles; 部门 does not sort.
+    QHeaderView *h = w.left->grid->horizontalHeader();
+    emit h->sectionClicked(0);
+    QCOMPARE(w.plans.sortField(), QStringLiteral("id"));
+    QCOMPARE(w.plans.sortOrder(), Qt::AscendingOrder);
+    emit h->sectionClicked(0);
+    QCOMPARE(w.plans.sortOrder(), Qt::DescendingOrder);
+    emit h->sectionClicked(3);
+    QCOMPARE(w.plans.sortField(), QStringLiteral("id"));
+}
+
+void tst_pieceforms::queryPlans()
+{
+    exec(QStringLiteral("insert into plan(id, rq) values ('JH2', '20240310')"));
+    exec(QStringLiteral("insert into workplan(id, pmdm, amount) values ('JH2', 'P1', 0)"));
+    TFormQueryWorkPlan w;
+    w.BtnQueryClick();
+    QCOMPARE(w.result.recordCount(), 1);   // unfinished plans: JH1
+    QCOMPARE(w.result.fieldValue(QStringLiteral("计划编号")).toString(), QStringLiteral("JH1"));
+    QVERIFY(w.header->text().contains(QStringLiteral("部门: 一车间")));
+    QCOMPARE(w.lines.recordCount(), 1);
+    w.finished->setChecked(true);
+    w.BtnQueryClick();
+    QCOMPARE(w.result.fieldValue(QStringLiteral("计划编号")).toString(), QStringLiteral("JH2"));   // amount 0: finished
+    QCOMPARE(one("select finished from plan where id = 'JH2'").toInt(), 1);
+    QVERIFY(w.planRed(0));
+    QVERIFY(w.lineGrid->gridModel()->index(0, 0).data(Qt::ForegroundRole).isValid());
+    w.BtnClearClick();
+    QVERIFY(!w.finished->isChecked());
+    QVERIFY(!w.result.isActive());
+    QVERIFY(w.header->text().isEmpty());
+}
+
+void tst_pieceforms::entryEndToEnd()
+{
+    TFormJjgzllr w;
+    fill(w, QStringLiteral("001"), QStringLiteral("40"));
+    QCOMPARE(w.name->text(), QStringLiteral("张三"));
+    QCOMPARE(w.workshopName->text(), QStringLiteral("一车间"));
+    QCOMPARE(w.process->key(), QStringLiteral("B"));          // the post's default process
+    QCOMPARE(w.productName->text(), QStringLiteral("衬衫"));
+    QCOMPARE(w.unit->text(), QStringLiteral("件"));
+    QCOMPARE(w.processName->text(), QStringLiteral("缝制"));
+    QCOMPARE(w.price->text(), QStringLiteral("0.25"));
+    QCOMPARE(w.amount->text(), QStringLiteral("10"));
+    QCOMPARE(w.planned->text(), QStringLiteral("100"));
+    w.BtnSaveClick();
+    QCOMPARE(w.status1->text(), QStringLiteral("保存成功!"));
+    QCOMPARE(one("select zgxh || '|' || jhdm || '|' || pmdm || '|' || gxdm || '|' || cjdm || '|' || sl || '|' || dj || '|' || czr from jjgzl").toString(),
+             QStringLiteral("1|JH1|P1|B|01|40.0|2500|系统管理员"));
+    QCOMPARE(w.entered->text(), QStringLiteral("40"));
+    QCOMPARE(w.remaining->text(), QStringLiteral("60"));
+    QVERIFY(w.status2->text().contains(QStringLiteral("已经录入了1条有效记录,总金额为:10.00")));
+    // 60 more is allowed, 61 is not.
+    w.quantity->setText(QStringLiteral("61"));
+    w.BtnSaveClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("您录入的数量已经超过了当前生产计划数量，不能保存，请检查是否数量录入有误！"));
+    QCOMPARE(w.status1->text(), QStringLiteral("没有保存!"));
+    w.quantity->setText(QStringLiteral("60"));
+    w.BtnSaveClick();
+    QCOMPARE(w.status1->text(), QStringLiteral("保存成功!"));
+    // Process A completes the line (100 + 100 >= 2 x 100).
+    w.process->setText(QStringLiteral("A"));
+    w.processChosen();
+    w.quantity->setText(QStringLiteral("100"));
+    w.BtnSaveClick();
+    QCOMPARE(one("select finished from workplan where id = 'JH1'").toInt(), 1);
+    TFormJjgzllr again;
+    QVERIFY(!pickRow(again.plan, QStringLiteral("JH1")));   // gone from the plan picker
+    // An employee who left is found by number and recorded.
+    exec(QStringLiteral("insert into workplan(id, pmdm, amount) values ('JH1', 'P2', 10)"));
+    TFormJjgzllr third;
+    third.employee->setText(QStringLiteral("009"));
+    third.employeeLeft();
+    QCOMPARE(third.name->text(), QStringLiteral("已走"));
+}
+
+void tst_pieceforms::entryRefusals()
+{
+    TFormJjgzllr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.employee->setText(QStringLiteral("777"));
+    w.employeeLeft();
+    w.BtnSaveClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("不存在您录入的职工编号!"));
+    QVERIFY(w.employee->lineEdit()->hasFocus());
+    fill(w, QStringLiteral("002"), QString());
+    w.BtnSaveClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("请录入数量!"));
+    QVERIFY(w.quantity->hasFocus());
+    w.quantity->setText(QStringLiteral("5"));
+    w.BtnSaveClick();   // no default process for this employee
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("请设置单价!"));
+    QVERIFY(w.process->lineEdit()->hasFocus());
+    w.process->setText(QStringLiteral("A"));
+    w.processChosen();
+    for (const QString &bad : {QStringLiteral("0"), QStringLiteral("-1")}) {
+        w.quantity->setText(bad);
+        w.BtnSaveClick();
+        QCOMPARE(m_prompt->messages().last(), QStringLiteral("数量应大于0！"));
+    }
+    w.quantity->setText(QStringLiteral("3x"));
+    w.BtnSaveClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("数量录入错误!"));
+    QCOMPARE(one("select count(*) from jjgzl").toInt(), 0);
+}
+
+void tst_pieceforms::entryModes()
+{
+    TFormJjgzllr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    fill(w, QStringLiteral("001"), QStringLiteral("1"));
+    w.BtnSaveClick();   // by employee: the employee stays, the focus goes to the plan
+    QCOMPARE(w.name->text(), QStringLiteral("张三"));
+    QVERIFY(w.quantity->text().isEmpty() && w.amount->text().isEmpty());
+    QVERIFY(w.plan->lineEdit()->hasFocus());
+    w.byProcess->setChecked(true);
+    w.quantity->setText(QStringLiteral("1"));
+    w.BtnSaveClick();   // by process: the employee goes, plan and process stay
+    QVERIFY(w.employee->text().isEmpty() && w.name->text().isEmpty());
+    QCOMPARE(w.plan->key(), QStringLiteral("JH1"));
+    QCOMPARE(w.process->key(), QStringLiteral("B"));
+    QVERIFY(w.employee->lineEdit()->hasFocus());
+    w.mixed->setChecked(true);
+    fill(w, QStringLiteral("001"), QStringLiteral("1"));
+    w.BtnSaveClick();   // mixed: the employee stays, the focus goes to him
+    QCOMPARE(w.name->text(), QStringLiteral("张三"));
+    QVERIFY(w.employee->lineEdit()->hasFocus());
+    QCOMPARE(one("select count(*) from jjgzl").toInt(), 3);
+}
+
+void tst_pieceforms::keyFilter()
+{
+    TFormJjgzllr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.quantity->setFocus();
+    QTest::keyClicks(w.quantity, QStringLiteral("1a2-.5"));
+    QCOMPARE(w.quantity->text(), QStringLiteral("12.5"));
+    QTest::keyClick(w.quantity, Qt::Key_Return);
+    QVERIFY(w.save->hasFocus());
+}
+
+QTEST_MAIN(tst_pieceforms)
+#include "tst_pieceforms.moc"
