@@ -59,7 +59,10 @@ LookupEdit::LookupEdit(QWidget *parent) : QWidget(parent)
     l->addWidget(m_drop);
     setFocusProxy(m_edit);
 
-    m_popup = new QFrame(this, Qt::Popup);
+    // The list floats under the field without taking the keyboard, so the
+    // operator keeps typing in the field while the list narrows.
+    m_popup = new QFrame(this, Qt::ToolTip | Qt::FramelessWindowHint);
+    m_popup->setAttribute(Qt::WA_ShowWithoutActivating);
     m_popup->setObjectName(QStringLiteral("LookupPopup"));
     m_popup->setFrameShape(QFrame::Box);
     m_model = new QStandardItemModel(this);
@@ -79,6 +82,8 @@ LookupEdit::LookupEdit(QWidget *parent) : QWidget(parent)
     m_remove->setObjectName(QStringLiteral("LookupRemove"));
     m_add->hide();
     m_remove->hide();
+    for (QWidget *w : {static_cast<QWidget *>(m_view), static_cast<QWidget *>(m_add), static_cast<QWidget *>(m_remove)})
+        w->setFocusPolicy(Qt::NoFocus);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_add);
@@ -93,6 +98,8 @@ LookupEdit::LookupEdit(QWidget *parent) : QWidget(parent)
         narrow(t);
         if (!isPopupVisible())
             showPopup();
+        else if (m_proxy->rowCount() > 0)
+            m_view->selectRow(0);
     });
     connect(m_view, &QTableView::clicked, this, [this](const QModelIndex &ix) { pick(ix.row()); });
     connect(m_view, &QTableView::activated, this, [this](const QModelIndex &ix) { pick(ix.row()); });
@@ -249,7 +256,22 @@ bool LookupEdit::eventFilter(QObject *watched, QEvent *event)
             pick(m_view->currentIndex().isValid() ? m_view->currentIndex().row() : 0);
             return true;
         }
+        if (isPopupVisible() && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up)) {
+            const int rows = m_proxy->rowCount();
+            if (rows > 0) {
+                int r = m_view->currentIndex().isValid() ? m_view->currentIndex().row() : -1;
+                r = qBound(0, r + (k->key() == Qt::Key_Down ? 1 : -1), rows - 1);
+                m_view->selectRow(r);
+            }
+            return true;
+        }
+        if (isPopupVisible() && k->key() == Qt::Key_Escape) {
+            hidePopup();
+            return true;
+        }
     }
+    if (watched == m_edit && event->type() == QEvent::FocusOut && isPopupVisible())
+        hidePopup();
     if (watched == m_edit && event->type() == QEvent::FocusOut && !isPopupVisible()) {
         // Leaving the field with a typed text takes the one row it names.
         const QString t = m_edit->text();

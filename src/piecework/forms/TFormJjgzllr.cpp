@@ -111,6 +111,7 @@ TFormJjgzllr::TFormJjgzllr(QWidget *parent) : QWidget(parent)
 
     save = new QPushButton(QStringLiteral("保存&S"), this);
     save->setObjectName(QStringLiteral("BtnSave"));
+    save->setAutoDefault(true);   // Enter on the button saves
     auto *cancel = new QPushButton(QStringLiteral("放弃&C"), this);
     cancel->setObjectName(QStringLiteral("BtnCancel"));
     auto *back = new QPushButton(QStringLiteral("返回&X"), this);

@@ -167,8 +167,9 @@ void TFormMain::buildStatusBar()
     m_statusBackup->setObjectName(QStringLiteral("StatusBackup"));
     m_statusDate = new QLabel(MainWindowRules::statusDateText(), this);
     m_statusDate->setObjectName(QStringLiteral("StatusDate"));
-    statusBar()->addWidget(m_statusOperator, 1);
-    statusBar()->addWidget(m_statusBackup, 2);
+    // Permanent panels: hints shown on the bar never hide them.
+    statusBar()->addPermanentWidget(m_statusOperator, 1);
+    statusBar()->addPermanentWidget(m_statusBackup, 2);
     statusBar()->addPermanentWidget(m_statusDate);
     const QString skin = Globals().programFolder + QStringLiteral("WinXPSteel/skin.ini");
     Globals().skinFile = QFile::exists(skin) ? skin : QString();
