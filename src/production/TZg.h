@@ -43,6 +43,28 @@ public:
     int CalWorkAge() const;
     static int workAgeMonths(const QDateTime &hired, const QDateTime &now);
 
+    // The selection sets of the batch screens (working tables of the system database).
+    bool Scbdzg();     // empties the candidates
+    bool Zjzgdbd();    // fills the candidates with every employee whose status is not "离职"
+    bool Scyxzzg();    // empties the selection
+    void xzzg();       // selects this employee (bh, xm, cjdm)
+    void xzqbzg();     // selects every candidate
+    void qbx();        // selects nobody
+    void xzcj();       // selects the candidates of workshop cjdm
+
+    // The piece-class wages of this employee over his valid records with a work
+    // date from qsrq to jzrq, each total rounded once to mjqd decimals (yuan).
+    bool gzjs(const QDateTime &qsrq, const QDateTime &jzrq, int mjqd, double &jjgz, double &jsgz, double &kkjb);
+    bool ClsGzb();
+    bool AddAGz(double jjgz, double jsgz, double kkjb);
+    // Settles this employee in one transaction: his pay-out row and the stamps
+    // on the records it paid, all or nothing. m is empty on success, else the error line.
+    void Gzff(double jjgz, double jsgz, double kkjb, const QString &apc, const QString &any, const QDateTime &qsrq,
+              const QDateTime &jzrq, QString &m);
+    // The statements of a settlement without a transaction of their own; throws DbError.
+    void settle(double jjgz, double jsgz, double kkjb, const QString &apc, const QString &any, const QDateTime &qsrq,
+                const QDateTime &jzrq);
+
 private:
     void ClsZgxx();
 };

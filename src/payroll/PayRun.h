@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The budget and the pay-out runs over the selected employees, shared by the
+// screens and the command-line tool.
+namespace PayRun {
+
+struct Period
+{
+    QDateTime from;
+    QDateTime to;
+    // Every valid record: 1900-01-01 00:00:00 to 3000-01-01 00:00:00.
+    static Period allValid();
+    // Whole days: from 00:00:00 of the first to 23:59:59 of the last.
+    static Period days(const QDate &first, const QDate &last);
+};
+
+struct Selected
+{
+    QString bh;
+    QString xm;
+    QString cjdm;
+};
+
+// A new selection: the candidates rebuilt, nobody selected. False when a step failed.
+bool startSelection();
+// The selected employees in the order of every batch run: workshop, order of selection, name.
+QList<Selected> selection();
+// The earliest and latest work date of the valid piece records; false when there are none.
+bool validWorkDates(QDate *first, QDate *last);
+
+// The label of the next pay batch of a wage year-month: "yyyymm", then "yyyymm-1", "yyyymm-2", ...
+QString nextLabel(const QString &yearMonth);
+
+// The budget into gzb; false with the message to show.
+bool budget(const QList<Selected> &employees, const Period &period, int precision, QString *error);
+
+struct Payout
+{
+    QString label;
+    QStringList errors;
+    int paid = 0;
+    int skipped = 0;
+};
+// Pays the employees under label for year-month ym. Each employee is computed
+// and settled atomically (his pay-out row and his record stamps, all or
+// nothing); a failing employee fails alone; the run's payments are durable
+// when it returns.
+Payout payout(const QList<Selected> &employees, const Period &period, int precision, const QString &label,
+              const QString &yearMonth);
+// Writes the error lines to the program folder's "tmp.txt"; its path.
+QString writeErrorFile(const QStringList &errors);
+
+} // namespace PayRun

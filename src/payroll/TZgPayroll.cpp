@@ -1,0 +1,148 @@
+// The payroll operations of TZg: selection sets, the wage computation and the settlement.
+#include "production/TZg.h"
+
+#include "datastore/DataModule1.h"
+#include "datastore/DbError.h"
+#include "datastore/Money.h"
+#include "datastore/SqlDate.h"
+#include "datastore/Uglobal.h"
+
+#include <QSqlError>
+
+namespace {
+
+bool execSystem(const QString &sql, const QVariantList &params = {})
+{
+    QString res;
+    ExecSql(sql, res, DataModule1()->ADOQueryComm2, params);
+    return res == Success;
+}
+
+} // namespace
+
+bool TZg::Scbdzg() { return execSystem(QStringLiteral("delete from zgb")); }
+
+bool TZg::Zjzgdbd()
+{
+    try {
+        SqlStatement q(TDataModule1::ADOConnection1);
+        QString res;
+        OpenSql(QStringLiteral("select bh, xm, cjdm from zgqk where zt <> '离职'"), res, q);
+        if (res != Success)
+            throw DbError(res);
+        // One transaction for the whole fill: a commit per row would cost a disk flush each.
+        QSqlDatabase sys = QSqlDatabase::database(TDataModule1::ADOConnection2, false);
+        const bool own = sys.transaction();
+        for (const QVariantList &row : q.rows())
+            execSystem(QStringLiteral("insert into zgb(bh, xm, cjdm) values (?, ?, ?)"), {row.value(0), row.value(1), row.value(2)});
+        if (own)
+            sys.commit();
+    } catch (const std::exception &) {
+        return false;
+    }
+    return true;
+}
+
+bool TZg::Scyxzzg() { return execSystem(QStringLiteral("delete from xzzgb")); }
+
+void TZg::xzzg()
+{
+    execSystem(QStringLiteral("insert into xzzgb(bh, xm, cjdm) values (?, ?, ?)"),
+               {bh, xm, cjdm.isEmpty() ? QVariant() : QVariant(cjdm)});
+}
+
+void TZg::xzqbzg()
+{
+    execSystem(QStringLiteral("delete from xzzgb"));
+    execSystem(QStringLiteral("insert into xzzgb(bh, xm, cjdm) select bh, xm, cjdm from zgb"));
+}
+
+void TZg::qbx() { execSystem(QStringLiteral("delete from xzzgb")); }
+
+void TZg::xzcj()
+{
+    execSystem(QStringLiteral("delete from xzzgb where cjdm = ?"), {cjdm});
+    execSystem(QStringLiteral("insert into xzzgb(bh, xm, cjdm) select bh, xm, cjdm from zgb where cjdm = ?"), {cjdm});
+}
+
+bool TZg::gzjs(const QDateTime &qsrq, const QDateTime &jzrq, int mjqd, double &jjgz, double &jsgz, double &kkjb)
+{
+    jjgz = jsgz = kkjb = 0;
+    const QVariantList params{bh, SqlDate::fromDateTime(qsrq), SqlDate::fromDateTime(jzrq)};
+    try {
+        SqlStatement q(TDataModule1::ADOConnection1);
+        QString r1, r2, r3;
+        // Quantity times piece price, record by record; the defective count and
+        // the target workload take no part in the wage.
+        OpenSql(QStringLiteral("select sum(数量 * 单价) from v_jjgzl where 职工编号 = ? and 加工日期 >= ? "
+                               "and 加工日期 <= ? and 有效标志 = true"),
+                r1, q, params);
+        const double piece = r1 == Success && !q.eof() ? q.value(0).toDouble() : 0;
+        OpenSql(QStringLiteral("select sum(工作小时数 * 小时工资) from v_jsgzl where 职工编号 = ? and 加工日期 >= ? "
+                               "and 加工日期 <= ? and 有效标志 = true"),
+                r2, q, params);
+        const double time = r2 == Success && !q.eof() ? q.value(0).toDouble() : 0;
+        OpenSql(QStringLiteral("select sum(金额) from v_kkjb where 职工编号 = ? and 工作日期 >= ? "
+                               "and 工作日期 <= ? and 有效标志 = true"),
+                r3, q, params);
+        const qint64 other = r3 == Success && !q.eof() ? q.value(0).toLongLong() : 0;
+        if (r1 != Success || r2 != Success || r3 != Success)
+            return false;
+        // Each total is rounded once, as its exact decimal value reads.
+        jjgz = RoundTo(piece / Money::Scale, mjqd);
+        jsgz = RoundTo(time / Money::Scale, mjqd);
+        kkjb = RoundTo(double(other) / Money::Scale, mjqd);
+        return true;
+    } catch (const std::exception &) {
+        jjgz = jsgz = kkjb = 0;
+        return false;
+    }
+}
+
+bool TZg::ClsGzb()
+{
+    try {
+        return execSystem(QStringLiteral("delete from gzb"));
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool TZg::AddAGz(double jjgz, double jsgz, double kkjb)
+{
+    return execSystem(QStringLiteral("insert into gzb(bh, xm, cjdm, jjgz, jsgz, kkjb) values (?, ?, ?, ?, ?, ?)"),
+                      {bh, xm, cjdm.isEmpty() ? QVariant() : QVariant(cjdm), Money::fromYuan(jjgz).toDb(),
+                       Money::fromYuan(jsgz).toDb(), Money::fromYuan(kkjb).toDb()});
+}
+
+void TZg::settle(double jjgz, double jsgz, double kkjb, const QString &apc, const QString &any, const QDateTime &qsrq,
+                 const QDateTime &jzrq)
+{
+    SqlStatement q(TDataModule1::ADOConnection1);
+    ExecSqlQuiet(QStringLiteral("insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) values (?, ?, ?, ?, ?, ?, ?, ?)"), q,
+                 {bh, xm, cjdm.isEmpty() ? QVariant() : QVariant(cjdm), Money::fromYuan(jjgz).toDb(),
+                  Money::fromYuan(jsgz).toDb(), Money::fromYuan(kkjb).toDb(), apc, any});
+    const QVariantList params{apc, xh, SqlDate::fromDateTime(qsrq), SqlDate::fromDateTime(jzrq)};
+    for (const char *table : {"jjgzl", "jsgzl", "kkjb"})
+        ExecSqlQuiet(QStringLiteral("update %1 set yxbz = false, pc = ? where zgxh = ? and yxbz = true "
+                                    "and gzrq >= ? and gzrq <= ?")
+                         .arg(QLatin1String(table)),
+                     q, params);
+}
+
+void TZg::Gzff(double jjgz, double jsgz, double kkjb, const QString &apc, const QString &any, const QDateTime &qsrq,
+               const QDateTime &jzrq, QString &m)
+{
+    m.clear();
+    QSqlDatabase db = QSqlDatabase::database(TDataModule1::ADOConnection1, false);
+    try {
+        if (!db.transaction())
+            throw DbError(db.lastError().text());
+        settle(jjgz, jsgz, kkjb, apc, any, qsrq, jzrq);
+        if (!db.commit())
+            throw DbError(db.lastError().text());
+    } catch (const DbError &e) {
+        db.rollback();
+        m = QStringLiteral("编号:") + bh + QStringLiteral("姓名:") + xm + QStringLiteral("工资发放失败!错误信息：") + e.text();
+    }
+}

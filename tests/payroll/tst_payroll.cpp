@@ -1,0 +1,301 @@
+#include "TestSupport.h"
+
+#include "datastore/ScriptedPrompt.h"
+#include "payroll/PayRun.h"
+#include "production/TZg.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+const QString Acc = TDataModule1::ADOConnection1;
+const QString Sys = TDataModule1::ADOConnection2;
+
+void exec(const QString &sql, const QString &connection = Acc)
+{
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    QVERIFY2(q.exec(sql), qPrintable(sql));
+}
+
+QVariant one(const QString &sql, const QString &connection = Acc)
+{
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    return q.exec(sql) && q.next() ? q.value(0) : QVariant(QStringLiteral("<failed>"));
+}
+
+QStringList column(const QString &sql, const QString &connection = Sys)
+{
+    QStringList out;
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    if (q.exec(sql))
+        while (q.next())
+            out << q.value(0).toString();
+    return out;
+}
+
+void piece(int zgxh, double sl, int dj, const QString &gzrq, int valid = 1)
+{
+    exec(QStringLiteral("insert into jjgzl(zgxh, pmdm, sl, dj, gzrq, yxbz) values (%1, 'P1', %2, %3, '%4', %5)")
+             .arg(zgxh).arg(sl).arg(dj).arg(gzrq).arg(valid));
+}
+
+} // namespace
+
+class tst_payroll : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        m_home->openDataModule();
+        m_prompt = std::make_unique<ScriptedPrompt>();
+        for (const char *s : {"insert into chejian(dm, mc) values ('01', '一车间')",
+                              "insert into chejian(dm, mc) values ('02', '二车间')",
+                              "insert into pinming(dm, mc) values ('P1', '衬衫')",
+                              "insert into zgqk(bh, xm, cjdm) values ('001', '张三', '01')",
+                              "insert into zgqk(bh, xm, cjdm) values ('002', '李四', '02')",
+                              "insert into zgqk(bh, xm, cjdm) values ('003', '王五', '01')",
+                              "insert into zgqk(bh, xm, cjdm, zt) values ('004', '已走', '01', '离职')",
+                              "insert into zgqk(bh, xm, cjdm, zt) values ('005', '无状态', '01', null)"})
+            exec(QString::fromUtf8(s));
+    }
+    void cleanup()
+    {
+        m_prompt.reset();
+        m_home.reset();
+    }
+
+    void selectionSets();
+    void computation_data();
+    void computation();
+    void periodEdges();
+    void budgetRun();
+    void labels();
+    void payoutSettles();
+    void payoutSkipsZeroTotals();
+    void payoutFailingEmployeeFailsAlone();
+    void gzffIsAllOrNothing();
+    void earlierBatchesKeepTheirLabel();
+
+private:
+    TZg employee(const QString &bh)
+    {
+        TZg z;
+        z.bh = bh;
+        z.GetZgxx();
+        return z;
+    }
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<ScriptedPrompt> m_prompt;
+};
+
+void tst_payroll::selectionSets()
+{
+    QVERIFY(PayRun::startSelection());
+    // Left and null statuses are no candidates.
+    QCOMPARE(column("select bh from v_wxzzgb"), QStringList({"001", "002", "003"}));
+    TZg z;
+    z.xzqbzg();
+    z.xzqbzg();
+    QCOMPARE(column("select bh from xzzgb order by bh"), QStringList({"001", "002", "003"}));
+    QVERIFY(column("select bh from v_wxzzgb").isEmpty());
+    z.qbx();
+    QVERIFY(column("select bh from xzzgb").isEmpty());
+    QCOMPARE(column("select bh from v_wxzzgb").size(), 3);
+    z.cjdm = QStringLiteral("01");
+    z.xzcj();
+    z.xzcj();
+    QCOMPARE(column("select bh from xzzgb order by bh"), QStringList({"001", "003"}));
+    z.cjdm = QStringLiteral("99");
+    z.xzcj();
+    QCOMPARE(column("select count(*) from xzzgb").first(), QStringLiteral("2"));
+    TZg li = employee(QStringLiteral("002"));
+    li.xzzg();
+    // The run's order: workshop, order of selection, name.
+    QList<QString> order;
+    for (const PayRun::Selected &s : PayRun::selection())
+        order << s.bh;
+    QCOMPARE(order, QList<QString>({"001", "003", "002"}));
+    // Deselecting puts him back among the candidates, by number.
+    exec(QStringLiteral("delete from xzzgb where bh = '001'"), Sys);
+    QCOMPARE(column("select bh from v_wxzzgb"), QStringList({"001"}));
+    QVERIFY(PayRun::startSelection());
+    QVERIFY(column("select bh from xzzgb").isEmpty());
+}
+
+void tst_payroll::computation_data()
+{
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<double>("piece");
+    QTest::newRow("元") << 0 << 7.0;
+    QTest::newRow("角") << 1 << 7.1;
+    QTest::newRow("分") << 2 << 7.1;
+}
+
+void tst_payroll::computation()
+{
+    QFETCH(int, precision);
+    QFETCH(double, piece);
+    ::piece(1, 10, 3500, QStringLiteral("2024-03-05 00:00:00"));
+    ::piece(1, 3, 12000, QStringLiteral("2024-03-06 00:00:00"));
+    ::piece(1, 100, 10000, QStringLiteral("2024-03-06 00:00:00"), 0);   // paid earlier
+    exec(QStringLiteral("insert into jsgzl(zgxh, gzrq, gzsj, xsgz) values (1, '2024-03-05 00:00:00', 2.5, 10000)"));
+    exec(QStringLiteral("insert into kkjb(zgxh, gzrq, je) values (1, '2024-03-05 00:00:00', -25000)"));
+    TZg z = employee(QStringLiteral("001"));
+    double j = 0, t = 0, k = 0;
+    const PayRun::Period all = PayRun::Period::allValid();
+    QVERIFY(z.gzjs(all.from, all.to, precision, j, t, k));
+    QCOMPARE(j, piece);
+    QCOMPARE(t, precision == 0 ? 3.0 : 2.5);   // 2.5 rounds away from zero
+    QCOMPARE(k, precision == 0 ? -3.0 : -2.5);
+    // An employee without records: zeros.
+    TZg other = employee(QStringLiteral("002"));
+    QVERIFY(other.gzjs(all.from, all.to, precision, j, t, k));
+    QVERIFY(j == 0 && t == 0 && k == 0);
+}
+
+void tst_payroll::periodEdges()
+{
+    piece(1, 1, 10000, QStringLiteral("2024-03-01 00:00:00"));
+    piece(1, 2, 10000, QStringLiteral("2024-03-31 23:59:59"));
+    piece(1, 4, 10000, QStringLiteral("2024-04-01 00:00:00"));
+    piece(1, 8, 10000, QStringLiteral("2024-02-29 23:59:59"));
+    TZg z = employee(QStringLiteral("001"));
+    double j = 0, t = 0, k = 0;
+    const PayRun::Period march = PayRun::Period::days(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    QVERIFY(z.gzjs(march.from, march.to, 2, j, t, k));
+    QCOMPARE(j, 3.0);
+    const PayRun::Period all = PayRun::Period::allValid();
+    QVERIFY(z.gzjs(all.from, all.to, 2, j, t, k));
+    QCOMPARE(j, 15.0);
+}
+
+void tst_payroll::budgetRun()
+{
+    piece(1, 10, 3500, QStringLiteral("2024-03-05 00:00:00"));
+    exec(QStringLiteral("insert into kkjb(zgxh, gzrq, je) values (3, '2024-03-05 00:00:00', -50000)"));
+    QVERIFY(PayRun::startSelection());
+    TZg().xzqbzg();
+    const QString before = one("select group_concat(yxbz) from jjgzl").toString();
+    QString error;
+    QVERIFY(PayRun::budget(PayRun::selection(), PayRun::Period::allValid(), 2, &error));
+    QCOMPARE(column("select bh || ':' || 计件工资 || ':' || 扣款加班 || ':' || 合计 from v_gzb"),
+             QStringList({"001:35000:0:35000", "002:0:0:0", "003:0:-50000:-50000"}));
+    QCOMPARE(one("select group_concat(yxbz) from jjgzl").toString(), before);
+    QCOMPARE(one("select count(*) from sfgzb").toInt(), 0);
+    // A second run leaves only its own result.
+    exec(QStringLiteral("delete from xzzgb where bh <> '002'"), Sys);
+    QVERIFY(PayRun::budget(PayRun::selection(), PayRun::Period::allValid(), 0, &error));
+    QCOMPARE(column("select bh from gzb"), QStringList({"002"}));
+    QCOMPARE(m_prompt->progressValues.last(), 1);
+}
+
+void tst_payroll::labels()
+{
+    QCOMPARE(PayRun::nextLabel(QStringLiteral("200805")), QStringLiteral("200805"));
+    exec(QStringLiteral("insert into sfgzb(bh, pc, ny) values ('x', '200805', '200805')"));
+    QCOMPARE(PayRun::nextLabel(QStringLiteral("200805")), QStringLiteral("200805-1"));
+    exec(QStringLiteral("insert into sfgzb(bh, pc, ny) values ('x', '200805-1', '200805')"));
+    QCOMPARE(PayRun::nextLabel(QStringLiteral("200805")), QStringLiteral("200805-2"));
+    QCOMPARE(PayRun::nextLabel(QStringLiteral("200806")), QStringLiteral("200806"));
+}
+
+void tst_payroll::payoutSettles()
+{
+    piece(1, 1, 1234500, QStringLiteral("2024-03-05 00:00:00"));   // 123.45 yuan
+    piece(1, 1, 10000, QStringLiteral("2024-04-05 00:00:00"));
+    exec(QStringLiteral("insert into jsgzl(zgxh, gzrq, gzsj, xsgz) values (1, '2024-03-06 00:00:00', 8, 100000)"));
+    exec(QStringLiteral("insert into kkjb(zgxh, gzrq, je) values (1, '2024-03-07 00:00:00', -100000)"));
+    QVERIFY(PayRun::startSelection());
+    TZg().xzqbzg();
+    const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::days(QDate(2024, 3, 1), QDate(2024, 3, 31)),
+                                            0, PayRun::nextLabel(QStringLiteral("202403")), QStringLiteral("202403"));
+    QCOMPARE(p.label, QStringLiteral("202403"));
+    QVERIFY(p.errors.isEmpty());
+    QCOMPARE(p.paid, 1);
+    QCOMPARE(p.skipped, 2);
+    QCOMPARE(one("select bh || '|' || xm || '|' || cjdm || '|' || jjgz || '|' || jsgz || '|' || kkjb || '|' || pc || '|' || ny from sfgzb").toString(),
+             QStringLiteral("001|张三|01|1230000|800000|-100000|202403|202403"));
+    QCOMPARE(one("select count(*) from jjgzl where yxbz = false and pc = '202403'").toInt(), 1);
+    QCOMPARE(one("select count(*) from jjgzl where yxbz = true and pc is null").toInt(), 1);   // April stays
+    QCOMPARE(one("select pc from jsgzl").toString(), QStringLiteral("202403"));
+    QCOMPARE(one("select pc from kkjb").toString(), QStringLiteral("202403"));
+    // Nobody is paid twice: a second run finds nothing left in March.
+    const PayRun::Payout again = PayRun::payout(PayRun::selection(), PayRun::Period::days(QDate(2024, 3, 1), QDate(2024, 3, 31)),
+                                                0, PayRun::nextLabel(QStringLiteral("202403")), QStringLiteral("202403"));
+    QCOMPARE(again.label, QStringLiteral("202403-1"));
+    QCOMPARE(again.paid, 0);
+    QCOMPARE(one("select count(*) from sfgzb").toInt(), 1);
+}
+
+void tst_payroll::payoutSkipsZeroTotals()
+{
+    piece(1, 1, 1000000, QStringLiteral("2024-03-05 00:00:00"));
+    exec(QStringLiteral("insert into kkjb(zgxh, gzrq, je) values (1, '2024-03-05 00:00:00', -1000000)"));
+    QVERIFY(PayRun::startSelection());
+    TZg().xzqbzg();
+    const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 0, "202403", "202403");
+    QCOMPARE(p.paid, 0);
+    QCOMPARE(one("select count(*) from sfgzb").toInt(), 0);
+    QCOMPARE(one("select yxbz from jjgzl").toInt(), 1);
+    QCOMPARE(one("select yxbz from kkjb").toInt(), 1);
+}
+
+void tst_payroll::payoutFailingEmployeeFailsAlone()
+{
+    for (int e : {1, 2, 3})
+        piece(e, 10, 10000, QStringLiteral("2024-03-05 00:00:00"));
+    // The database refuses the pay-out row of employee 002.
+    exec(QStringLiteral("create trigger refuse before insert on sfgzb when new.bh = '002' "
+                        "begin select raise(abort, '拒绝写入'); end"));
+    QVERIFY(PayRun::startSelection());
+    TZg().xzqbzg();
+    const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 2, "202403", "202403");
+    QCOMPARE(p.errors.size(), 1);
+    QVERIFY(p.errors.first().startsWith(QStringLiteral("编号:002姓名:李四工资发放失败!错误信息：")));
+    QCOMPARE(p.paid, 2);
+    QCOMPARE(column("select bh from sfgzb order by bh", Acc), QStringList({"001", "003"}));
+    QCOMPARE(one("select yxbz || coalesce(pc, '-') from jjgzl where zgxh = 2").toString(), QStringLiteral("1-"));
+    QCOMPARE(one("select count(*) from jjgzl where yxbz = false").toInt(), 2);
+    const QString path = PayRun::writeErrorFile(p.errors);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(f.readAll()), p.errors.first() + u'\n');
+    QCOMPARE(path, m_home->file(QStringLiteral("tmp.txt")));
+}
+
+void tst_payroll::gzffIsAllOrNothing()
+{
+    piece(2, 10, 10000, QStringLiteral("2024-03-05 00:00:00"));
+    exec(QStringLiteral("create trigger refuse before update on jjgzl begin select raise(abort, '更新失败'); end"));
+    TZg z = employee(QStringLiteral("002"));
+    QString m;
+    const PayRun::Period all = PayRun::Period::allValid();
+    z.Gzff(10, 0, 0, "202403", "202403", all.from, all.to, m);
+    QVERIFY(m.startsWith(QStringLiteral("编号:002姓名:李四工资发放失败!错误信息：")));
+    QCOMPARE(one("select count(*) from sfgzb").toInt(), 0);   // the row went with the failed stamp
+    exec(QStringLiteral("drop trigger refuse"));
+    z.Gzff(10, 0, 0, "202403", "202403", all.from, all.to, m);
+    QVERIFY(m.isEmpty());
+    QCOMPARE(one("select count(*) from sfgzb").toInt(), 1);
+    QCOMPARE(one("select pc from jjgzl").toString(), QStringLiteral("202403"));
+}
+
+void tst_payroll::earlierBatchesKeepTheirLabel()
+{
+    piece(1, 1, 10000, QStringLiteral("2024-03-05 00:00:00"));
+    QVERIFY(PayRun::startSelection());
+    TZg().xzqbzg();
+    PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 0, "202403", "202403");
+    piece(1, 2, 10000, QStringLiteral("2024-03-06 00:00:00"));
+    const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 0,
+                                            PayRun::nextLabel("202403"), "202403");
+    QCOMPARE(p.label, QStringLiteral("202403-1"));
+    QCOMPARE(column("select pc from jjgzl order by gzrq", Acc), QStringList({"202403", "202403-1"}));
+    QCOMPARE(column("select jjgz from sfgzb order by pc", Acc), QStringList({"10000", "20000"}));
+}
+
+QTEST_GUILESS_MAIN(tst_payroll)
+#include "tst_payroll.moc"
