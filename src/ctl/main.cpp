@@ -1,19 +1,35 @@
 // jjgzctl: the command-line tool for headless use, on the same core code as
 // the program's screens.
+#include "datastore/AppContext.h"
+#include "datastore/Config.h"
+#include "datastore/DataModule1.h"
 #include "datastore/Delivery.h"
+#include "datastore/Money.h"
+#include "datastore/Uglobal.h"
+#include "payroll/PayRun.h"
+#include "production/TZg.h"
+#include "shell/LoginRules.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <cstdio>
 
 namespace {
 
-int usage()
+int usage(const QString &why = QString())
 {
+    if (!why.isEmpty())
+        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(why));
     std::fprintf(stderr,
                  "用法 / usage:\n"
-                 "  jjgzctl makedb DIR     write the delivered program folder (jjgz.ini, db.mdb, jjgz.mdb) into DIR\n");
+                 "  jjgzctl makedb DIR\n"
+                 "  jjgzctl --home DIR --operator NAME (budget | payout) [--ym YYYYMM]\n"
+                 "          [--from YYYY-MM-DD --to YYYY-MM-DD] [--precision 0|1|2]\n"
+                 "          (--all | --workshop DM | --employee BH[,BH...])\n"
+                 "  The operator's password is read from JJGZ_PASSWORD.\n");
     return 2;
 }
 
@@ -29,6 +45,200 @@ int makedb(const QStringList &args)
     return 0;
 }
 
+QString csv(const QString &v)
+{
+    if (!v.contains(u',') && !v.contains(u'"') && !v.contains(u'\n'))
+        return v;
+    QString q = v;
+    q.replace(u'"', QLatin1String("\"\""));
+    return u'"' + q + u'"';
+}
+
+struct Options
+{
+    QString home;
+    QString operatorName;
+    QString command;
+    QString ym;
+    QString from;
+    QString to;
+    int precision = 0;
+    bool all = false;
+    QString workshop;
+    QStringList employees;
+};
+
+// Parses the payroll command line; an error text when it is not well formed.
+QString parse(const QStringList &args, Options *o)
+{
+    int scopes = 0;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString a = args[i];
+        auto value = [&](QString *into) -> bool {
+            if (i + 1 >= args.size() || args[i + 1].startsWith(QLatin1String("--")))
+                return false;
+            *into = args[++i];
+            return true;
+        };
+        QString v;
+        if (a == QLatin1String("--home")) {
+            if (!value(&o->home))
+                return QStringLiteral("--home needs a folder");
+        } else if (a == QLatin1String("--operator")) {
+            if (!value(&o->operatorName))
+                return QStringLiteral("--operator needs a name");
+        } else if (a == QLatin1String("--ym")) {
+            if (!value(&o->ym))
+                return QStringLiteral("--ym needs YYYYMM");
+        } else if (a == QLatin1String("--from")) {
+            if (!value(&o->from))
+                return QStringLiteral("--from needs YYYY-MM-DD");
+        } else if (a == QLatin1String("--to")) {
+            if (!value(&o->to))
+                return QStringLiteral("--to needs YYYY-MM-DD");
+        } else if (a == QLatin1String("--precision")) {
+            if (!value(&v) || (v != QLatin1String("0") && v != QLatin1String("1") && v != QLatin1String("2")))
+                return QStringLiteral("--precision takes 0, 1 or 2");
+            o->precision = v.toInt();
+        } else if (a == QLatin1String("--all")) {
+            o->all = true;
+            ++scopes;
+        } else if (a == QLatin1String("--workshop")) {
+            if (!value(&o->workshop))
+                return QStringLiteral("--workshop needs a workshop code");
+            ++scopes;
+        } else if (a == QLatin1String("--employee")) {
+            if (!value(&v))
+                return QStringLiteral("--employee needs employee numbers");
+            for (const QString &bh : v.split(u',', Qt::SkipEmptyParts))
+                o->employees << bh.trimmed();
+            ++scopes;
+        } else if (a == QLatin1String("budget") || a == QLatin1String("payout")) {
+            if (!o->command.isEmpty())
+                return QStringLiteral("one command only");
+            o->command = a;
+        } else {
+            return QStringLiteral("unknown argument: ") + a;
+        }
+    }
+    if (o->home.isEmpty() || o->operatorName.isEmpty() || o->command.isEmpty())
+        return QStringLiteral("--home, --operator and a command are required");
+    if (scopes != 1)
+        return QStringLiteral("choose exactly one of --all, --workshop, --employee");
+    if (o->from.isEmpty() != o->to.isEmpty())
+        return QStringLiteral("--from and --to go together");
+    if (!o->from.isEmpty()) {
+        const QDate f = QDate::fromString(o->from, QStringLiteral("yyyy-MM-dd"));
+        const QDate t = QDate::fromString(o->to, QStringLiteral("yyyy-MM-dd"));
+        if (!f.isValid() || !t.isValid())
+            return QStringLiteral("dates are YYYY-MM-DD");
+        if (f > t)
+            return QStringLiteral("--from is after --to");
+    }
+    if (o->command == QLatin1String("payout") && (o->ym.isEmpty() || !IsYearMonthCode(o->ym)))
+        return QStringLiteral("payout needs --ym YYYYMM naming a real month");
+    if (!o->ym.isEmpty() && !IsYearMonthCode(o->ym))
+        return QStringLiteral("--ym must be YYYYMM naming a real month");
+    return QString();
+}
+
+int payroll(const QStringList &args)
+{
+    Options o;
+    const QString bad = parse(args, &o);
+    if (!bad.isEmpty())
+        return usage(bad);
+
+    AppContext &g = Globals();
+    g.programFolder = QDir(o.home).absolutePath() + u'/';
+    if (!Config::ReadConfig())
+        return 1;
+    TDataModule1 dm;
+    QString error;
+    if (!dm.openSystem(g.programFolder + QLatin1String(Delivery::SystemDbName), &error)) {
+        std::fprintf(stderr, "jjgzctl: 无法连接到系统数据库: %s\n", qPrintable(error));
+        return 1;
+    }
+    if (!dm.openAccount(Config::resolvePath(g.accountFile), &error)) {
+        std::fprintf(stderr, "jjgzctl: 无法连接到数据库! %s\n", qPrintable(error));
+        return 1;
+    }
+    // The operator signs in as at the login window, and needs the command's grant.
+    if (LoginRules::check(o.operatorName, QString::fromUtf8(qgetenv("JJGZ_PASSWORD"))) != LoginRules::Result::Ok) {
+        std::fprintf(stderr, "jjgzctl: 操作员密码有误！\n");
+        return 3;
+    }
+    const QString action = o.command == QLatin1String("budget") ? QStringLiteral("ActionGzffys") : QStringLiteral("ActionGzff");
+    if (!HasPermission(g.operatorId, action)) {
+        std::fprintf(stderr, "jjgzctl: 操作员%s没有使用这个功能(%s)的权限\n", qPrintable(g.operatorName), qPrintable(action));
+        return 3;
+    }
+
+    if (!PayRun::startSelection()) {
+        std::fprintf(stderr, "jjgzctl: 系统错误!\n");
+        return 1;
+    }
+    TZg z;
+    if (o.all) {
+        z.xzqbzg();
+    } else if (!o.workshop.isEmpty()) {
+        SqlStatement q(TDataModule1::ADOConnection1);
+        q.setSql(QStringLiteral("select count(*) from chejian where dm = ?"), {o.workshop});
+        q.open();
+        if (q.value(0).toInt() == 0)
+            return usage(QStringLiteral("unknown workshop: ") + o.workshop);
+        z.cjdm = o.workshop;
+        z.xzcj();
+    } else {
+        for (const QString &bh : o.employees) {
+            SqlStatement q(TDataModule1::ADOConnection2);
+            q.setSql(QStringLiteral("select bh, xm, cjdm from v_wxzzgb where bh = ?"), {bh});
+            q.open();
+            if (q.eof())
+                return usage(QStringLiteral("not a current candidate (or given twice): ") + bh);
+            TZg one;
+            one.bh = q.value(0).toString();
+            one.xm = q.value(1).toString();
+            one.cjdm = q.value(2).toString();
+            one.xzzg();
+        }
+    }
+    const QList<PayRun::Selected> selected = PayRun::selection();
+    const PayRun::Period period = o.from.isEmpty()
+        ? PayRun::Period::allValid()
+        : PayRun::Period::days(QDate::fromString(o.from, QStringLiteral("yyyy-MM-dd")),
+                               QDate::fromString(o.to, QStringLiteral("yyyy-MM-dd")));
+
+    if (o.command == QLatin1String("budget")) {
+        if (!PayRun::budget(selected, period, o.precision, &error)) {
+            std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("bh,xm,cjdm,jjgz,jsgz,kkjb,hj\n");
+        SqlStatement q(TDataModule1::ADOConnection2);
+        q.setSql(QStringLiteral("select bh, xm, cjdm, jjgz, jsgz, kkjb from gzb order by rowid"));
+        q.open();
+        for (const QVariantList &r : q.rows()) {
+            const Money j = Money::fromDb(r[3]), t = Money::fromDb(r[4]), k = Money::fromDb(r[5]);
+            std::printf("%s,%s,%s,%s,%s,%s,%s\n", qPrintable(csv(r[0].toString())), qPrintable(csv(r[1].toString())),
+                        qPrintable(csv(r[2].toString())), qPrintable(j.toString(2)), qPrintable(t.toString(2)),
+                        qPrintable(k.toString(2)), qPrintable((j + t + k).toString(2)));
+        }
+        return 0;
+    }
+
+    const QString label = PayRun::nextLabel(o.ym);
+    if (label.isEmpty()) {
+        std::fprintf(stderr, "jjgzctl: 无法确定工资批次\n");
+        return 1;
+    }
+    const PayRun::Payout p = PayRun::payout(selected, period, o.precision, label, o.ym);
+    std::printf("pc=%s\n", qPrintable(label));
+    for (const QString &e : p.errors)
+        std::printf("%s\n", qPrintable(e));
+    return p.errors.isEmpty() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -38,8 +248,12 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty())
         return usage();
-    const QString command = args.takeFirst();
-    if (command == QLatin1String("makedb"))
-        return makedb(args);
-    return usage();
+    if (args.first() == QLatin1String("makedb"))
+        return makedb(args.mid(1));
+    try {
+        return payroll(args);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "jjgzctl: %s\n", e.what());
+        return 1;
+    }
 }

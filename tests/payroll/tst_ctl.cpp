@@ -1,0 +1,170 @@
+#include "datastore/AppContext.h"
+#include "datastore/Config.h"
+#include "datastore/Engine.h"
+#include "datastore/PasswordHash.h"
+
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Run
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Run ctl(const QStringList &args, const QString &password = QString())
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("JJGZ_DB_PASSWORD"));
+    if (password.isNull())
+        env.remove(QStringLiteral("JJGZ_PASSWORD"));
+    else
+        env.insert(QStringLiteral("JJGZ_PASSWORD"), password);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(JJGZCTL), args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace
+
+class tst_ctl : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { Engine::closeConnection(QStringLiteral("acc")); }
+
+    void badArguments_data();
+    void badArguments();
+    void refusedOperators();
+    void budgetPrintsAndChangesNothing();
+    void payoutSettles();
+    void lockedDatabase();
+
+private:
+    QSqlDatabase acc() { return QSqlDatabase::database(QStringLiteral("acc"), false); }
+    int count(const QString &sql)
+    {
+        QSqlQuery q(acc());
+        return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+    }
+    QTemporaryDir m_dir;
+    QString m_home;
+};
+
+void tst_ctl::initTestCase()
+{
+    m_home = m_dir.filePath(QStringLiteral("home"));
+    QCOMPARE(ctl({QStringLiteral("makedb"), m_home}).code, 0);
+    Globals().programFolder = m_home + u'/';
+    QString error;
+    QVERIFY2(Engine::openFile(QStringLiteral("acc"), m_home + QStringLiteral("/jjgz.mdb"), Config::databasePassword(), &error),
+             qPrintable(error));
+    QSqlQuery q(acc());
+    for (const char *s : {"insert into chejian(dm, mc) values ('01', '一车间')",
+                          "insert into chejian(dm, mc) values ('02', '二车间')",
+                          "insert into pinming(dm, mc) values ('P1', '衬衫')",
+                          "insert into zgqk(bh, xm, cjdm) values ('001', '张,三', '01')",
+                          "insert into zgqk(bh, xm, cjdm) values ('002', '李四', '02')",
+                          "insert into zgqk(bh, xm, cjdm, zt) values ('003', '已走', '01', '离职')",
+                          "insert into jjgzl(zgxh, pmdm, sl, dj, gzrq) values (1, 'P1', 10, 3500, '2024-03-05 00:00:00')",
+                          "insert into jjgzl(zgxh, pmdm, sl, dj, gzrq) values (1, 'P1', 3, 12000, '2024-04-05 00:00:00')",
+                          "insert into kkjb(zgxh, je, gzrq) values (2, -25000, '2024-03-05 00:00:00')",
+                          "insert into czy(bm, xm, bumen) values (2, '查询员', 1)"})
+        QVERIFY2(q.exec(QString::fromUtf8(s)), s);
+    q.prepare(QStringLiteral("update czy set kl = ? where bm = 1"));
+    q.addBindValue(PasswordHash::make(QStringLiteral("secret")));
+    QVERIFY(q.exec());
+}
+
+void tst_ctl::badArguments_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("month 13") << QStringList{"payout", "--ym", "200813", "--all"};
+    QTest::newRow("payout without month") << QStringList{"payout", "--all"};
+    QTest::newRow("no scope") << QStringList{"budget"};
+    QTest::newRow("two scopes") << QStringList{"budget", "--all", "--workshop", "01"};
+    QTest::newRow("bad precision") << QStringList{"budget", "--all", "--precision", "3"};
+    QTest::newRow("one date") << QStringList{"budget", "--all", "--from", "2024-03-01"};
+    QTest::newRow("bad date") << QStringList{"budget", "--all", "--from", "2024-13-01", "--to", "2024-03-01"};
+    QTest::newRow("unknown workshop") << QStringList{"budget", "--workshop", "99"};
+    QTest::newRow("not a candidate") << QStringList{"budget", "--employee", "003"};
+    QTest::newRow("unknown option") << QStringList{"budget", "--all", "--fast"};
+}
+
+void tst_ctl::badArguments()
+{
+    QFETCH(QStringList, args);
+    const Run r = ctl(QStringList{"--home", m_home, "--operator", "系统管理员"} + args, QStringLiteral("secret"));
+    QCOMPARE(r.code, 2);
+    QVERIFY(!r.err.isEmpty());
+    QVERIFY(r.out.isEmpty());
+}
+
+void tst_ctl::refusedOperators()
+{
+    Run r = ctl({"--home", m_home, "--operator", "系统管理员", "budget", "--all"}, QStringLiteral("wrong"));
+    QCOMPARE(r.code, 3);
+    QVERIFY(r.err.contains(QStringLiteral("操作员密码有误！")));
+    r = ctl({"--home", m_home, "--operator", "系统管理员", "budget", "--all"});   // no password set
+    QCOMPARE(r.code, 3);
+    r = ctl({"--home", m_home, "--operator", "查询员", "payout", "--ym", "202403", "--all"}, QString(""));
+    QCOMPARE(r.code, 3);
+    QVERIFY(r.err.contains(QStringLiteral("ActionGzff")));
+    QCOMPARE(count("select count(*) from sfgzb"), 0);
+}
+
+void tst_ctl::budgetPrintsAndChangesNothing()
+{
+    const Run r = ctl({"--home", m_home, "--operator", "系统管理员", "budget", "--all", "--precision", "2"}, QStringLiteral("secret"));
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("bh,xm,cjdm,jjgz,jsgz,kkjb,hj\n001,\"张,三\",01,7.10,0.00,0.00,7.10\n"
+                                   "002,李四,02,0.00,0.00,-2.50,-2.50\n"));
+    const Run period = ctl({"--home", m_home, "--operator", "系统管理员", "budget", "--employee", "001", "--from", "2024-03-01",
+                            "--to", "2024-03-31"},
+                           QStringLiteral("secret"));
+    QCOMPARE(period.code, 0);
+    QCOMPARE(period.out.split(u'\n')[1], QStringLiteral("001,\"张,三\",01,4.00,0.00,0.00,4.00"));   // 3.5 rounds to 4 yuan
+    QCOMPARE(count("select count(*) from jjgzl where yxbz = false"), 0);
+    QCOMPARE(count("select count(*) from sfgzb"), 0);
+}
+
+void tst_ctl::payoutSettles()
+{
+    Run r = ctl({"--home", m_home, "--operator", "系统管理员", "payout", "--ym", "202403", "--workshop", "01", "--from",
+                 "2024-03-01", "--to", "2024-03-31"},
+                QStringLiteral("secret"));
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("pc=202403\n"));
+    QCOMPARE(count("select count(*) from sfgzb where pc = '202403' and bh = '001' and jjgz = 40000"), 1);
+    QCOMPARE(count("select count(*) from jjgzl where yxbz = true"), 1);   // April stays
+    r = ctl({"--home", m_home, "--operator", "系统管理员", "payout", "--ym", "202403", "--all"}, QStringLiteral("secret"));
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("pc=202403-1\n"));
+    QCOMPARE(count("select count(*) from sfgzb"), 3);
+    QCOMPARE(count("select count(*) from jjgzl where yxbz = true"), 0);
+    QCOMPARE(count("select count(*) from kkjb where pc = '202403-1'"), 1);
+}
+
+void tst_ctl::lockedDatabase()
+{
+    QSqlQuery q(acc());
+    QVERIFY(q.exec(QStringLiteral("insert into jjgzl(zgxh, pmdm, sl, dj, gzrq) values (2, 'P1', 1, 10000, '2024-05-05 00:00:00')")));
+    QVERIFY(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    const Run r = ctl({"--home", m_home, "--operator", "系统管理员", "payout", "--ym", "202405", "--all"}, QStringLiteral("secret"));
+    QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+    QCOMPARE(r.code, 1);
+    QVERIFY2((r.out + r.err).contains(QStringLiteral("locked")), qPrintable(r.out + r.err));
+    QCOMPARE(count("select count(*) from sfgzb where ny = '202405'"), 0);
+    QCOMPARE(count("select yxbz from jjgzl where gzrq = '2024-05-05 00:00:00'"), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_ctl)
+#include "tst_ctl.moc"
