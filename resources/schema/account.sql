@@ -351,14 +351,19 @@ create table "lywp" (
 );
 
 -- Indexes serving the sums and look-ups of the program's statements.
-create index ix_jjgzl_zg on jjgzl(zgxh, yxbz, gzrq, sl, dj);
+-- The unpaid records of an employee, for the wage sums: a partial index, so a
+-- settlement only removes entries from it and never moves them.
+create index ix_jjgzl_valid on jjgzl(zgxh, gzrq, sl, dj) where yxbz = true;
+create index ix_jjgzl_zg on jjgzl(zgxh);
 create index ix_jjgzl_plan on jjgzl(jhdm, pmdm, gxdm, sl);
 create index ix_jjgzl_gzrq on jjgzl(gzrq);
 create index ix_jjgzl_lrrq on jjgzl(lrrq);
-create index ix_jjgzl_pc on jjgzl(pc);
-create index ix_jsgzl_zg on jsgzl(zgxh, yxbz, gzrq, gzsj, xsgz);
+
+create index ix_jsgzl_valid on jsgzl(zgxh, gzrq, gzsj, xsgz) where yxbz = true;
+create index ix_jsgzl_zg on jsgzl(zgxh);
 create index ix_jsgzl_gzrq on jsgzl(gzrq);
-create index ix_kkjb_zg on kkjb(zgxh, yxbz, gzrq, je);
+create index ix_kkjb_valid on kkjb(zgxh, gzrq, je) where yxbz = true;
+create index ix_kkjb_zg on kkjb(zgxh);
 create index ix_kkjb_gzrq on kkjb(gzrq);
 create index ix_zgqk_cjdm on zgqk(cjdm, bh);
 create index ix_czy_xm on czy(xm);

@@ -2,6 +2,7 @@
 
 #include "PasswordHash.h"
 #include "SqlDate.h"
+#include "SqlStatement.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -98,7 +99,9 @@ bool prepareConnection(QSqlDatabase &db, QString *error)
     sqlite3_create_function_v2(h, "now", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, fnNow, nullptr, nullptr,
                                nullptr);
     QSqlQuery q(db);
-    for (const char *pragma : {"PRAGMA foreign_keys=ON", "PRAGMA journal_mode=DELETE"}) {
+    // A page cache of 64 MB keeps a large account set's record indexes in
+    // memory during a pay-out; durability stays the default (full sync).
+    for (const char *pragma : {"PRAGMA foreign_keys=ON", "PRAGMA journal_mode=DELETE", "PRAGMA cache_size=-65536"}) {
         if (!q.exec(QLatin1String(pragma))) {
             if (error)
                 *error = q.lastError().text();
@@ -166,6 +169,7 @@ bool checkGuard(QSqlDatabase &db, const QString &password, QString *error)
 
 void closeConnection(const QString &connectionName)
 {
+    SqlStatement::forgetConnection(connectionName);
     if (!QSqlDatabase::contains(connectionName))
         return;
     {

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -18,26 +19,51 @@ void SqlStatement::setSql(const QString &sql, const QVariantList &params)
 }
 
 namespace {
-QSqlQuery prepared(const QSqlDatabase &db, const QString &sql, const QVariantList &params)
+
+// Prepared statements by connection and text. A bounded cache: the program
+// issues a few hundred distinct texts, the batch runs the same ones thousands of times.
+QHash<QString, QHash<QString, QSqlQuery>> &cache()
 {
+    static QHash<QString, QHash<QString, QSqlQuery>> c;
+    return c;
+}
+
+QSqlQuery &prepared(const QString &connection, const QString &sql, const QVariantList &params)
+{
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
     if (!db.isOpen())
         throw DbError(QStringLiteral("数据库连接没有打开"));
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw DbError(q.lastError().text());
+    QHash<QString, QSqlQuery> &mine = cache()[connection];
+    auto it = mine.find(sql);
+    if (it == mine.end()) {
+        if (mine.size() > 500)
+            mine.clear();
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw DbError(q.lastError().text());
+        it = mine.insert(sql, q);
+    }
+    QSqlQuery &q = *it;
+    q.finish();
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params.at(i));
     return q;
 }
+
 } // namespace
+
+void SqlStatement::forgetConnection(const QString &connectionName) { cache().remove(connectionName); }
 
 void SqlStatement::open()
 {
     close();
-    QSqlQuery q = prepared(database(), m_sql, m_params);
-    q.setForwardOnly(true);
-    if (!q.exec())
-        throw DbError(q.lastError().text());
+    QSqlQuery &q = prepared(m_connection, m_sql, m_params);
+    if (!q.exec()) {
+        const QString e = q.lastError().text();
+        q.finish();
+        throw DbError(e);
+    }
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
         m_fields << rec.fieldName(i);
@@ -48,8 +74,11 @@ void SqlStatement::open()
             row << q.value(i);
         m_rows << row;
     }
-    if (q.lastError().isValid())
-        throw DbError(q.lastError().text());
+    const bool failed = q.lastError().isValid();
+    const QString e = q.lastError().text();
+    q.finish();
+    if (failed)
+        throw DbError(e);
     m_open = true;
     m_pos = 0;
 }
@@ -57,10 +86,14 @@ void SqlStatement::open()
 int SqlStatement::exec()
 {
     close();
-    QSqlQuery q = prepared(database(), m_sql, m_params);
-    if (!q.exec())
-        throw DbError(q.lastError().text());
+    QSqlQuery &q = prepared(m_connection, m_sql, m_params);
+    if (!q.exec()) {
+        const QString e = q.lastError().text();
+        q.finish();
+        throw DbError(e);
+    }
     m_affected = q.numRowsAffected();
+    q.finish();
     return m_affected;
 }
 

@@ -45,6 +45,10 @@ public:
     const QList<QVariantList> &rows() const { return m_rows; }
     int rowsAffected() const { return m_affected; }
 
+    // Statements are prepared once per connection and text and reused; a
+    // connection's prepared statements go when it closes.
+    static void forgetConnection(const QString &connectionName);
+
 private:
     QString m_connection;
     QString m_sql;

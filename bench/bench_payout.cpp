@@ -1,0 +1,176 @@
+// The pay-out benchmark: a synthetic factory, paid employee by employee through
+// the same core code as the pay-out screen, against the limit of one set-based
+// settlement on a copy without the record tables' secondary indexes.
+// Usage: jjgz-bench payout [--employees N] [--records M]
+#include "datastore/AppContext.h"
+#include "datastore/DataModule1.h"
+#include "datastore/Delivery.h"
+#include "datastore/Engine.h"
+#include "datastore/Uglobal.h"
+#include "payroll/PayRun.h"
+#include "production/TZg.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+bool run(QSqlDatabase db, const QString &sql, const QVariantList &params = {})
+{
+    QSqlQuery q(db);
+    q.prepare(sql);
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params[i]);
+    if (!q.exec()) {
+        std::fprintf(stderr, "failed: %s\n%s\n", qPrintable(q.lastError().text()), qPrintable(sql));
+        return false;
+    }
+    return true;
+}
+
+// Workshops, products with processes, plans, employees in random order over a
+// year of piece records, time records and deductions.
+bool generate(QSqlDatabase db, int employees, int records)
+{
+    db.transaction();
+    const QString n = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) ");
+    bool ok = run(db, n + QStringLiteral("insert into chejian(dm, mc) select printf('%02d', i), '车间' || i from n"), {10})
+        && run(db, n + QStringLiteral("insert into pinming(dm, mc) select printf('P%03d', i), '产品' || i from n"), {50})
+        && run(db, QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 5) "
+                                  "insert into pmgx(pmdm, gxdm, gxmc, dj) select p.dm, 'G' || n.i, '工序' || n.i, "
+                                  "1000 + abs(random()) % 20000 from pinming p, n"))
+        && run(db, QStringLiteral("insert into plan(id, rq, dep_id) values ('JH2024', '20240101', '01')"))
+        && run(db, QStringLiteral("insert into workplan(id, pmdm, amount) select 'JH2024', dm, 1000000 from pinming"))
+        && run(db, n + QStringLiteral("insert into zgqk(bh, xm, cjdm, gzsj) select printf('%05d', i), '职工' || i, "
+                                      "printf('%02d', 1 + i % 10), '2020-01-01 00:00:00' from n"),
+               {employees})
+        && run(db, n + QStringLiteral("insert into jjgzl(zgxh, jhdm, pmdm, gxdm, cjdm, gzrq, sl, dj, czr) "
+                                      "select 1 + abs(random()) % ?, 'JH2024', printf('P%03d', 1 + abs(random()) % 50), "
+                                      "'G' || (1 + abs(random()) % 5), '01', "
+                                      "strftime('%Y-%m-%d 00:00:00', '2024-01-01', '+' || (abs(random()) % 365) || ' days'), "
+                                      "1 + abs(random()) % 40, 1000 + abs(random()) % 20000, '生成' from n"),
+               {records, employees})
+        && run(db, n + QStringLiteral("insert into jsgzl(zgxh, cjdm, gzrq, gzsj, xsgz, czr) select 1 + abs(random()) % ?, '01', "
+                                      "strftime('%Y-%m-%d 00:00:00', '2024-01-01', '+' || (abs(random()) % 365) || ' days'), "
+                                      "1 + abs(random()) % 8, 100000 + abs(random()) % 50000, '生成' from n"),
+               {records / 20, employees})
+        && run(db, n + QStringLiteral("insert into kkjb(zgxh, cjdm, gzrq, je, czr) select 1 + abs(random()) % ?, '01', "
+                                      "strftime('%Y-%m-%d 00:00:00', '2024-01-01', '+' || (abs(random()) % 365) || ' days'), "
+                                      "(abs(random()) % 20000) - 15000, '生成' from n"),
+               {records / 50, employees});
+    if (!ok) {
+        db.rollback();
+        return false;
+    }
+    return db.commit();
+}
+
+// The set-based settlement: what a pay-out must at least do.
+bool limit(QSqlDatabase db)
+{
+    for (const char *ix : {"ix_jjgzl_valid", "ix_jjgzl_zg", "ix_jjgzl_plan", "ix_jjgzl_gzrq", "ix_jjgzl_lrrq",
+                           "ix_jsgzl_valid", "ix_jsgzl_zg", "ix_jsgzl_gzrq", "ix_kkjb_valid", "ix_kkjb_zg", "ix_kkjb_gzrq"})
+        if (!run(db, QStringLiteral("drop index %1").arg(QLatin1String(ix))))
+            return false;
+    QElapsedTimer t;
+    db.transaction();
+    const bool ok =
+        run(db, QStringLiteral(
+                    "insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) "
+                    "select z.bh, z.xm, z.cjdm, coalesce(j.s, 0), coalesce(t.s, 0), coalesce(k.s, 0), 'LIMIT', '202412' from zgqk z "
+                    "left join (select zgxh, round(sum(sl * dj)) s from jjgzl where yxbz = true group by zgxh) j on j.zgxh = z.xh "
+                    "left join (select zgxh, round(sum(gzsj * xsgz)) s from jsgzl where yxbz = true group by zgxh) t on t.zgxh = z.xh "
+                    "left join (select zgxh, sum(je) s from kkjb where yxbz = true group by zgxh) k on k.zgxh = z.xh"))
+        && run(db, QStringLiteral("update jjgzl set yxbz = false, pc = 'LIMIT' where yxbz = true"))
+        && run(db, QStringLiteral("update jsgzl set yxbz = false, pc = 'LIMIT' where yxbz = true"))
+        && run(db, QStringLiteral("update kkjb set yxbz = false, pc = 'LIMIT' where yxbz = true"));
+    return ok && db.commit();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.takeFirst() != QLatin1String("payout")) {
+        std::fprintf(stderr, "usage: jjgz-bench payout [--employees N] [--records M]\n");
+        return 2;
+    }
+    int employees = 2000, records = 1000000;
+    for (int i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--employees"))
+            employees = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--records"))
+            records = args[i + 1].toInt();
+    }
+    QTemporaryDir dir;
+    QString error;
+    if (!Delivery::makeProgramFolder(dir.path(), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    Globals().programFolder = dir.path() + u'/';
+    const QString account = dir.filePath(QStringLiteral("jjgz.mdb"));
+    const QString copy = dir.filePath(QStringLiteral("limit.mdb"));
+    {
+        TDataModule1 dm;
+        if (!dm.openAccount(account, &error))
+            return 1;
+        QElapsedTimer g;
+        g.start();
+        if (!generate(QSqlDatabase::database(TDataModule1::ADOConnection1, false), employees, records))
+            return 1;
+        std::printf("generated %d employees, %d piece records in %.1f s\n", employees, records, g.elapsed() / 1000.0);
+    }
+    QFile::copy(account, copy);
+
+    // The pay-out, as the screen runs it.
+    double payoutSeconds = 0;
+    int paid = 0;
+    {
+        TDataModule1 dm;
+        if (!dm.openAccount(account, &error) || !dm.openSystem(dir.filePath(QStringLiteral("db.mdb")), &error))
+            return 1;
+        QElapsedTimer t;
+        t.start();
+        PayRun::startSelection();
+        TZg().xzqbzg();
+        const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 2,
+                                                PayRun::nextLabel(QStringLiteral("202412")), QStringLiteral("202412"));
+        payoutSeconds = t.nsecsElapsed() / 1e9;
+        paid = p.paid;
+        if (!p.errors.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(p.errors.join(u'\n')));
+    }
+    // The limit, on the copy.
+    double limitSeconds = 0;
+    {
+        QString e;
+        if (!Engine::openFile(QStringLiteral("limit"), copy, QString::fromUtf8(qgetenv("JJGZ_DB_PASSWORD")).isEmpty()
+                                                                    ? QStringLiteral("hpemvoqtn41")
+                                                                    : QString::fromUtf8(qgetenv("JJGZ_DB_PASSWORD")),
+                              &e)) {
+            std::fprintf(stderr, "%s\n", qPrintable(e));
+            return 1;
+        }
+        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("limit"), false);
+        QElapsedTimer t;
+        t.start();
+        if (!limit(db))
+            return 1;
+        limitSeconds = t.nsecsElapsed() / 1e9;
+        Engine::closeConnection(QStringLiteral("limit"));
+    }
+    std::printf("pay-out (employee by employee, same code as the screen): %.2f s, %d employees paid, %.2f ms per employee\n",
+                payoutSeconds, paid, payoutSeconds * 1000.0 / qMax(1, employees));
+    std::printf("limit (one set-based settlement, no secondary indexes): %.2f s\n", limitSeconds);
+    std::printf("ratio=%.2f\n", payoutSeconds / qMax(1e-9, limitSeconds));
+    return 0;
+}
