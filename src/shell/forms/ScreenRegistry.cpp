@@ -3,6 +3,10 @@
 #include "employees/forms/TFormCodeTables.h"
 #include "employees/forms/TFormCompany.h"
 #include "employees/forms/TFormZgqkwh.h"
+#include "datastore/AppContext.h"
+#include "payroll/forms/TFormGzff.h"
+#include "payroll/forms/TFormGzffys.h"
+#include "payroll/forms/TFormGzyd.h"
 #include "piecework/forms/TFormJjgzllr.h"
 #include "production/forms/TFormCjdmwh.h"
 #include "production/forms/TFormCpdmwh.h"
@@ -42,6 +46,13 @@ void registerAll()
     add(QStringLiteral("ActionPlan"), [](QWidget *p) { return new TFormWorkPlanUpdate(p); });
     add(QStringLiteral("ActionQueryWorkPlan"), [](QWidget *p) { return new TFormQueryWorkPlan(p); });
     add(QStringLiteral("ActionJjgzllr"), [](QWidget *p) { return new TFormJjgzllr(p); });
+    add(QStringLiteral("ActionGzffys"), [](QWidget *p) { return new TFormGzffys(p); });
+    // The pay-out opens only after a wage month was chosen.
+    add(QStringLiteral("ActionGzff"), [](QWidget *p) -> QWidget * {
+        TFormGzyd chooser(p);
+        chooser.exec();
+        return Globals().wageMonthConfirmed ? new TFormGzff(p) : nullptr;
+    });
     add(QStringLiteral("ActionCompany"), [](QWidget *p) { return new TFormCompany(p); });
 }
 

@@ -335,6 +335,8 @@ void TFormMain::openScreen(const QString &action)
     switch (c->mode) {
     case Mode::Inner: {
         QWidget *w = factory(nullptr);
+        if (!w)
+            break;
         w->setAttribute(Qt::WA_DeleteOnClose);
         QMdiSubWindow *sub = m_area->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -343,6 +345,8 @@ void TFormMain::openScreen(const QString &action)
     }
     case Mode::Window: {
         QWidget *w = factory(this);
+        if (!w)
+            break;
         w->setWindowFlag(Qt::Window);
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
@@ -350,6 +354,8 @@ void TFormMain::openScreen(const QString &action)
     }
     case Mode::Modal: {
         QWidget *w = factory(this);
+        if (!w)
+            break;
         if (auto *dlg = qobject_cast<QDialog *>(w))
             dlg->exec();
         delete w;
