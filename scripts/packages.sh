@@ -9,6 +9,7 @@ JJGZ_PACKAGES=(
   libsqlite3-dev libsodium-dev
   fonts-wqy-microhei
   poppler-utils xvfb
+  libreoffice-calc-nogui libreoffice-dev libreoffice-dev-common
 )
 
 jjgz_install_packages() {

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+
+// A failed spreadsheet operation (the office's message, or a timeout).
+class SpreadsheetError : public std::runtime_error
+{
+public:
+    explicit SpreadsheetError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    QString text() const { return m_text; }
+private:
+    QString m_text;
+};
+
+// The spreadsheet application: a headless LibreOffice Calc driven through its
+// C++ UNO API. One office process per program run, with a private profile,
+// started on first use, restarted after a crash and ended at exit. Every call
+// is bounded by a timeout: an office that does not answer is killed and the
+// call fails. Rows and columns count from 0; workbooks are opened hidden.
+class SpreadsheetApp final
+{
+public:
+    static SpreadsheetApp &instance();
+    ~SpreadsheetApp();
+
+    // Starts the office when it is not running; false with the reason.
+    bool start(QString *error = nullptr);
+    void shutdown();
+    bool isRunning() const;
+    void setTimeout(int milliseconds);
+    // The office process's id, for tests that need to kill it.
+    qint64 processId() const;
+
+    using Doc = int;
+    Doc open(const QString &path);
+    Doc create();
+    // Saves under path (".xls" as MS Excel 97, ".xlsx" as Office Open XML,
+    // else OpenDocument) through a temporary file, so a failed save never
+    // replaces a good file.
+    void saveAs(Doc doc, const QString &path);
+    void close(Doc doc);
+    void closeAll();
+
+    int sheetCount(Doc doc);
+    QString sheetName(Doc doc, int sheet);
+    void setSheetName(Doc doc, int sheet, const QString &name);
+    int sheetIndex(Doc doc, const QString &name);   // -1 when none
+    void removeSheet(Doc doc, int sheet);
+    // Copies sheet sourceSheet of source into target at position; the new sheet's index.
+    int copySheet(Doc target, Doc source, int sourceSheet, int position);
+
+    // Rows and columns of the used area (from A1).
+    QSize usedArea(Doc doc, int sheet);
+    // Cell contents in bulk: a double for numbers, a string for text (empty for empty cells).
+    QList<QVariantList> data(Doc doc, int sheet, int row, int col, int rows, int cols);
+    void setData(Doc doc, int sheet, int row, int col, const QList<QVariantList> &values);
+    // The text a cell displays.
+    QString cellText(Doc doc, int sheet, int row, int col);
+    QList<QStringList> texts(Doc doc, int sheet);
+
+    void removeColumn(Doc doc, int sheet, int col);
+    void insertRows(Doc doc, int sheet, int row, int count);
+    void copyRange(Doc doc, int sheet, const QRect &source, int targetSheet, int targetRow, int targetCol);
+    int rowHeight(Doc doc, int sheet, int row);
+    void setRowHeight(Doc doc, int sheet, int row, int height);
+    int columnWidth(Doc doc, int sheet, int col);
+    void setColumnWidth(Doc doc, int sheet, int col, int width);
+    void setPageBreak(Doc doc, int sheet, int row);
+    bool hasPageBreak(Doc doc, int sheet, int row);
+    void fitRowHeights(Doc doc, int sheet, int rows);
+    bool isMerged(Doc doc, int sheet, int row, int col);
+    void merge(Doc doc, int sheet, const QRect &range);
+    // Places a picture file over a cell's merged area; false when it cannot be placed.
+    bool addPicture(Doc doc, int sheet, int row, int col, const QString &path);
+    int pictureCount(Doc doc, int sheet);
+
+    struct Impl;
+
+private:
+    SpreadsheetApp();
+    std::unique_ptr<Impl> d;
+};
