@@ -1,0 +1,357 @@
+#include "TemplateReport.h"
+
+#include "SpreadsheetApp.h"
+
+#include "datastore/Config.h"
+#include "datastore/DataModule1.h"
+#include "datastore/DbError.h"
+#include "datastore/Prompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRect>
+
+namespace {
+
+struct Field
+{
+    int row;
+    int col;
+    QString name;
+    bool picture;
+};
+
+struct Layout
+{
+    int start = -1;        // first row of the detail region
+    int end = -1;          // last row of the detail region
+    int pageBreak = 0;     // records per page, 0 for none
+    QList<Field> fields;
+};
+
+QString cellText(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        return d == qint64(d) ? QString::number(qint64(d)) : QString::number(d, 'g', 15);
+    }
+    return v.toString().trimmed();
+}
+
+// "[name]": the first "]" at the third character or later, not a "[参数-" cell.
+bool fieldName(const QString &text, QString *name)
+{
+    if (!text.startsWith(u'[') || text.contains(QStringLiteral("[参数-")))
+        return false;
+    const qsizetype close = text.indexOf(u']');
+    if (close < 2)
+        return false;
+    *name = text.mid(1, close - 1);
+    return true;
+}
+
+// "[参数-n]": the item number n, or 0 when the cell is no parameter cell or n is no number.
+int parameterItem(const QString &text)
+{
+    if (!text.contains(QStringLiteral("[参数")) || !text.endsWith(u']'))
+        return 0;
+    const qsizetype dash = text.indexOf(u'-');
+    if (dash < 0)
+        return 0;
+    bool ok = false;
+    const int n = text.mid(dash + 1, text.size() - dash - 2).toInt(&ok);
+    return ok ? n : 0;
+}
+
+Layout scan(const QList<QVariantList> &cells)
+{
+    Layout l;
+    for (int r = 0; r < cells.size(); ++r) {
+        for (int c = 0; c < cells[r].size(); ++c) {
+            const QString t = cellText(cells[r][c]);
+            if (c == 0 && l.start < 0 && t.contains(QStringLiteral("<细节"))) {
+                l.start = r;
+                const qsizetype comma = t.indexOf(u',');
+                if (comma >= 0) {
+                    bool ok = false;
+                    const int n = t.mid(comma + 1, t.size() - comma - 2).toInt(&ok);
+                    l.pageBreak = ok && n > 0 ? n : 0;
+                }
+            }
+            if (c == 0 && l.end < 0 && t.contains(QStringLiteral("</细节>")))
+                l.end = r;
+            QString name;
+            if (fieldName(t, &name))
+                l.fields << Field{r, c, name, name.contains(QStringLiteral("图片")) || name.contains(QLatin1String("image"))};
+        }
+    }
+    if (l.end < 0)
+        l.end = l.start;
+    return l;
+}
+
+QString expand(const QString &path) { return Config::resolvePath(path); }
+
+bool inUse(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    const QFileInfo fi(path);
+    // LibreOffice and other office programs leave a lock file beside an open workbook.
+    if (QFile::exists(fi.absolutePath() + QStringLiteral("/.~lock.") + fi.fileName() + u'#'))
+        return true;
+    QFile f(path);
+    return !f.open(QIODevice::ReadWrite);
+}
+
+void fail(const QString &text) { Ui::prompt().message(text); }
+
+} // namespace
+
+bool RunTemplateReport(const ReportRequest &request)
+{
+    if (request.outputSheet.trimmed().isEmpty()) {
+        fail(QStringLiteral("没有定义输出工作表的名称！无法生成Excel报表"));
+        return false;
+    }
+    const QString templateFile = expand(request.templateFile);
+    const QString outputFile = expand(request.outputFile);
+    if (inUse(outputFile)) {
+        fail(QStringLiteral("输出文件:") + request.outputFile + QStringLiteral("已经被打开，请关闭后再运行！"));
+        return false;
+    }
+    SpreadsheetApp &app = SpreadsheetApp::instance();
+    // Preparing the workbooks.
+    if (!app.start()) {
+        fail(QStringLiteral("无法创建excel文件，请检查是否安装了Excel!"));
+        return false;
+    }
+    if (!QFileInfo(templateFile).isFile()) {
+        fail(QStringLiteral("模板文件不存在!"));
+        return false;
+    }
+    QList<SpreadsheetApp::Doc> open;
+    auto closeAll = [&] {
+        for (SpreadsheetApp::Doc d : open) {
+            try {
+                app.close(d);
+            } catch (const SpreadsheetError &) {
+            }
+        }
+        open.clear();
+    };
+    Ui::BusyCursor busy;
+    try {
+        SpreadsheetApp::Doc tmpl = 0;
+        try {
+            tmpl = app.open(templateFile);
+        } catch (const SpreadsheetError &) {
+            busy.release();
+            fail(QStringLiteral("打开模板文件:") + templateFile + QStringLiteral("出错!"));
+            return false;
+        }
+        open << tmpl;
+        int templateSheet = app.sheetIndex(tmpl, request.templateSheet);
+        if (templateSheet < 0)
+            templateSheet = 0;
+        const bool append = request.newFile == 0 && QFileInfo(outputFile).isFile();
+        const SpreadsheetApp::Doc out = append ? app.open(outputFile) : app.create();
+        open << out;
+        const int c = app.sheetCount(out);
+        int work = app.copySheet(out, tmpl, templateSheet, c);
+        app.close(tmpl);
+        open.removeAll(tmpl);
+        if (!append) {
+            // A new output holds only the copied sheet.
+            for (int i = 0; i < c; ++i)
+                app.removeSheet(out, 0);
+            work = 0;
+        }
+        // A work sheet left by an interrupted run goes first.
+        for (int i = 0; i < app.sheetCount(out); ++i) {
+            if (i != work && app.sheetName(out, i) == ReportWorkSheet) {
+                app.removeSheet(out, i);
+                if (i < work)
+                    --work;
+                break;
+            }
+        }
+        app.setSheetName(out, work, ReportWorkSheet);
+
+        // Filling the work sheet.
+        const QSize used = app.usedArea(out, work);
+        const int R = used.height();
+        const int C = used.width();
+        const QList<QVariantList> cells = app.data(out, work, 0, 0, R, C);
+        const Layout layout = scan(cells);
+        if (layout.fields.size() > MaxTemplateFields) {
+            busy.release();
+            fail(QStringLiteral("报表模板中的字段超过%1个，请简化报表模板！").arg(MaxTemplateFields));
+            closeAll();
+            return false;
+        }
+        if (layout.start < 0) {
+            busy.release();
+            fail(QStringLiteral("在模板文件中没有发现字段定义,请检查模板是否符合制作规则！"));
+            closeAll();
+            return false;
+        }
+        app.removeColumn(out, work, 0);
+        const int cols = qMax(1, C - 1);
+        if (!DataModule1() || !DataModule1()->accountOpen()) {
+            busy.release();
+            fail(QStringLiteral("无法连接数据库!"));
+            closeAll();
+            return false;
+        }
+        SqlStatement q(TDataModule1::ADOConnection1);
+        try {
+            q.setSql(request.statement);
+            q.open();
+        } catch (const DbError &e) {
+            busy.release();
+            fail(e.text());
+            closeAll();
+            return false;
+        }
+        const QStringList columns = q.fieldNames();
+        for (const Field &f : layout.fields) {
+            if (!columns.contains(f.name)) {
+                busy.release();
+                fail(QStringLiteral("报表模板中字段定义 ") + f.name + (f.picture ? QStringLiteral("{pic}") : QString())
+                     + QStringLiteral(" 在查询结果中不存在，请修改报表模板或者查询语句!"));
+                closeAll();
+                return false;
+            }
+        }
+
+        const int S0 = layout.start;
+        const int S1 = layout.end;
+        const int H = S1 - S0 + 1;
+        const int n = q.recordCount();
+        int E = S1 + 1;
+        if (n > 0) {
+            Ui::prompt().progressBegin(QStringLiteral("进度"), n + 3);
+            // The detail rows, once per record: rows inserted and the block copied into them.
+            QList<int> heights;
+            for (int i = 0; i < H; ++i)
+                heights << app.rowHeight(out, work, S0 + i);
+            if (n > 1) {
+                app.insertRows(out, work, S1 + 1, (n - 1) * H);
+                for (int k = 1; k < n; ++k) {
+                    app.copyRange(out, work, QRect(0, S0, cols, H), work, S0 + k * H, 0);
+                    for (int i = 0; i < H; ++i)
+                        app.setRowHeight(out, work, S0 + k * H + i, heights[i]);
+                }
+            }
+            // The values in one bulk write over all blocks.
+            QList<QVariantList> block;
+            for (int i = 0; i < H; ++i) {
+                QVariantList line;
+                for (int c2 = 1; c2 <= cols; ++c2)
+                    line << (S0 + i < cells.size() ? cells[S0 + i].value(c2) : QVariant(QString()));
+                block << line;
+            }
+            QList<QVariantList> values;
+            QList<std::pair<QPoint, QString>> pictures;
+            int sinceBreak = 0;
+            for (int k = 0; k < n; ++k) {
+                q.setPosition(k);
+                for (int i = 0; i < H; ++i) {
+                    QVariantList line = block[i];
+                    for (const Field &f : layout.fields) {
+                        if (f.row != S0 + i || f.col < 1)
+                            continue;
+                        const QVariant v = q.value(f.name);
+                        if (f.picture) {
+                            line[f.col - 1] = QString();
+                            const QString path = expand(v.toString());
+                            if (!v.toString().isEmpty() && QFileInfo(path).isFile())
+                                pictures << std::make_pair(QPoint(f.col - 1, S0 + k * H + i), path);
+                        } else if (v.isNull()) {
+                            line[f.col - 1] = QString();
+                        } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong
+                                   || v.typeId() == QMetaType::Int) {
+                            line[f.col - 1] = v.toDouble();
+                        } else {
+                            line[f.col - 1] = v.toString();
+                        }
+                    }
+                    values << line;
+                }
+                if (layout.pageBreak > 0 && ++sinceBreak == layout.pageBreak) {
+                    sinceBreak = 0;
+                    app.setPageBreak(out, work, S0 + (k + 1) * H);
+                }
+                Ui::prompt().progressStep(k + 1);
+            }
+            app.setData(out, work, S0, 0, values);
+            for (const auto &p : pictures)
+                app.addPicture(out, work, p.first.y(), p.first.x(), p.second);
+            E = S0 + n * H;
+        }
+        // Parameter cells above and below the records.
+        auto fillParameters = [&](int firstRow, int lastRow, int sourceOffset, const QString &list) {
+            const QStringList items = list.split(u',');
+            for (int r = firstRow; r <= lastRow; ++r) {
+                const int src = r - sourceOffset;
+                if (src < 0 || src >= cells.size())
+                    continue;
+                for (int c2 = 1; c2 < cells[src].size(); ++c2) {
+                    const int item = parameterItem(cellText(cells[src][c2]));
+                    if (item >= 1 && item <= items.size())
+                        app.setData(out, work, r, c2 - 1, {{items[item - 1]}});
+                }
+            }
+        };
+        fillParameters(0, S0 - 1, 0, request.headerList);
+        fillParameters(E, E + 100, n > 0 ? (n - 1) * H : 0, request.footerList);
+        app.fitRowHeights(out, work, app.usedArea(out, work).height());
+        Ui::prompt().progressEnd();
+
+        // Merging into the output sheet and saving.
+        const int target = app.sheetIndex(out, request.outputSheet);
+        if (target >= 0 && target != work) {
+            const QSize w = app.usedArea(out, work);
+            const int u = app.usedArea(out, target).height();
+            const int pasteRow = u <= 1 ? 0 : u;
+            app.copyRange(out, work, QRect(0, 0, w.width(), w.height()), target, pasteRow, 0);
+            for (int i = 0; i < w.height(); ++i)
+                app.setRowHeight(out, target, pasteRow + i, app.rowHeight(out, work, i));
+            for (int j = 0; j < w.width(); ++j)
+                app.setColumnWidth(out, target, j, app.columnWidth(out, work, j));
+            app.removeSheet(out, work);
+        } else {
+            app.setSheetName(out, work, request.outputSheet);
+        }
+        app.saveAs(out, outputFile);
+        closeAll();
+        return true;
+    } catch (const SpreadsheetError &e) {
+        Ui::prompt().progressEnd();
+        busy.release();
+        fail(e.text());
+        closeAll();
+        return false;
+    }
+}
+
+bool OpenWorkbookSheet(const QString &file, int sheetNumber, QList<QStringList> *cells)
+{
+    SpreadsheetApp &app = SpreadsheetApp::instance();
+    if (!app.start()) {
+        Ui::prompt().message(QStringLiteral("打开Excel失败"), Ui::applicationTitle(), Prompt::Icon::Error);
+        return false;
+    }
+    try {
+        const SpreadsheetApp::Doc d = app.open(file);
+        const int sheet = qBound(0, sheetNumber - 1, app.sheetCount(d) - 1);
+        *cells = app.texts(d, sheet);
+        app.close(d);
+        return true;
+    } catch (const SpreadsheetError &e) {
+        Ui::prompt().message(e.text(), Ui::applicationTitle(), Prompt::Icon::Error);
+        return false;
+    }
+}

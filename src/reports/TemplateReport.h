@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The template report engine: a workbook drawn by a user is filled from an
+// SQL statement (the detail rows repeated once per result row, parameter
+// cells above and below) and appended to a named sheet of an output workbook.
+struct ReportRequest
+{
+    QString connectionText;   // the account database's; statements run on its connection
+    QString statement;
+    QString templateFile;
+    int newFile = 1;          // 1: a new output file; 0: append to the existing one
+    QString footerList;       // comma list for the parameter cells below the records
+    QString headerList;       // comma list for the parameter cells above the records
+    QString outputSheet;
+    QString outputFile;
+    QString templateSheet = QStringLiteral("Sheet1");
+};
+
+// True when the output was saved; otherwise false after a message.
+bool RunTemplateReport(const ReportRequest &request);
+
+// The fixed name of the report work sheet while a report is built.
+inline const QString ReportWorkSheet = QStringLiteral("NewSheetLarchmoorByQuen");
+// Templates with more field cells are refused.
+inline constexpr int MaxTemplateFields = 1000;
+
+// Opens a workbook on its sheetNumber-th sheet (from 1) and reads the used
+// area as displayed text, for the imports. False after "打开Excel失败" when
+// the spreadsheet application cannot start, or after the error's message.
+bool OpenWorkbookSheet(const QString &file, int sheetNumber, QList<QStringList> *cells);

@@ -1,0 +1,282 @@
+#include "TestSupport.h"
+
+#include "datastore/AppContext.h"
+#include "datastore/ScriptedPrompt.h"
+#include "reports/SpreadsheetApp.h"
+#include "reports/TemplateReport.h"
+
+#include <QImage>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+void exec(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    QVERIFY2(q.exec(sql), qPrintable(sql));
+}
+
+// A template workbook from rows of cell texts (column A the marker column).
+QString makeTemplate(const QString &path, const QList<QVariantList> &rows, const QString &sheet = QStringLiteral("Sheet1"))
+{
+    SpreadsheetApp &app = SpreadsheetApp::instance();
+    const auto d = app.create();
+    int cols = 0;
+    for (const QVariantList &r : rows)
+        cols = qMax(cols, int(r.size()));
+    QList<QVariantList> full;
+    for (QVariantList r : rows) {
+        while (r.size() < cols)
+            r << QString();
+        full << r;
+    }
+    app.setData(d, 0, 0, 0, full);
+    app.setSheetName(d, 0, sheet);
+    app.saveAs(d, path);
+    app.close(d);
+    return path;
+}
+
+} // namespace
+
+class tst_templatereport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(SpreadsheetApp::instance().start(&error), qPrintable(error));
+    }
+    void cleanupTestCase() { SpreadsheetApp::instance().shutdown(); }
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        m_home->openDataModule();
+        m_prompt = std::make_unique<ScriptedPrompt>();
+        for (int i = 1; i <= 5; ++i)
+            exec(QStringLiteral("insert into zgqk(bh, xm) values ('%1', '职工%1')").arg(i));
+    }
+    void cleanup()
+    {
+        SpreadsheetApp::instance().closeAll();
+        m_prompt.reset();
+        m_home.reset();
+    }
+
+    void detailRowsRepeat();
+    void pageBreaks_data();
+    void pageBreaks();
+    void parametersAndFieldsOutsideTheRegion();
+    void parameterWithoutDashIsAField();
+    void pictures();
+    void appendAndReplace();
+    void oneRowOutputSheetIsOverwritten();
+    void refusals();
+    void readingWorkbooks();
+
+private:
+    QList<QStringList> read(const QString &path, const QString &sheet)
+    {
+        SpreadsheetApp &app = SpreadsheetApp::instance();
+        const auto d = app.open(path);
+        const QList<QStringList> t = app.texts(d, app.sheetIndex(d, sheet));
+        app.close(d);
+        return t;
+    }
+    ReportRequest request(const QString &tmpl, const QString &sql, int flag = 1)
+    {
+        ReportRequest r;
+        r.statement = sql;
+        r.templateFile = tmpl;
+        r.newFile = flag;
+        r.outputSheet = QStringLiteral("记工票");
+        r.outputFile = m_home->file(QStringLiteral("out.xls"));
+        return r;
+    }
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<ScriptedPrompt> m_prompt;
+};
+
+void tst_templatereport::detailRowsRepeat()
+{
+    const QString tmpl = makeTemplate(m_home->file("t.xls"), {{"", "标题"},
+                                                              {"<细节>", "[bh]", "[xm]"},
+                                                              {"</细节>", "附", "行"},
+                                                              {"", "尾"}});
+    QVERIFY(RunTemplateReport(request(tmpl, "select bh, xm from zgqk where bh = '1'")));
+    QCOMPARE(read(m_home->file("out.xls"), "记工票"),
+             (QList<QStringList>{{"标题", ""}, {"1", "职工1"}, {"附", "行"}, {"尾", ""}}));
+    QVERIFY(RunTemplateReport(request(tmpl, "select bh, xm from zgqk where bh <= '3' order by bh")));
+    QCOMPARE(read(m_home->file("out.xls"), "记工票"),
+             (QList<QStringList>{{"标题", ""}, {"1", "职工1"}, {"附", "行"}, {"2", "职工2"}, {"附", "行"},
+                                 {"3", "职工3"}, {"附", "行"}, {"尾", ""}}));
+    QVERIFY(m_prompt->messages().isEmpty());
+}
+
+void tst_templatereport::pageBreaks_data()
+{
+    QTest::addColumn<QString>("marker");
+    QTest::addColumn<QList<int>>("breaks");
+    QTest::newRow("every 2") << "<细节,2>" << QList<int>{3, 5};
+    QTest::newRow("no count") << "<细节>" << QList<int>{};
+    QTest::newRow("not a number") << "<细节,x>" << QList<int>{};
+}
+
+void tst_templatereport::pageBreaks()
+{
+    QFETCH(QString, marker);
+    QFETCH(QList<int>, breaks);
+    const QString tmpl = makeTemplate(m_home->file("t.xls"), {{"", "头"}, {marker, "[bh]"}});
+    QVERIFY(RunTemplateReport(request(tmpl, "select bh from zgqk order by bh")));
+    SpreadsheetApp &app = SpreadsheetApp::instance();
+    const auto d = app.open(m_home->file("out.xls"));
+    QList<int> found;
+    for (int r = 1; r <= 7; ++r)
+        if (app.hasPageBreak(d, 0, r))
+            found << r;
+    app.close(d);
+    QCOMPARE(found, breaks);
+}
+
+void tst_templatereport::parametersAndFieldsOutsideTheRegion()
+{
+    const QString tmpl = makeTemplate(m_home->file("t.xls"), {{"", "[xm]", "[参数-1]", "[参数-2]"},
+                                                              {"<细节>", "[bh]", "[xm]", ""},
+                                                              {"", "合计", "[参数-1]", "[参数-x]"}});
+    ReportRequest r = request(tmpl, "select bh, xm from zgqk where bh in ('1', '2') order by bh");
+    r.headerList = QStringLiteral("编号：001  姓名:张三");
+    r.footerList = QStringLiteral("12.50,多余");
+    QVERIFY(RunTemplateReport(r));
+    QCOMPARE(read(m_home->file("out.xls"), "记工票"),
+             (QList<QStringList>{{"[xm]", "编号：001  姓名:张三", "[参数-2]"},
+                                 {"1", "职工1", ""},
+                                 {"2", "职工2", ""},
+                                 {"合计", "12.50", "[参数-x]"}}));
+}
+
+void tst_templatereport::parameterWithoutDashIsAField()
+{
+    const QString tmpl = makeTemplate(m_home->file("t.xls"), {{"", "[参数3]"}, {"<细节>", "[bh]"}});
+    QVERIFY(!RunTemplateReport(request(tmpl, "select bh from zgqk")));
+    QCOMPARE(m_prompt->messages(), QStringList({QStringLiteral("报表模板中字段定义 参数3 在查询结果中不存在，请修改报表模板或者查询语句!")}));
+    QVERIFY(!QFile::exists(m_home->file("out.xls")));
+}
+
+void tst_templatereport::pictures()
+{
+    QImage img(10, 10, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    QVERIFY(img.save(m_home->file("photo.png")));
+    exec(QStringLiteral("update zgqk set bz = '.\\photo.png' where bh = '1'"));
+    exec(QStringLiteral("update zgqk set bz = '.\\missing.png' where bh = '2'"));
+    const QString tmpl = makeTemplate(m_home->file("t.xls"), {{"<细节>", "[bh]", "[照片图片]"}});
+    QVERIFY(RunTemplateReport(request(tmpl, "select bh, bz as 照片图片 from zgqk where bh <= '3' order by bh")));
+    SpreadsheetApp &app = SpreadsheetApp::instance();
+    const auto d = app.open(m_home->file("out.xls"));
+    QCOMPARE(app.pictureCount(d, 0), 1);
+    QCOMPARE(app.texts(d, 0), (QList<QStringList>{{"1"}, {"2"}, {"3"}}));   // picture cells stay empty
+    app.close(d);
+}
+
+void tst_templatereport::appendAndReplace()
+{
+    const QString tmpl = makeTemplate(m_home->file("t.xls"), {{"", "票"}, {"<细节>", "[bh]"}});
+    QVERIFY(RunTemplateReport(request(tmpl, "select bh from zgqk where bh = '1'", 1)));
+    QVERIFY(RunTemplateReport(request(tmpl, "select bh from zgqk where bh = '2'", 0)));
+    QCOMPARE(read(m_home->file("out.xls"), "记工票"), (QList<QStringList>{{"票"}, {"1"}, {"票"}, {"2"}}));
+    SpreadsheetApp &app = SpreadsheetApp::instance();
+    auto d = app.open(m_home->file("out.xls"));
+    QCOMPARE(app.sheetCount(d), 1);
+    QCOMPARE(app.sheetIndex(d, ReportWorkSheet), -1);
+    app.close(d);
+    QVERIFY(RunTemplateReport(request(tmpl, "select bh from zgqk where bh = '3'", 1)));
+    QCOMPARE(read(m_home->file("out.xls"), "记工票"), (QList<QStringList>{{"票"}, {"3"}}));
+    // A leftover work sheet of an interrupted run is removed.
+    d = app.open(m_home->file("out.xls"));
+    const int s = app.create();
+    app.setSheetName(s, 0, ReportWorkSheet);
+    app.copySheet(d, s, 0, 1);
+    app.saveAs(d, m_home->file("out.xls"));
+    app.closeAll();
+    QVERIFY(RunTemplateReport(request(tmpl, "select bh from zgqk where bh = '4'", 0)));
+    d = app.open(m_home->file("out.xls"));
+    QCOMPARE(app.sheetCount(d), 1);
+    app.close(d);
+    QCOMPARE(read(m_home->file("out.xls"), "记工票"), (QList<QStringList>{{"票"}, {"3"}, {"票"}, {"4"}}));
+}
+
+void tst_templatereport::oneRowOutputSheetIsOverwritten()
+{
+    SpreadsheetApp &app = SpreadsheetApp::instance();
+    const auto d = app.create();
+    app.setData(d, 0, 0, 0, {{QStringLiteral("旧的一行")}});
+    app.setSheetName(d, 0, QStringLiteral("记工票"));
+    app.saveAs(d, m_home->file("out.xls"));
+    app.close(d);
+    const QString tmpl = makeTemplate(m_home->file("t.xls"), {{"<细节>", "[bh]"}});
+    QVERIFY(RunTemplateReport(request(tmpl, "select bh from zgqk where bh = '5'", 0)));
+    QCOMPARE(read(m_home->file("out.xls"), "记工票"), (QList<QStringList>{{"5"}}));
+}
+
+void tst_templatereport::refusals()
+{
+    const QString good = makeTemplate(m_home->file("t.xls"), {{"<细节>", "[bh]"}});
+    ReportRequest r = request(good, "select bh from zgqk");
+    r.outputSheet = QStringLiteral("  ");
+    QVERIFY(!RunTemplateReport(r));
+    r = request(m_home->file("none.xls"), "select bh from zgqk");
+    QVERIFY(!RunTemplateReport(r));
+    const QString plain = makeTemplate(m_home->file("plain.xls"), {{"", "[bh]"}});
+    QVERIFY(!RunTemplateReport(request(plain, "select bh from zgqk")));
+    QVERIFY(!RunTemplateReport(request(good, "select nosuch from zgqk")));
+    QCOMPARE(m_prompt->messages().mid(0, 3),
+             QStringList({QStringLiteral("没有定义输出工作表的名称！无法生成Excel报表"), QStringLiteral("模板文件不存在!"),
+                          QStringLiteral("在模板文件中没有发现字段定义,请检查模板是否符合制作规则！")}));
+    QVERIFY(m_prompt->messages().at(3).contains(QStringLiteral("nosuch")));
+    // A good output file stays as it was when the next report fails or the file is open.
+    QVERIFY(RunTemplateReport(request(good, "select bh from zgqk where bh = '1'")));
+    const QByteArray before = [&] { QFile f(m_home->file("out.xls")); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    QFile lock(m_home->file(".~lock.out.xls#"));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    QVERIFY(!RunTemplateReport(request(good, "select bh from zgqk")));
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("输出文件:") + m_home->file("out.xls") + QStringLiteral("已经被打开，请关闭后再运行！"));
+    lock.remove();
+    QVERIFY(!RunTemplateReport(request(plain, "select bh from zgqk", 0)));
+    QFile f(m_home->file("out.xls"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    // More field cells than the limit.
+    QList<QVariantList> many{{"<细节>", "[bh]"}};
+    for (int i = 0; i < MaxTemplateFields; ++i)
+        many << QVariantList{QString(), QStringLiteral("[bh]")};
+    const QString big = makeTemplate(m_home->file("big.xls"), many);
+    QVERIFY(!RunTemplateReport(request(big, "select bh from zgqk")));
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("报表模板中的字段超过1000个，请简化报表模板！"));
+}
+
+void tst_templatereport::readingWorkbooks()
+{
+    for (const QString &name : {QStringLiteral("in.xls"), QStringLiteral("in.xlsx")}) {
+        SpreadsheetApp &app = SpreadsheetApp::instance();
+        const auto d = app.create();
+        app.setData(d, 0, 0, 0, {{QStringLiteral("编号"), QStringLiteral("姓名")}, {QStringLiteral("0001"), 3.5}});
+        const int second = app.copySheet(d, d, 0, 1);
+        app.setData(d, second, 0, 0, {{QStringLiteral("第二页")}});
+        app.saveAs(d, m_home->file(name));
+        app.close(d);
+        QList<QStringList> cells;
+        QVERIFY(OpenWorkbookSheet(m_home->file(name), 1, &cells));
+        QCOMPARE(cells, (QList<QStringList>{{"编号", "姓名"}, {"0001", "3.5"}}));
+        QVERIFY(OpenWorkbookSheet(m_home->file(name), 2, &cells));
+        QCOMPARE(cells.first().first(), QStringLiteral("第二页"));
+    }
+    QList<QStringList> cells;
+    QVERIFY(!OpenWorkbookSheet(m_home->file("none.xlsx"), 1, &cells));
+    QCOMPARE(m_prompt->calls.last().icon, Prompt::Icon::Error);
+}
+
+QTEST_MAIN(tst_templatereport)
+#include "tst_templatereport.moc"
