@@ -392,10 +392,13 @@ select j.xh as "流水号", z.bh as "职工编号", z.xm as "姓名", j.cjdm as 
        cast(strftime('%Y%m%d', j.gzrq) as integer) as "加工日期",
        j.jhdm as "生产计划代码", j.pmdm as "品名代码", p.mc as "品名",
        j.gxdm as "工序代码", w.name as "工序名称",
-       j.sl as "数量", j.dj as "单价", j.sl * j.dj as "金额", j.yxbz as "有效标志", j.czr as "操作人"
+       j.sl as "数量", j.dj as "单价", j.sl * j.dj as "金额", j.yxbz as "有效标志", j.czr as "操作人",
+       substr(j.gzrq, 1, 10) as "工作日期", coalesce(g.gxmc, w.name) as "工序",
+       round(j.dj / 10000.0, 4) as "单价(元)", round(j.sl * j.dj / 10000.0, 2) as "金额(元)"
 from jjgzl j join zgqk z on z.xh = j.zgxh
      left join pinming p on p.dm = j.pmdm
-     left join workproc w on w.id = j.gxdm;
+     left join workproc w on w.id = j.gxdm
+     left join pmgx g on g.pmdm = j.pmdm and g.gxdm = j.gxdm;
 
 create view v_jjgzhj as
 select z.bh as "职工编号", z.xm as "姓名", j.cjdm as "车间代码", sum(j.sl * j.dj) as "工资合计"

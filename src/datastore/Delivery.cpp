@@ -97,12 +97,14 @@ bool makeProgramFolder(const QString &dir, QString *error)
         QFile::remove(acc);
         return false;
     }
-    // The help file is replaced by the delivered one only when missing.
-    const QString help = d.filePath(QStringLiteral("help.html"));
-    if (!QFile::exists(help))
-    {
-        QFile::copy(QStringLiteral(":/delivery/help.html"), help);
-        QFile::setPermissions(help, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // The help file and the workbook templates are written when missing.
+    for (const QString &name : {QStringLiteral("help.html"), QStringLiteral("记工票模板.xls"), QStringLiteral("产品信息导入模板.xls"),
+                                QStringLiteral("工序信息导入模板.xls"), QStringLiteral("职工基本信息导入模板.xls")}) {
+        const QString target = d.filePath(name);
+        if (QFile::exists(target))
+            continue;
+        QFile::copy(QStringLiteral(":/delivery/") + name, target);
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     }
     return true;
 }

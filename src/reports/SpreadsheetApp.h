@@ -37,6 +37,8 @@ public:
     void setTimeout(int milliseconds);
     // The office process's id, for tests that need to kill it.
     qint64 processId() const;
+    // Time spent waiting for the office in this run, for benchmarks.
+    qint64 officeNanoseconds() const;
 
     using Doc = int;
     Doc open(const QString &path);
@@ -46,6 +48,7 @@ public:
     // replaces a good file.
     void saveAs(Doc doc, const QString &path);
     void close(Doc doc);
+    bool isOpen(Doc doc) const;
     void closeAll();
 
     int sheetCount(Doc doc);

@@ -7,6 +7,7 @@
 #include "datastore/DbError.h"
 #include "datastore/Prompt.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -107,6 +108,44 @@ bool inUse(const QString &path)
 
 void fail(const QString &text) { Ui::prompt().message(text); }
 
+// Workbooks kept open between calls: a run of tickets appends to the same
+// output and reads the same template, so neither is loaded again as long as
+// the file on disk is the one this program last saved or read.
+struct OpenBook
+{
+    QString path;
+    QDateTime modified;
+    qint64 size = -1;
+    SpreadsheetApp::Doc doc = 0;
+    bool matches(const QString &p) const
+    {
+        const QFileInfo fi(p);
+        return doc != 0 && path == fi.absoluteFilePath() && fi.exists() && fi.lastModified() == modified && fi.size() == size;
+    }
+    void remember(const QString &p, SpreadsheetApp::Doc d)
+    {
+        const QFileInfo fi(p);
+        path = fi.absoluteFilePath();
+        modified = fi.lastModified();
+        size = fi.size();
+        doc = d;
+    }
+    void forget(SpreadsheetApp &app)
+    {
+        if (doc) {
+            try {
+                app.close(doc);
+            } catch (const SpreadsheetError &) {
+            }
+        }
+        doc = 0;
+        path.clear();
+    }
+};
+
+OpenBook g_template;
+OpenBook g_output;
+
 } // namespace
 
 bool RunTemplateReport(const ReportRequest &request)
@@ -140,28 +179,39 @@ bool RunTemplateReport(const ReportRequest &request)
             }
         }
         open.clear();
+        g_template.forget(app);
+        g_output.forget(app);
     };
     Ui::BusyCursor busy;
     try {
         SpreadsheetApp::Doc tmpl = 0;
-        try {
-            tmpl = app.open(templateFile);
-        } catch (const SpreadsheetError &) {
-            busy.release();
-            fail(QStringLiteral("打开模板文件:") + templateFile + QStringLiteral("出错!"));
-            return false;
+        if (g_template.matches(templateFile) && app.isRunning() && app.isOpen(g_template.doc)) {
+            tmpl = g_template.doc;
+        } else {
+            g_template.forget(app);
+            try {
+                tmpl = app.open(templateFile);
+            } catch (const SpreadsheetError &) {
+                busy.release();
+                fail(QStringLiteral("打开模板文件:") + templateFile + QStringLiteral("出错!"));
+                return false;
+            }
+            g_template.remember(templateFile, tmpl);
         }
-        open << tmpl;
         int templateSheet = app.sheetIndex(tmpl, request.templateSheet);
         if (templateSheet < 0)
             templateSheet = 0;
         const bool append = request.newFile == 0 && QFileInfo(outputFile).isFile();
-        const SpreadsheetApp::Doc out = append ? app.open(outputFile) : app.create();
-        open << out;
+        SpreadsheetApp::Doc out = 0;
+        if (append && g_output.matches(outputFile) && app.isRunning() && app.isOpen(g_output.doc)) {
+            out = g_output.doc;
+        } else {
+            g_output.forget(app);
+            out = append ? app.open(outputFile) : app.create();
+        }
+        g_output.doc = out;
         const int c = app.sheetCount(out);
         int work = app.copySheet(out, tmpl, templateSheet, c);
-        app.close(tmpl);
-        open.removeAll(tmpl);
         if (!append) {
             // A new output holds only the copied sheet.
             for (int i = 0; i < c; ++i)
@@ -233,16 +283,16 @@ bool RunTemplateReport(const ReportRequest &request)
         int E = S1 + 1;
         if (n > 0) {
             Ui::prompt().progressBegin(QStringLiteral("进度"), n + 3);
-            // The detail rows, once per record: rows inserted and the block copied into them.
-            QList<int> heights;
-            for (int i = 0; i < H; ++i)
-                heights << app.rowHeight(out, work, S0 + i);
+            // The detail rows, once per record: rows inserted and the block
+            // copied into them, doubling the copied blocks each time. The row
+            // heights are fitted to the content at the end.
             if (n > 1) {
                 app.insertRows(out, work, S1 + 1, (n - 1) * H);
-                for (int k = 1; k < n; ++k) {
-                    app.copyRange(out, work, QRect(0, S0, cols, H), work, S0 + k * H, 0);
-                    for (int i = 0; i < H; ++i)
-                        app.setRowHeight(out, work, S0 + k * H + i, heights[i]);
+                int done = 1;
+                while (done < n) {
+                    const int blocks = qMin(done, n - done);
+                    app.copyRange(out, work, QRect(0, S0, cols, blocks * H), work, S0 + done * H, 0);
+                    done += blocks;
                 }
             }
             // The values in one bulk write over all blocks.
@@ -326,7 +376,7 @@ bool RunTemplateReport(const ReportRequest &request)
             app.setSheetName(out, work, request.outputSheet);
         }
         app.saveAs(out, outputFile);
-        closeAll();
+        g_output.remember(outputFile, out);
         return true;
     } catch (const SpreadsheetError &e) {
         Ui::prompt().progressEnd();

@@ -26,6 +26,7 @@ private slots:
     void sheetsRowsAndBreaks();
     void restartAfterACrash();
     void notASpreadsheet();
+    void hungOfficeIsKilled();
 
 private:
     QTemporaryDir m_dir;
@@ -130,6 +131,31 @@ void tst_spreadsheet::notASpreadsheet()
     }
     QVERIFY_THROWS_EXCEPTION(SpreadsheetError, app.open(m_dir.filePath(QStringLiteral("none.xls"))));
     Q_UNUSED(failed);
+}
+
+void tst_spreadsheet::hungOfficeIsKilled()
+{
+    SpreadsheetApp &app = SpreadsheetApp::instance();
+    const auto doc = app.create();
+    app.setTimeout(1500);
+    ::kill(-pid_t(app.processId()), SIGSTOP);   // the office stops answering
+    QElapsedTimer t;
+    t.start();
+    try {
+        app.sheetCount(doc);
+        QFAIL("a hung office must fail the call");
+    } catch (const SpreadsheetError &e) {
+        QCOMPARE(e.text(), QStringLiteral("电子表格程序没有响应，已被终止"));
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    } catch (...) {
+        QFAIL("unknown exception from the call");
+    }
+    QVERIFY(t.elapsed() < 15000);
+    app.setTimeout(60000);
+    const auto again = app.create();   // a new office
+    QCOMPARE(app.sheetCount(again), 1);
+    app.close(again);
 }
 
 QTEST_MAIN(tst_spreadsheet)

@@ -75,6 +75,7 @@ private slots:
     void oneRowOutputSheetIsOverwritten();
     void refusals();
     void readingWorkbooks();
+    void deliveredTicket();
 
 private:
     QList<QStringList> read(const QString &path, const QString &sheet)
@@ -200,7 +201,7 @@ void tst_templatereport::appendAndReplace()
     app.copySheet(d, s, 0, 1);
     app.saveAs(d, m_home->file("out.xls"));
     app.closeAll();
-    QVERIFY(RunTemplateReport(request(tmpl, "select bh from zgqk where bh = '4'", 0)));
+    QVERIFY2(RunTemplateReport(request(tmpl, "select bh from zgqk where bh = '4'", 0)), qPrintable(m_prompt->messages().join(u'|')));
     d = app.open(m_home->file("out.xls"));
     QCOMPARE(app.sheetCount(d), 1);
     app.close(d);
@@ -276,6 +277,37 @@ void tst_templatereport::readingWorkbooks()
     QList<QStringList> cells;
     QVERIFY(!OpenWorkbookSheet(m_home->file("none.xlsx"), 1, &cells));
     QCOMPARE(m_prompt->calls.last().icon, Prompt::Icon::Error);
+}
+
+void tst_templatereport::deliveredTicket()
+{
+    for (const char *f : {"记工票模板.xls", "产品信息导入模板.xls", "工序信息导入模板.xls", "职工基本信息导入模板.xls"})
+        QVERIFY2(QFile::exists(m_home->file(QString::fromUtf8(f))), f);
+    exec(QStringLiteral("insert into pinming(dm, mc) values ('P1', '衬衫')"));
+    exec(QStringLiteral("insert into pmgx(pmdm, gxdm, gxmc, dj) values ('P1', 'G1', '裁剪', 3500)"));
+    exec(QStringLiteral("insert into jjgzl(zgxh, pmdm, gxdm, sl, dj, gzrq) values (1, 'P1', 'G1', 10, 3500, '2024-03-05 00:00:00')"));
+    exec(QStringLiteral("insert into jjgzl(zgxh, pmdm, gxdm, sl, dj, gzrq) values (1, 'P1', 'G1', 3, 3500, '2024-03-06 00:00:00')"));
+    ReportRequest r;
+    r.statement = QStringLiteral("select * from v_jjgzl2 where 职工编号 = '1' and 加工日期 >= 20240301 and 加工日期 <= 20240331 "
+                                 "and 有效标志 = true order by 职工编号, 加工日期");
+    r.templateFile = QStringLiteral(".\\记工票模板.xls");
+    r.newFile = 1;
+    r.headerList = QStringLiteral("编号：1  姓名:职工1");
+    r.footerList = QStringLiteral("4.55");
+    r.outputSheet = QStringLiteral("Sheet1");
+    r.outputFile = m_home->file(QStringLiteral("tickets.xls"));
+    QVERIFY(RunTemplateReport(r));
+    const QList<QStringList> t = read(r.outputFile, QStringLiteral("Sheet1"));
+    QCOMPARE(t[0].first(), QStringLiteral("记  工  票"));
+    QCOMPARE(t[1].first(), QStringLiteral("编号：1  姓名:职工1"));
+    QCOMPARE(t[3], QStringList({"2024-03-05", "衬衫", "裁剪", "10", "0.35", "3.5"}));
+    QCOMPARE(t[4], QStringList({"2024-03-06", "衬衫", "裁剪", "3", "0.35", "1.05"}));
+    QCOMPARE(t[5].first(), QStringLiteral("合计"));
+    QCOMPARE(t[5].last(), QStringLiteral("4.55"));
+    SpreadsheetApp &app = SpreadsheetApp::instance();
+    const auto d = app.open(r.outputFile);
+    QVERIFY(app.isMerged(d, 0, 0, 0));   // the title keeps its merge
+    app.close(d);
 }
 
 QTEST_MAIN(tst_templatereport)

@@ -40,6 +40,7 @@
 #include <com/sun/star/graphic/GraphicProvider.hpp>
 #include <com/sun/star/graphic/XGraphic.hpp>
 #include <com/sun/star/graphic/XGraphicProvider.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -153,9 +154,18 @@ struct SpreadsheetApp::Impl
         });
     }
 
+    qint64 officeNanos = 0;
+
     template <typename F>
     auto guarded(F &&work) -> decltype(work())
     {
+        const auto began = std::chrono::steady_clock::now();
+        struct Clock
+        {
+            qint64 &total;
+            std::chrono::steady_clock::time_point began;
+            ~Clock() { total += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began).count(); }
+        } clock{officeNanos, began};
         {
             std::lock_guard<std::mutex> lock(mutex);
             armed = true;
@@ -180,9 +190,15 @@ struct SpreadsheetApp::Impl
                     throw SpreadsheetError(QStringLiteral("电子表格程序没有响应，已被终止"));
                 return r;
             }
+        } catch (const lang::DisposedException &e) {
+            // The bridge is gone: the office crashed or was killed by the watchdog.
+            const bool late = disarm();
+            markDead();
+            throw SpreadsheetError(late ? QStringLiteral("电子表格程序没有响应，已被终止") : QStringLiteral("电子表格程序意外终止: ") + qs(e.Message));
         } catch (const uno::Exception &e) {
             const bool late = disarm();
-            dropConnection();
+            if (late)
+                markDead();
             throw SpreadsheetError(late ? QStringLiteral("电子表格程序没有响应，已被终止") : qs(e.Message));
         } catch (const SpreadsheetError &) {
             disarm();
@@ -190,14 +206,20 @@ struct SpreadsheetApp::Impl
         }
     }
 
-    void dropConnection()
+    void markDead()
     {
         // After a crash or a kill the bridge is dead: forget it so the next call restarts the office.
-        if (process && process->state() != QProcess::Running) {
-            remote.clear();
-            desktop.clear();
-            docs.clear();
+        remote.clear();
+        desktop.clear();
+        docs.clear();
+        if (pid > 0)
+            ::kill(-pid_t(pid), SIGKILL);
+        if (process) {
+            process->waitForFinished(3000);
+            delete process;
+            process = nullptr;
         }
+        pid = 0;
     }
 
     void writeProfile()
@@ -378,6 +400,7 @@ void SpreadsheetApp::shutdown() { d->stop(); }
 bool SpreadsheetApp::isRunning() const { return d->remote.is() && d->process && d->process->state() == QProcess::Running; }
 void SpreadsheetApp::setTimeout(int milliseconds) { d->timeoutMs = milliseconds; }
 qint64 SpreadsheetApp::processId() const { return d->pid; }
+qint64 SpreadsheetApp::officeNanoseconds() const { return d->officeNanos; }
 
 SpreadsheetApp::Doc SpreadsheetApp::open(const QString &path)
 {
@@ -452,6 +475,8 @@ void SpreadsheetApp::close(Doc doc)
             c->dispose();
     });
 }
+
+bool SpreadsheetApp::isOpen(Doc doc) const { return d->docs.contains(doc); }
 
 void SpreadsheetApp::closeAll()
 {
