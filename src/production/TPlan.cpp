@@ -51,6 +51,18 @@ void TPlan::WriNotEndTag()
     ExecSql(QStringLiteral("update plan set finished = false where id = ?"), res, q, {ID});
 }
 
+bool PlanCompletionCache::isEnd(const QString &planId)
+{
+    auto it = m_done.constFind(planId);
+    if (it != m_done.constEnd())
+        return *it;
+    TPlan p;
+    p.ID = planId;
+    const bool done = p.IsEnd();
+    m_done.insert(planId, done);
+    return done;
+}
+
 void RewriteAllCompletion()
 {
     SqlStatement q(TDataModule1::ADOConnection1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 // A plan, or one process of one of its lines.
@@ -18,6 +19,18 @@ public:
     bool IsEnd();
     void WriEndTag();
     void WriNotEndTag();
+};
+
+// The completion test of plans for list colouring, computed once per plan
+// until cleared (the lists clear it when they reopen).
+class PlanCompletionCache
+{
+public:
+    bool isEnd(const QString &planId);
+    void clear() { m_done.clear(); }
+
+private:
+    QHash<QString, bool> m_done;
 };
 
 // Rewrites every plan's and every line's stored completion flag.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
 #include <QVariant>
 
 class QLabel;
@@ -8,3 +10,9 @@ class QLabel;
 // JPEG. The box is cleared first; bytes that are not such a picture leave it
 // empty and the result is false.
 bool LoadPictureFromField(QLabel *box, const QVariant &field, int kind);
+
+// The JPEG decoder's reason for refusing bytes.
+QString PictureDecodeError(const QByteArray &bytes);
+// Asks for a picture file through the UI seam and reads it; false when
+// cancelled or unreadable (after a message).
+bool ReadPictureFile(const QString &caption, const QString &filter, QByteArray *bytes);

@@ -4,11 +4,9 @@
 #include "datastore/Prompt.h"
 #include "widgets/PictureHelpers.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,27 +104,16 @@ void TFormCompany::showPicture()
         return;
     }
     if (!LoadPictureFromField(m_picture, bytes, 2)) {
-        QByteArray data = bytes.toByteArray();
-        QBuffer buf(&data);
-        QImageReader reader(&buf, "JPEG");
-        reader.read();
-        Ui::prompt().message(QStringLiteral("公司图片无法显示(只能显示JPEG图片): ") + reader.errorString(), QString(),
-                             Prompt::Icon::Warning);
+        Ui::prompt().message(QStringLiteral("公司图片无法显示(只能显示JPEG图片): ") + PictureDecodeError(bytes.toByteArray()),
+                             QString(), Prompt::Icon::Warning);
     }
 }
 
 void TFormCompany::BtnPictureClick()
 {
-    const QString file = Ui::prompt().openFileName(QStringLiteral("选择公司图片"), QString(),
-                                                   QStringLiteral("JPEG图片 (*.jpg *.jpeg);;所有文件 (*)"));
-    if (file.isEmpty())
+    QByteArray bytes;
+    if (!ReadPictureFile(QStringLiteral("选择公司图片"), QStringLiteral("JPEG图片 (*.jpg *.jpeg);;所有文件 (*)"), &bytes))
         return;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        Ui::prompt().message(QStringLiteral("无法读取文件:") + file, QString(), Prompt::Icon::Error);
-        return;
-    }
-    const QByteArray bytes = f.readAll();
     for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
         ds.setFieldValue(it.key(), it.value()->text().isEmpty() ? QVariant() : QVariant(it.value()->text()));
     ds.setFieldValue(QStringLiteral("picture"), bytes);

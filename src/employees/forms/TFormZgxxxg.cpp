@@ -10,13 +10,11 @@
 #include "widgets/DBNavigator.h"
 #include "widgets/PictureHelpers.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -264,24 +262,13 @@ void TFormZgxxxg::showPhoto()
 
 void TFormZgxxxg::getPhoto()
 {
-    const QString file = Ui::prompt().openFileName(QStringLiteral("选择照片"), QString(),
-                                                   QStringLiteral("JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)"));
-    if (file.isEmpty())
+    QByteArray bytes;
+    if (!ReadPictureFile(QStringLiteral("选择照片"), QStringLiteral("JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)"), &bytes))
         return;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        Ui::prompt().message(QStringLiteral("无法读取文件:") + file, QString(), Prompt::Icon::Error);
-        return;
-    }
-    const QByteArray bytes = f.readAll();
     if (m_ds->currentRow() < 0 || !m_ds->setFieldValue(QStringLiteral("照片"), bytes))
         return;
     if (!LoadPictureFromField(photo, bytes, 2)) {
-        QByteArray data = bytes;
-        QBuffer buf(&data);
-        QImageReader reader(&buf, "JPEG");
-        reader.read();
-        Ui::prompt().message(QStringLiteral("照片无法显示: ") + reader.errorString(), QString(), Prompt::Icon::Warning);
+        Ui::prompt().message(QStringLiteral("照片无法显示: ") + PictureDecodeError(bytes), QString(), Prompt::Icon::Warning);
     }
 }
 

@@ -182,13 +182,5 @@ void TFormQueryWorkPlan::showPlan()
 
 bool TFormQueryWorkPlan::planRed(int row) const
 {
-    const QString id = result.value(row, QStringLiteral("计划编号")).toString();
-    auto it = m_planDone.constFind(id);
-    if (it != m_planDone.constEnd())
-        return *it;
-    TPlan p;
-    p.ID = id;
-    const bool done = p.IsEnd();
-    m_planDone.insert(id, done);
-    return done;
+    return m_planDone.isEnd(result.value(row, QStringLiteral("计划编号")).toString());
 }

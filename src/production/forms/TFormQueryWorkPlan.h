@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datastore/DataSet.h"
+#include "production/TPlan.h"
 
 #include <QHash>
 #include <QWidget>
@@ -39,5 +40,5 @@ public:
 
 private:
     void showPlan();
-    mutable QHash<QString, bool> m_planDone;
+    mutable PlanCompletionCache m_planDone;
 };

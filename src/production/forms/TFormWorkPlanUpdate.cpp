@@ -75,15 +75,7 @@ TFormWorkPlanUpdate::TFormWorkPlanUpdate(QWidget *parent)
 
 bool TFormWorkPlanUpdate::planRed(int row) const
 {
-    const QString id = plans.value(row, QStringLiteral("id")).toString();
-    auto it = m_planDone.constFind(id);
-    if (it != m_planDone.constEnd())
-        return *it;
-    TPlan p;
-    p.ID = id;
-    const bool done = p.IsEnd();
-    m_planDone.insert(id, done);
-    return done;
+    return m_planDone.isEnd(plans.value(row, QStringLiteral("id")).toString());
 }
 
 bool TFormWorkPlanUpdate::lineRed(int row) const

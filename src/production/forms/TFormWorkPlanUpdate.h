@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datastore/DataSet.h"
+#include "production/TPlan.h"
 
 #include <QHash>
 #include <QWidget>
@@ -29,5 +30,5 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    mutable QHash<QString, bool> m_planDone;
+    mutable PlanCompletionCache m_planDone;
 };
