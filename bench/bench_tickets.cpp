@@ -49,6 +49,7 @@ int main(int argc, char **argv)
     db.commit();
     SpreadsheetApp::instance().start();
     const qint64 officeBefore = SpreadsheetApp::instance().officeNanoseconds();
+    const qint64 callsBefore = SpreadsheetApp::instance().officeCalls();
     QElapsedTimer t;
     t.start();
     int made = 0;
@@ -72,7 +73,8 @@ int main(int argc, char **argv)
     const double office = (SpreadsheetApp::instance().officeNanoseconds() - officeBefore) / 1e9;
     std::printf("tickets: %d with %d records each into one workbook\n", made, records);
     std::printf("total %.2f s, %.1f tickets per second, %.1f ms per ticket\n", seconds, made / seconds, seconds * 1000 / made);
-    std::printf("time in the office: %.2f s (%.0f%%)\n", office, 100.0 * office / seconds);
+    std::printf("time in the office: %.2f s (%.0f%%), %.1f office calls per ticket\n", office, 100.0 * office / seconds,
+                double(SpreadsheetApp::instance().officeCalls() - callsBefore) / made);
     SpreadsheetApp::instance().shutdown();
     return 0;
 }

@@ -39,6 +39,7 @@ public:
     qint64 processId() const;
     // Time spent waiting for the office in this run, for benchmarks.
     qint64 officeNanoseconds() const;
+    qint64 officeCalls() const;
 
     using Doc = int;
     Doc open(const QString &path);
@@ -77,7 +78,8 @@ public:
     void setColumnWidth(Doc doc, int sheet, int col, int width);
     void setPageBreak(Doc doc, int sheet, int row);
     bool hasPageBreak(Doc doc, int sheet, int row);
-    void fitRowHeights(Doc doc, int sheet, int rows);
+    // Fits the heights of rows first .. first + rows - 1 to their content.
+    void fitRowHeights(Doc doc, int sheet, int rows, int first = 0);
     bool isMerged(Doc doc, int sheet, int row, int col);
     void merge(Doc doc, int sheet, const QRect &range);
     // Places a picture file over a cell's merged area; false when it cannot be placed.

@@ -367,8 +367,8 @@ bool RunTemplateReport(const ReportRequest &request)
             const int u = app.usedArea(out, target).height();
             const int pasteRow = u <= 1 ? 0 : u;
             app.copyRange(out, work, QRect(0, 0, w.width(), w.height()), target, pasteRow, 0);
-            for (int i = 0; i < w.height(); ++i)
-                app.setRowHeight(out, target, pasteRow + i, app.rowHeight(out, work, i));
+            // The pasted rows take the fitted heights the work sheet has.
+            app.fitRowHeights(out, target, w.height(), pasteRow);
             for (int j = 0; j < w.width(); ++j)
                 app.setColumnWidth(out, target, j, app.columnWidth(out, work, j));
             app.removeSheet(out, work);

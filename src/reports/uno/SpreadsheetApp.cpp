@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -123,14 +124,20 @@ struct SpreadsheetApp::Impl
     qint64 pid = 0;
 
     // The watchdog: an office that does not answer within the timeout is killed,
-    // which makes the blocked call fail.
+    // which makes the blocked call fail. Calls only set a deadline; the
+    // watchdog looks at it ten times a second.
     std::mutex mutex;
     std::condition_variable cv;
-    bool armed = false;
-    bool timedOut = false;
+    std::atomic<qint64> deadlineMs{0};   // 0: no call under way
+    std::atomic<bool> timedOut{false};
+    std::atomic<qint64> pidForWatchdog{0};
     std::thread watchdog;
     bool stopWatchdog = false;
-    std::chrono::steady_clock::time_point deadline;
+
+    static qint64 nowMs()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
 
     void startWatchdog()
     {
@@ -139,22 +146,21 @@ struct SpreadsheetApp::Impl
         watchdog = std::thread([this] {
             std::unique_lock<std::mutex> lock(mutex);
             while (!stopWatchdog) {
-                if (armed) {
-                    if (cv.wait_until(lock, deadline) == std::cv_status::timeout && armed
-                        && std::chrono::steady_clock::now() >= deadline) {
-                        timedOut = true;
-                        armed = false;
-                        if (pid > 0)
-                            ::kill(-pid_t(pid), SIGKILL);
-                    }
-                } else {
-                    cv.wait(lock);
+                cv.wait_for(lock, std::chrono::milliseconds(100));
+                const qint64 deadline = deadlineMs.load();
+                if (deadline != 0 && nowMs() > deadline) {
+                    timedOut = true;
+                    deadlineMs = 0;
+                    const qint64 p = pidForWatchdog.load();
+                    if (p > 0)
+                        ::kill(-pid_t(p), SIGKILL);
                 }
             }
         });
     }
 
     qint64 officeNanos = 0;
+    qint64 officeCalls = 0;
 
     template <typename F>
     auto guarded(F &&work) -> decltype(work())
@@ -166,18 +172,13 @@ struct SpreadsheetApp::Impl
             std::chrono::steady_clock::time_point began;
             ~Clock() { total += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began).count(); }
         } clock{officeNanos, began};
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            armed = true;
-            timedOut = false;
-            deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        }
-        cv.notify_all();
+        ++officeCalls;
+        timedOut = false;
+        pidForWatchdog = pid;
+        deadlineMs = nowMs() + timeoutMs;
         auto disarm = [this] {
-            std::lock_guard<std::mutex> lock(mutex);
-            armed = false;
-            cv.notify_all();
-            return timedOut;
+            deadlineMs = 0;
+            return timedOut.load();
         };
         try {
             if constexpr (std::is_void_v<decltype(work())>) {
@@ -401,6 +402,7 @@ bool SpreadsheetApp::isRunning() const { return d->remote.is() && d->process && 
 void SpreadsheetApp::setTimeout(int milliseconds) { d->timeoutMs = milliseconds; }
 qint64 SpreadsheetApp::processId() const { return d->pid; }
 qint64 SpreadsheetApp::officeNanoseconds() const { return d->officeNanos; }
+qint64 SpreadsheetApp::officeCalls() const { return d->officeCalls; }
 
 SpreadsheetApp::Doc SpreadsheetApp::open(const QString &path)
 {
@@ -712,12 +714,12 @@ bool SpreadsheetApp::hasPageBreak(Doc doc, int s, int row)
     });
 }
 
-void SpreadsheetApp::fitRowHeights(Doc doc, int s, int rows)
+void SpreadsheetApp::fitRowHeights(Doc doc, int s, int rows, int first)
 {
     if (rows <= 0)
         return;
     d->guarded([&] {
-        Reference<table::XColumnRowRange> cr(d->range(doc, s, 0, 0, rows, 1), UNO_QUERY_THROW);
+        Reference<table::XColumnRowRange> cr(d->range(doc, s, first, 0, rows, 1), UNO_QUERY_THROW);
         Reference<beans::XPropertySet> p(cr->getRows(), UNO_QUERY_THROW);
         p->setPropertyValue(asc("OptimalHeight"), Any(true));
     });
