@@ -6,20 +6,20 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-TableScreen::TableScreen(const Spec &spec, QWidget *parent) : QWidget(parent), ds(TDataModule1::ADOConnection1)
+TableScreen::TableScreen(const Layout &layout, QWidget *parent) : QWidget(parent), ds(TDataModule1::ADOConnection1)
 {
-    setObjectName(spec.objectName);
-    setWindowTitle(spec.caption);
-    ds.setTable(spec.table, spec.keyFields);
+    setObjectName(layout.objectName);
+    setWindowTitle(layout.caption);
+    ds.setTable(layout.table, layout.keyFields);
     ds.open();
-    pane = new GridPane(&ds, spec.columns, spec.buttons, QStringLiteral("wwDBGrid1"), this);
-    if (spec.exportButton)
-        pane->addExportButton(spec.caption, spec.caption, spec.exportCaption);
-    const QString inUse = spec.inUseText;
+    pane = new GridPane(&ds, layout.columns, layout.buttons, QStringLiteral("wwDBGrid1"), this);
+    if (layout.exportButton)
+        pane->addExportButton(layout.caption, layout.caption, layout.exportCaption);
+    const QString inUse = layout.inUseText;
     pane->nav->setErrorText([inUse](const QString &error, bool deleting) {
         return deleting && !inUse.isEmpty() && error.contains(QLatin1String("FOREIGN KEY")) ? inUse : QString();
     });
-    status = new QLabel(spec.status, this);
+    status = new QLabel(layout.status, this);
     status->setObjectName(QStringLiteral("StatusBar1"));
     status->setFrameShape(QFrame::StyledPanel);
     auto *l = new QVBoxLayout(this);

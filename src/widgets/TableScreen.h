@@ -14,7 +14,7 @@ class TableScreen : public QWidget
 {
     Q_OBJECT
 public:
-    struct Spec
+    struct Layout
     {
         QString objectName;
         QString caption;
@@ -29,7 +29,7 @@ public:
         QString inUseText;
     };
 
-    explicit TableScreen(const Spec &spec, QWidget *parent = nullptr);
+    explicit TableScreen(const Layout &layout, QWidget *parent = nullptr);
 
     DataSet ds;
     GridPane *pane;

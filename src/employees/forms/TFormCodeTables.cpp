@@ -4,9 +4,9 @@ namespace {
 
 constexpr DBNavigator::Buttons CodeButtons = DBNavigator::All;
 
-TableScreen::Spec bank()
+TableScreen::Layout bank()
 {
-    TableScreen::Spec s;
+    TableScreen::Layout s;
     s.objectName = QStringLiteral("FormBank");
     s.caption = QStringLiteral("银行设置");
     s.table = QStringLiteral("bank");
@@ -18,9 +18,9 @@ TableScreen::Spec bank()
     return s;
 }
 
-TableScreen::Spec post()
+TableScreen::Layout post()
 {
-    TableScreen::Spec s;
+    TableScreen::Layout s;
     s.objectName = QStringLiteral("FormGwgz");
     s.caption = QStringLiteral("岗位工种设置");
     s.table = QStringLiteral("gwgz");
@@ -35,9 +35,9 @@ TableScreen::Spec post()
     return s;
 }
 
-TableScreen::Spec nativePlace()
+TableScreen::Layout nativePlace()
 {
-    TableScreen::Spec s;
+    TableScreen::Layout s;
     s.objectName = QStringLiteral("FormJg");
     s.caption = QStringLiteral("籍贯代码表设置");
     s.table = QStringLiteral("jg");
@@ -49,9 +49,9 @@ TableScreen::Spec nativePlace()
     return s;
 }
 
-TableScreen::Spec ethnic()
+TableScreen::Layout ethnic()
 {
-    TableScreen::Spec s;
+    TableScreen::Layout s;
     s.objectName = QStringLiteral("FormMzdm");
     s.caption = QStringLiteral("民族代码表");
     s.table = QStringLiteral("mz");

@@ -1,9 +1,9 @@
 #include "TFormCjdmwh.h"
 
 namespace {
-TableScreen::Spec spec()
+TableScreen::Layout layout()
 {
-    TableScreen::Spec s;
+    TableScreen::Layout s;
     s.objectName = QStringLiteral("FormCjdmwh");
     s.caption = QStringLiteral("加工车间设置");
     s.table = QStringLiteral("chejian");
@@ -17,4 +17,4 @@ TableScreen::Spec spec()
 }
 } // namespace
 
-TFormCjdmwh::TFormCjdmwh(QWidget *parent) : TableScreen(spec(), parent) {}
+TFormCjdmwh::TFormCjdmwh(QWidget *parent) : TableScreen(layout(), parent) {}

@@ -1,9 +1,9 @@
 #include "TFormCpdmwh.h"
 
 namespace {
-TableScreen::Spec spec()
+TableScreen::Layout layout()
 {
-    TableScreen::Spec s;
+    TableScreen::Layout s;
     s.objectName = QStringLiteral("FormCpdmwh");
     s.caption = QStringLiteral("计件项目设置(计件项目是指直接可以制定价格并用来计算职工工资的同一产品的不同工序或同一工序的不同产品)");
     s.table = QStringLiteral("pinming");
@@ -18,4 +18,4 @@ TableScreen::Spec spec()
 }
 } // namespace
 
-TFormCpdmwh::TFormCpdmwh(QWidget *parent) : TableScreen(spec(), parent) {}
+TFormCpdmwh::TFormCpdmwh(QWidget *parent) : TableScreen(layout(), parent) {}

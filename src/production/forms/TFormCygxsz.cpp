@@ -1,9 +1,9 @@
 #include "TFormCygxsz.h"
 
 namespace {
-TableScreen::Spec spec()
+TableScreen::Layout layout()
 {
-    TableScreen::Spec s;
+    TableScreen::Layout s;
     s.objectName = QStringLiteral("FormCygxsz");
     s.caption = QStringLiteral("常用工序设置(用途: 1 方便在具体的设置工作; 2 工种对应工序在这里设置)");
     s.table = QStringLiteral("workproc");
@@ -15,7 +15,7 @@ TableScreen::Spec spec()
 }
 } // namespace
 
-TFormCygxsz::TFormCygxsz(QWidget *parent) : TableScreen(spec(), parent)
+TFormCygxsz::TFormCygxsz(QWidget *parent) : TableScreen(layout(), parent)
 {
     // One direction flag for all titles, the first click sorting descending.
     pane->grid->setSortRule(SortToggler::Rule::SharedFlag, true);
