@@ -1,7 +1,7 @@
 #include "TFormCjdmwh.h"
 
 namespace {
-TableScreen::Layout layout()
+TableScreen::Layout screenLayout()
 {
     TableScreen::Layout s;
     s.objectName = QStringLiteral("FormCjdmwh");
@@ -17,4 +17,4 @@ TableScreen::Layout layout()
 }
 } // namespace
 
-TFormCjdmwh::TFormCjdmwh(QWidget *parent) : TableScreen(layout(), parent) {}
+TFormCjdmwh::TFormCjdmwh(QWidget *parent) : TableScreen(screenLayout(), parent) {}

@@ -1,7 +1,7 @@
 #include "TFormCpdmwh.h"
 
 namespace {
-TableScreen::Layout layout()
+TableScreen::Layout screenLayout()
 {
     TableScreen::Layout s;
     s.objectName = QStringLiteral("FormCpdmwh");
@@ -18,4 +18,4 @@ TableScreen::Layout layout()
 }
 } // namespace
 
-TFormCpdmwh::TFormCpdmwh(QWidget *parent) : TableScreen(layout(), parent) {}
+TFormCpdmwh::TFormCpdmwh(QWidget *parent) : TableScreen(screenLayout(), parent) {}

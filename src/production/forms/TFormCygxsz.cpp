@@ -1,7 +1,7 @@
 #include "TFormCygxsz.h"
 
 namespace {
-TableScreen::Layout layout()
+TableScreen::Layout screenLayout()
 {
     TableScreen::Layout s;
     s.objectName = QStringLiteral("FormCygxsz");
@@ -15,7 +15,7 @@ TableScreen::Layout layout()
 }
 } // namespace
 
-TFormCygxsz::TFormCygxsz(QWidget *parent) : TableScreen(layout(), parent)
+TFormCygxsz::TFormCygxsz(QWidget *parent) : TableScreen(screenLayout(), parent)
 {
     // One direction flag for all titles, the first click sorting descending.
     pane->grid->setSortRule(SortToggler::Rule::SharedFlag, true);
