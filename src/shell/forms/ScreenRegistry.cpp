@@ -8,6 +8,9 @@
 #include "payroll/forms/TFormGzffys.h"
 #include "payroll/forms/TFormGzyd.h"
 #include "piecework/forms/TFormJjgzllr.h"
+#include "shell/forms/TFormBmCzy.h"
+#include "shell/forms/TFormKlxg.h"
+#include "shell/forms/TFormPermission.h"
 #include "production/forms/TFormCjdmwh.h"
 #include "production/forms/TFormCpdmwh.h"
 #include "production/forms/TFormCpgxsz.h"
@@ -53,6 +56,10 @@ void registerAll()
         chooser.exec();
         return Globals().wageMonthConfirmed ? new TFormGzff(p) : nullptr;
     });
+    add(QStringLiteral("ActionKlxg"), [](QWidget *p) { return new TFormKlxg(p); });
+    add(QStringLiteral("ActionBumen"), [](QWidget *p) { return new TFormBmCzy(TFormBmCzy::Kind::Departments, p); });
+    add(QStringLiteral("ActionCzy"), [](QWidget *p) { return new TFormBmCzy(TFormBmCzy::Kind::Operators, p); });
+    add(QStringLiteral("ActionPermission"), [](QWidget *p) { return new TFormPermission(p); });
     add(QStringLiteral("ActionCompany"), [](QWidget *p) { return new TFormCompany(p); });
 }
 
