@@ -9,6 +9,11 @@
 #include "payroll/forms/TFormGzyd.h"
 #include "piecework/forms/TFormJjgzllr.h"
 #include "shell/forms/TFormBmCzy.h"
+#include "timework/forms/TFormJsgzllr.h"
+#include "timework/forms/TFormJsgzlxg.h"
+#include "timework/forms/TFormKkjblr.h"
+#include "timework/forms/TFormKkjbxg.h"
+#include "timework/forms/TFormPlkkjblr.h"
 #include "shell/forms/TFormKlxg.h"
 #include "shell/forms/TFormPermission.h"
 #include "production/forms/TFormCjdmwh.h"
@@ -60,6 +65,11 @@ void registerAll()
     add(QStringLiteral("ActionBumen"), [](QWidget *p) { return new TFormBmCzy(TFormBmCzy::Kind::Departments, p); });
     add(QStringLiteral("ActionCzy"), [](QWidget *p) { return new TFormBmCzy(TFormBmCzy::Kind::Operators, p); });
     add(QStringLiteral("ActionPermission"), [](QWidget *p) { return new TFormPermission(p); });
+    add(QStringLiteral("ActionJsgzllr"), [](QWidget *p) { return new TFormJsgzllr(p); });
+    add(QStringLiteral("ActionJsgzlxg"), [](QWidget *p) { return new TFormJsgzlxg(false, p); });
+    add(QStringLiteral("ActionKkjblr"), [](QWidget *p) { return new TFormKkjblr(p); });
+    add(QStringLiteral("ActionKkjbxg"), [](QWidget *p) { return new TFormKkjbxg(p); });
+    add(QStringLiteral("ActionPlkkjblr"), [](QWidget *p) { return new TFormPlkkjblr(p); });
     add(QStringLiteral("ActionCompany"), [](QWidget *p) { return new TFormCompany(p); });
 }
 

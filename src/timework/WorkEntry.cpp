@@ -1,0 +1,117 @@
+#include "WorkEntry.h"
+
+#include "datastore/DataModule1.h"
+#include "datastore/DbError.h"
+#include "datastore/Uglobal.h"
+#include "production/TZg.h"
+
+namespace WorkEntry {
+
+namespace {
+bool number(const QString &text, double *out)
+{
+    bool ok = false;
+    *out = text.trimmed().toDouble(&ok);
+    return ok;
+}
+Result refuse(const QString &message, Field focus) { return {false, message, focus}; }
+} // namespace
+
+Result saveTimeWork(int employeeSerial, const QString &workshop, const QDateTime &workDate, const QString &hours,
+                    const QString &wage, const QString &remark, const QString &operatorName)
+{
+    if (hours.trimmed().isEmpty())
+        return refuse(QStringLiteral("请录入工作时间!"), Field::Hours);
+    if (wage.trimmed().isEmpty())
+        return refuse(QStringLiteral("请录入每小时工资!"), Field::Wage);
+    if (employeeSerial <= 0)
+        return refuse(QStringLiteral("请选择职工!"), Field::Employee);
+    double h = 0, w = 0;
+    if (!number(hours, &h))
+        return refuse(QStringLiteral("工作时间不是有效的数字!"), Field::Hours);
+    if (!number(wage, &w))
+        return refuse(QStringLiteral("每小时工资不是有效的数字!"), Field::Wage);
+    TZg z;
+    z.xh = employeeSerial;
+    if (!z.ist_a_jsgz(workshop, operatorName, remark, workDate, h, w))
+        return refuse(QStringLiteral("保存失败!"), Field::None);
+    return {true, QString(), Field::Employee};
+}
+
+Result saveDeduction(int employeeSerial, const QString &workshop, const QDate &date, const QString &amount,
+                     const QString &remark, const QString &operatorName)
+{
+    if (amount.trimmed().isEmpty())
+        return refuse(QStringLiteral("请录入金额!"), Field::Amount);
+    if (employeeSerial <= 0)
+        return refuse(QStringLiteral("请选择职工!"), Field::Employee);
+    double je = 0;
+    if (!number(amount, &je))
+        return refuse(QStringLiteral("金额不是有效的数字!"), Field::Amount);
+    TZg z;
+    z.xh = employeeSerial;
+    if (!z.ist_a_kkjb(workshop, remark, operatorName, QDateTime(date, QTime(0, 0)), je))
+        return refuse(QStringLiteral("保存失败!"), Field::None);
+    return {true, QString(), Field::Employee};
+}
+
+Result saveDeductionBatch(const QList<Selected> &employees, const QDate &date, const QString &amount,
+                          const QString &remark, const QString &operatorName, QStringList *savedNumbers)
+{
+    if (amount.trimmed().isEmpty())
+        return refuse(QStringLiteral("请录入金额!"), Field::Amount);
+    double je = 0;
+    if (!number(amount, &je))
+        return refuse(QStringLiteral("金额不是有效的数字!"), Field::Amount);
+    QSqlDatabase db = QSqlDatabase::database(TDataModule1::ADOConnection1, false);
+    if (!db.transaction())
+        return refuse(QStringLiteral("批量加班扣款操作失败，请检查是否存在职工无车间信息!"), Field::None);
+    for (const Selected &s : employees) {
+        TZg z;
+        z.bh = s.bh;
+        bool ok = false;
+        try {
+            z.GetZgxx();
+            // A record needs an employee and a workshop.
+            ok = z.xh > 0 && !s.cjdm.isEmpty()
+                && z.ist_a_kkjb(s.cjdm, remark, operatorName, QDateTime(date, QTime(0, 0)), je);
+        } catch (const DbError &) {
+            ok = false;
+        }
+        if (!ok) {
+            db.rollback();
+            if (savedNumbers)
+                savedNumbers->clear();
+            return refuse(QStringLiteral("批量加班扣款操作失败，请检查是否存在职工无车间信息!"), Field::None);
+        }
+        if (savedNumbers)
+            *savedNumbers << s.bh;
+    }
+    if (!db.commit()) {
+        db.rollback();
+        return refuse(QStringLiteral("批量加班扣款操作失败，请检查是否存在职工无车间信息!"), Field::None);
+    }
+    return {true, QStringLiteral("批量加班扣款操作成功!"), Field::None};
+}
+
+QString timeWorkListSql(bool todayOnly)
+{
+    QString sql = QStringLiteral("select * from v_jsgzl where 有效标志 = true and 操作人 = ?");
+    if (todayOnly)
+        sql += QStringLiteral(" and year(lrrq) = year(now()) and month(lrrq) = month(now()) and day(lrrq) = day(now())");
+    return sql;
+}
+
+QString deductionListSql() { return QStringLiteral("select * from v_kkjb where 有效标志 = true and 操作人 = ?"); }
+
+QString deleteRecord(const QString &table, int numberOfRecord)
+{
+    static const QStringList allowed = {QStringLiteral("jsgzl"), QStringLiteral("kkjb"), QStringLiteral("jjgzl")};
+    if (!allowed.contains(table))
+        return QStringLiteral("unknown table");
+    QString res;
+    ExecSql(QStringLiteral("delete from %1 where xh = %2").arg(table).arg(numberOfRecord), res, DataModule1()->ADOQueryComm);
+    return res == Success ? QString() : res;
+}
+
+} // namespace WorkEntry

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Recording time work and deductions or overtime, without the windows.
+namespace WorkEntry {
+
+enum class Field { None, Employee, Hours, Wage, Amount };
+
+struct Result
+{
+    bool saved = false;
+    QString message;
+    Field focus = Field::None;
+};
+
+// One time-work record: hours at a wage (yuan per hour).
+Result saveTimeWork(int employeeSerial, const QString &workshop, const QDateTime &workDate, const QString &hours,
+                    const QString &wage, const QString &remark, const QString &operatorName);
+// One deduction (negative) or overtime (positive) amount in yuan, on a date.
+Result saveDeduction(int employeeSerial, const QString &workshop, const QDate &date, const QString &amount,
+                     const QString &remark, const QString &operatorName);
+// The same amount for every listed employee number, with the workshop of the
+// selection row, all or nothing in one transaction.
+struct Selected
+{
+    QString bh;
+    QString cjdm;
+};
+Result saveDeductionBatch(const QList<Selected> &employees, const QDate &date, const QString &amount,
+                          const QString &remark, const QString &operatorName, QStringList *savedNumbers = nullptr);
+
+// The correction lists' statements: an operator's unpaid records, all or today's.
+QString timeWorkListSql(bool todayOnly);
+QString deductionListSql();
+// Deletes one record by its number; the error text, or empty on success.
+QString deleteRecord(const QString &table, int number);
+
+} // namespace WorkEntry

@@ -1,0 +1,96 @@
+#include "EmployeeFields.h"
+
+#include "datastore/DataModule1.h"
+#include "datastore/DbError.h"
+#include "production/TCj.h"
+#include "production/TZg.h"
+#include "widgets/LookupEdit.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+EmployeeFields::EmployeeFields(QWidget *owner, QGridLayout *grid, int row) : QObject(owner)
+{
+    employee = new LookupEdit(owner);
+    employee->setObjectName(QStringLiteral("EditBh"));
+    employee->setAcceptFreeText(true);
+    employee->setQuery(TDataModule1::ADOConnection1,
+                       QStringLiteral("select bh, xm, xb, sr, sfzh, jtzz, gddh, yddh, yb, gzsj, mz, zt, bz from zgqk "
+                                      "where zt <> '离职' order by cjdm, bh"),
+                       {QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("出生日期"),
+                        QStringLiteral("身份证"), QStringLiteral("家庭住址"), QStringLiteral("电话"), QStringLiteral("移动电话"),
+                        QStringLiteral("邮政编码"), QStringLiteral("入厂日期"), QStringLiteral("民族"), QStringLiteral("状态"),
+                        QStringLiteral("备注")},
+                       0, 0);
+    auto readOnly = [owner](const char *name) {
+        auto *e = new QLineEdit(owner);
+        e->setObjectName(QLatin1String(name));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        return e;
+    };
+    name = readOnly("EditXm");
+    sex = readOnly("EditXb");
+    serial = readOnly("EditXh");
+    serial->hide();
+    workshop = new LookupEdit(owner);
+    workshop->setObjectName(QStringLiteral("EditCjdm"));
+    workshop->setAcceptFreeText(true);
+    workshop->setQuery(TDataModule1::ADOConnection1, QStringLiteral("select dm, mc, fzr, bz from chejian"),
+                       {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("负责人"), QStringLiteral("备注")}, 0, 0);
+    workshopName = readOnly("EditCjmc");
+    auto add = [grid, owner](int r, int c, const QString &label, QWidget *w) {
+        auto *l = new QLabel(label, owner);
+        l->setBuddy(w);
+        grid->addWidget(l, r, c * 2);
+        grid->addWidget(w, r, c * 2 + 1);
+    };
+    add(row, 0, QStringLiteral("职工编号"), employee);
+    add(row, 1, QStringLiteral("姓名"), name);
+    add(row + 1, 0, QStringLiteral("性别"), sex);
+    add(row + 2, 0, QStringLiteral("车间代码"), workshop);
+    add(row + 2, 1, QStringLiteral("车间名称"), workshopName);
+    connect(employee, &LookupEdit::keyChanged, this, &EmployeeFields::employeeLeft);
+    connect(workshop, &LookupEdit::keyChanged, this, &EmployeeFields::workshopLeft);
+}
+
+void EmployeeFields::employeeLeft()
+{
+    TZg z;
+    z.bh = employee->text().trimmed();
+    try {
+        z.GetZgxx();
+    } catch (const DbError &) {
+        return;
+    }
+    name->setText(z.xm);
+    sex->setText(z.xb);
+    serial->setText(z.xm.isEmpty() ? QString() : QString::number(z.xh));
+    if (!z.xm.isEmpty()) {
+        workshop->setText(z.cjdm);
+        workshopLeft();
+    }
+}
+
+void EmployeeFields::workshopLeft()
+{
+    TCj c;
+    c.Dm = workshop->text().trimmed();
+    try {
+        c.GetCjxx();
+    } catch (const DbError &) {
+        return;
+    }
+    workshopName->setText(c.Mc);
+}
+
+void EmployeeFields::clearEmployee()
+{
+    employee->setText(QString());
+    name->clear();
+    sex->clear();
+    serial->clear();
+}
+
+int EmployeeFields::serialNumber() const { return serial->text().toInt(); }

@@ -1,0 +1,120 @@
+#include "TFormKkjblr.h"
+
+#include "EmployeeFields.h"
+
+#include "datastore/AppContext.h"
+#include "datastore/Prompt.h"
+#include "timework/WorkEntry.h"
+#include "widgets/LookupEdit.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFormKkjblr::TFormKkjblr(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FormKkjblr"));
+    setWindowTitle(QStringLiteral("扣款加班录入"));
+    auto *grid = new QGridLayout;
+    fields = new EmployeeFields(this, grid, 0);
+    amount = new QLineEdit(this);
+    amount->setObjectName(QStringLiteral("EditJe"));
+    date = new QDateEdit(QDate::currentDate(), this);
+    date->setObjectName(QStringLiteral("DateGzrq"));
+    date->setCalendarPopup(true);
+    date->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
+    remark = new QPlainTextEdit(this);
+    remark->setObjectName(QStringLiteral("EditBz"));
+    remark->setMaximumHeight(70);
+    int row = 3;
+    for (auto [label, w] : {std::pair<QString, QWidget *>{QStringLiteral("金额"), amount}, {QStringLiteral("工作日期"), date},
+                            {QStringLiteral("备注"), remark}}) {
+        auto *l = new QLabel(label, this);
+        l->setBuddy(w);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(w, row, 1, 1, 3);
+        ++row;
+    }
+    grid->addWidget(new QLabel(QStringLiteral("*提示：扣款请录入负值。"), this), row, 1, 1, 3);
+    auto *save = new QPushButton(QStringLiteral("保存&S"), this);
+    save->setObjectName(QStringLiteral("BtnSave"));
+    save->setAutoDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("放弃&C"), this);
+    cancel->setObjectName(QStringLiteral("BtnCancel"));
+    auto *back = new QPushButton(QStringLiteral("返回&X"), this);
+    back->setObjectName(QStringLiteral("BtnClose"));
+    connect(save, &QPushButton::clicked, this, &TFormKkjblr::BtnSaveClick);
+    connect(cancel, &QPushButton::clicked, this, &TFormKkjblr::BtnCancelClick);
+    connect(back, &QPushButton::clicked, this, &QWidget::close);
+    status = new QLabel(this);
+    status->setObjectName(QStringLiteral("StatusPanel1"));
+    for (QWidget *w : QList<QWidget *>{fields->employee->lineEdit(), fields->workshop->lineEdit(), amount, date})
+        w->installEventFilter(this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+    buttons->addWidget(back);
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(grid);
+    l->addLayout(buttons);
+    l->addWidget(status);
+    resize(640, 380);
+}
+
+void TFormKkjblr::BtnSaveClick()
+{
+    status->clear();
+    const WorkEntry::Result r = WorkEntry::saveDeduction(fields->serialNumber(), fields->workshop->text().trimmed(), date->date(),
+                                                         amount->text(), remark->toPlainText(), Globals().operatorName);
+    if (!r.saved) {
+        Ui::prompt().message(r.message);
+        if (r.focus == WorkEntry::Field::Amount)
+            amount->setFocus();
+        else if (r.focus == WorkEntry::Field::Employee)
+            fields->employee->setFocus();
+        return;
+    }
+    status->setText(QStringLiteral("保存成功!"));
+    BtnCancelClick();
+}
+
+void TFormKkjblr::BtnCancelClick()
+{
+    // Workshop and date stay.
+    fields->clearEmployee();
+    remark->clear();
+    amount->clear();
+    fields->employee->setFocus();
+}
+
+bool TFormKkjblr::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (auto *lookup = qobject_cast<LookupEdit *>(watched->parent()); lookup && lookup->isPopupVisible())
+                return QWidget::eventFilter(watched, event);
+            focusNextChild();
+            return true;
+        }
+        if (watched == amount) {
+            const int key = k->key();
+            const bool allowed = (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Period || key == Qt::Key_Minus
+                || key == Qt::Key_Backspace || key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Left
+                || key == Qt::Key_Right || key == Qt::Key_Delete || (k->modifiers() & Qt::ControlModifier);
+            if (!allowed) {
+                QApplication::beep();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,174 @@
+#include "TestSupport.h"
+
+#include "datastore/AppContext.h"
+#include "datastore/ScriptedPrompt.h"
+#include "payroll/forms/SelectionPane.h"
+#include "timework/forms/EmployeeFields.h"
+#include "timework/forms/TFormJsgzllr.h"
+#include "timework/forms/TFormJsgzlxg.h"
+#include "timework/forms/TFormKkjblr.h"
+#include "timework/forms/TFormKkjbxg.h"
+#include "timework/forms/TFormPlkkjblr.h"
+#include "widgets/LookupEdit.h"
+
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+void exec(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    QVERIFY2(q.exec(sql), qPrintable(sql));
+}
+QVariant one(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    return q.exec(sql) && q.next() ? q.value(0) : QVariant(QStringLiteral("<failed>"));
+}
+} // namespace
+
+class tst_timework : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        m_home->openDataModule();
+        m_prompt = std::make_unique<ScriptedPrompt>();
+        Globals().operatorName = QStringLiteral("录入员");
+        for (const char *s : {"insert into chejian(dm, mc) values ('01', '一车间')",
+                              "insert into zgqk(bh, xm, xb, cjdm) values ('001', '张三', '男', '01')",
+                              "insert into zgqk(bh, xm) values ('002', '无车间')"})
+            exec(QString::fromUtf8(s));
+    }
+    void cleanup()
+    {
+        m_prompt.reset();
+        m_home.reset();
+    }
+
+    void timeWorkEntry();
+    void timeWorkCorrection();
+    void deductionEntry();
+    void deductionCorrection();
+    void batchIsAllOrNothing();
+
+private:
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<ScriptedPrompt> m_prompt;
+};
+
+void tst_timework::timeWorkEntry()
+{
+    TFormJsgzllr w;
+    w.BtnSaveClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("请录入工作时间!"));
+    w.hours->setText(QStringLiteral("7.5"));
+    w.BtnSaveClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("请录入每小时工资!"));
+    w.wage->setText(QStringLiteral("12"));
+    QCOMPARE(w.amount->text(), QStringLiteral("90"));
+    w.BtnSaveClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("请选择职工!"));
+    w.fields->employee->setText(QStringLiteral("001"));
+    w.fields->employeeLeft();
+    QCOMPARE(w.fields->name->text(), QStringLiteral("张三"));
+    QCOMPARE(w.fields->workshopName->text(), QStringLiteral("一车间"));
+    w.remark->setText(QStringLiteral("夜班"));
+    w.BtnSaveClick();
+    QCOMPARE(w.status->text(), QStringLiteral("保存成功!"));
+    QCOMPARE(one("select gzsj || '|' || xsgz || '|' || cjdm || '|' || czr || '|' || bz from jsgzl").toString(),
+             QStringLiteral("7.5|120000|01|录入员|夜班"));
+    // The rate, the date and the remark stay for the next employee.
+    QVERIFY(w.fields->employee->text().isEmpty() && w.fields->name->text().isEmpty() && w.hours->text().isEmpty());
+    QCOMPARE(w.wage->text(), QStringLiteral("12"));
+    QCOMPARE(w.remark->text(), QStringLiteral("夜班"));
+}
+
+void tst_timework::timeWorkCorrection()
+{
+    exec(QStringLiteral("insert into jsgzl(zgxh, gzsj, xsgz, czr) values (1, 1, 10000, '录入员')"));
+    exec(QStringLiteral("insert into jsgzl(zgxh, gzsj, xsgz, czr, lrrq) values (1, 2, 10000, '录入员', '2020-01-01 08:00:00')"));
+    exec(QStringLiteral("insert into jsgzl(zgxh, gzsj, xsgz, czr) values (1, 3, 10000, '别人')"));
+    exec(QStringLiteral("insert into jsgzl(zgxh, gzsj, xsgz, czr, yxbz, pc) values (1, 4, 10000, '录入员', 0, '202001')"));
+    TFormJsgzlxg today(true);
+    QCOMPARE(today.ds.recordCount(), 1);
+    TFormJsgzlxg all(false);
+    QCOMPARE(all.ds.recordCount(), 2);
+    // Editing writes the record through the view.
+    all.ds.first();
+    all.ds.setFieldValue(QStringLiteral("工作小时数"), 1.5);
+    QVERIFY(all.ds.post());
+    QCOMPARE(one("select count(*) from jsgzl where gzsj = 1.5").toInt(), 1);
+    m_prompt->yesNoAnswers << false << true;
+    all.deleteCurrent();
+    QCOMPARE(all.ds.recordCount(), 2);
+    QCOMPARE(m_prompt->calls.last().text, QStringLiteral("确定要删除吗?"));
+    all.deleteCurrent();
+    QCOMPARE(all.ds.recordCount(), 1);
+    QCOMPARE(one("select count(*) from jsgzl").toInt(), 3);
+}
+
+void tst_timework::deductionEntry()
+{
+    TFormKkjblr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.BtnSaveClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("请录入金额!"));
+    QVERIFY(w.amount->hasFocus());
+    QTest::keyClicks(w.amount, QStringLiteral("-5a0.5"));
+    QCOMPARE(w.amount->text(), QStringLiteral("-50.5"));
+    w.fields->employee->setText(QStringLiteral("001"));
+    w.fields->employeeLeft();
+    w.date->setDate(QDate(2024, 3, 5));
+    w.remark->setPlainText(QStringLiteral("迟到罚款"));
+    w.BtnSaveClick();
+    QCOMPARE(w.status->text(), QStringLiteral("保存成功!"));
+    QCOMPARE(one("select je || '|' || gzrq || '|' || bz || '|' || cjdm from kkjb").toString(),
+             QStringLiteral("-505000|2024-03-05 00:00:00|迟到罚款|01"));
+    QVERIFY(w.amount->text().isEmpty() && w.remark->toPlainText().isEmpty());
+    QCOMPARE(w.date->date(), QDate(2024, 3, 5));
+}
+
+void tst_timework::deductionCorrection()
+{
+    exec(QStringLiteral("insert into kkjb(zgxh, je, czr) values (1, -100, '录入员')"));
+    exec(QStringLiteral("insert into kkjb(zgxh, je, czr) values (1, 200, '录入员')"));
+    TFormKkjbxg w;
+    QCOMPARE(w.ds.recordCount(), 2);
+    w.ActionDelExecute();   // no question asked here
+    QCOMPARE(w.ds.recordCount(), 1);
+    QVERIFY(m_prompt->calls.isEmpty());
+}
+
+void tst_timework::batchIsAllOrNothing()
+{
+    TFormPlkkjblr w;
+    w.pane->selectAll();
+    w.amount->setText(QStringLiteral("-20"));
+    w.BtnSaveClick();   // 002 has no workshop: nothing of the batch is stored
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("批量加班扣款操作失败，请检查是否存在职工无车间信息!"));
+    QCOMPARE(one("select count(*) from kkjb").toInt(), 0);
+    w.pane->selectNone();
+    w.pane->workshop->setText(QStringLiteral("01"));
+    w.pane->selectWorkshop();
+    w.BtnSaveClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("批量加班扣款操作成功!"));
+    QCOMPARE(one("select count(*) || '|' || sum(je) from kkjb").toString(), QStringLiteral("1|-200000"));
+    QVERIFY(w.amount->text().isEmpty());
+    QCOMPARE(w.pane->selected.recordCount(), 0);   // a new selection
+    w.amount->setText(QString());
+    w.pane->selectAll();
+    w.BtnSaveClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("请录入金额!"));
+}
+
+QTEST_MAIN(tst_timework)
+#include "tst_timework.moc"
