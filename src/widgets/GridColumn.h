@@ -20,6 +20,7 @@ struct GridColumn
     // the key column first, then the shown column, then any further picker columns.
     QString lookupSql;
     QStringList lookupTitles;  // the picker's column titles
+    QStringList pickItems;     // a fixed drop-down list, stored as shown
     Footer footer = Footer::None;
     QString footerText;
     int decimals = 2;          // money and numbers
@@ -41,6 +42,13 @@ struct GridColumn
     GridColumn &keyLookup(const QString &sql, const QStringList &titles = {})
     {
         lookup(sql, titles);
+        showKey = true;
+        return *this;
+    }
+    GridColumn &pickList(const QStringList &items)
+    {
+        kind = Kind::Lookup;
+        pickItems = items;
         showKey = true;
         return *this;
     }

@@ -70,6 +70,9 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         view->horizontalHeader()->setStretchLastSection(true);
         view->setMinimumWidth(320);
         combo->setView(view);
+        if (!c.pickItems.isEmpty()) // a fixed list shows its items once
+            for (int i = 1; i < items->columnCount(); ++i)
+                view->setColumnHidden(i, true);
         return combo;
     }
     default:

@@ -39,6 +39,12 @@ void GridModel::reloadLookups()
         if (m_columns[c].kind != GridColumn::Kind::Lookup)
             continue;
         QList<QStringList> rows;
+        if (!m_columns[c].pickItems.isEmpty()) {
+            for (const QString &item : m_columns[c].pickItems)
+                rows << QStringList{item, item};
+            m_lookups.insert(c, rows);
+            continue;
+        }
         QSqlQuery q(QSqlDatabase::database(m_lookupConnection.isEmpty() ? m_ds->connectionName() : m_lookupConnection, false));
         if (q.exec(m_columns[c].lookupSql)) {
             while (q.next()) {

@@ -4,17 +4,21 @@
 #include "datastore/ScriptedPrompt.h"
 #include "payroll/forms/SelectionPane.h"
 #include "timework/forms/EmployeeFields.h"
+#include "timework/forms/TFormCqxxwh.h"
 #include "timework/forms/TFormJsgzllr.h"
 #include "timework/forms/TFormJsgzlxg.h"
 #include "timework/forms/TFormKkjblr.h"
 #include "timework/forms/TFormKkjbxg.h"
 #include "timework/forms/TFormPlkkjblr.h"
+#include "widgets/GridModel.h"
+#include "widgets/GridPane.h"
 #include "widgets/LookupEdit.h"
 
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QtTest>
@@ -58,6 +62,8 @@ private slots:
     void deductionEntry();
     void deductionCorrection();
     void batchIsAllOrNothing();
+    void attendanceCurrentAndHistory();
+    void attendanceEntry();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -172,3 +178,66 @@ void tst_timework::batchIsAllOrNothing()
 
 QTEST_MAIN(tst_timework)
 #include "tst_timework.moc"
+
+void tst_timework::attendanceCurrentAndHistory()
+{
+    exec(QStringLiteral("insert into cqb(zgbh, rq, lx, ts, pc) values ('001', '2024-03-04 00:00:00', '请假', 2, null)"));
+    exec(QStringLiteral("insert into cqb(zgbh, rq, lx, ts, pc) values ('001', '2024-03-05 00:00:00', '迟到', 1, '')"));
+    exec(QStringLiteral("insert into cqb(zgbh, rq, lx, ts, pc) values ('001', '2024-02-05 00:00:00', '旷工', 1, '202402')"));
+    TFormCqxxwh w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("出勤信息维护"));
+    QVERIFY(w.current->isChecked());
+    QCOMPARE(w.ds.recordCount(), 2);
+    QVERIFY(w.pane->nav->button(DBNavigator::Insert)->isEnabled());
+
+    // History rows are shown with their wage year-month and cannot be changed.
+    w.history->setChecked(true);
+    QCOMPARE(w.ds.recordCount(), 1);
+    GridModel *m = w.pane->grid->gridModel();
+    const int pcColumn = m->columnOf(QStringLiteral("pc"));
+    QCOMPARE(m->displayText(0, pcColumn), QStringLiteral("202402"));
+    QVERIFY(!(m->flags(m->index(0, m->columnOf(QStringLiteral("ts")))) & Qt::ItemIsEditable));
+    QVERIFY(!w.pane->nav->button(DBNavigator::Insert)->isEnabled());
+    QVERIFY(!w.pane->nav->button(DBNavigator::Delete)->isEnabled());
+    QVERIFY(!w.ds.edit());
+
+    // Back to the current rows: editable again, and a deletion removes only that row.
+    w.current->setChecked(true);
+    QCOMPARE(w.ds.recordCount(), 2);
+    QVERIFY(w.ds.edit());
+    w.ds.cancel();
+    w.ds.first();
+    QVERIFY(w.ds.remove());
+    QCOMPARE(one("select count(*) from cqb").toInt(), 2);
+    QCOMPARE(one("select count(*) from cqb where pc = '202402'").toInt(), 1);
+}
+
+void tst_timework::attendanceEntry()
+{
+    exec(QStringLiteral("update zgqk set zt = '离职' where bh = '002'"));
+    TFormCqxxwh w;
+    GridModel *m = w.pane->grid->gridModel();
+    const int typeColumn = m->columnOf(QStringLiteral("lx"));
+    QStringList types;
+    for (const QStringList &r : m->lookupRows(typeColumn))
+        types << r.value(0);
+    QCOMPARE(types, (QStringList{QStringLiteral("请假"), QStringLiteral("旷工"), QStringLiteral("迟到"), QStringLiteral("早退")}));
+    // The employee list holds those who have left as well.
+    QStringList numbers;
+    for (const QStringList &r : m->lookupRows(m->columnOf(QStringLiteral("zgbh"))))
+        numbers << r.value(0);
+    QCOMPARE(numbers, (QStringList{QStringLiteral("001"), QStringLiteral("002")}));
+
+    // A row entered through the grid for an employee who has left.
+    QVERIFY(w.ds.insert());
+    QVERIFY(m->setData(m->index(0, m->columnOf(QStringLiteral("zgbh"))), QStringLiteral("002"), Qt::EditRole));
+    QVERIFY(m->setData(m->index(0, m->columnOf(QStringLiteral("rq"))), QDate(2024, 3, 8), Qt::EditRole));
+    QVERIFY(m->setData(m->index(0, typeColumn), QStringLiteral("早退"), Qt::EditRole));
+    QVERIFY(m->setData(m->index(0, m->columnOf(QStringLiteral("ts"))), QStringLiteral("3"), Qt::EditRole));
+    QVERIFY(w.ds.post());
+    QCOMPARE(one("select zgbh || '|' || rq || '|' || lx || '|' || ts || '|' || ifnull(pc, '<null>') from cqb").toString(),
+             QStringLiteral("002|2024-03-08 00:00:00|早退|3|<null>"));
+    QCOMPARE(w.ds.recordCount(), 1);
+    QCOMPARE(m->displayText(0, m->columnOf(QStringLiteral("xm"))), QStringLiteral("无车间"));
+    QCOMPARE(m->displayText(0, typeColumn), QStringLiteral("早退"));
+}

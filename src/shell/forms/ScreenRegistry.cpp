@@ -9,6 +9,7 @@
 #include "payroll/forms/TFormGzyd.h"
 #include "piecework/forms/TFormJjgzllr.h"
 #include "shell/forms/TFormBmCzy.h"
+#include "timework/forms/TFormCqxxwh.h"
 #include "timework/forms/TFormJsgzllr.h"
 #include "timework/forms/TFormJsgzlxg.h"
 #include "timework/forms/TFormKkjblr.h"
@@ -65,6 +66,7 @@ void registerAll()
     add(QStringLiteral("ActionBumen"), [](QWidget *p) { return new TFormBmCzy(TFormBmCzy::Kind::Departments, p); });
     add(QStringLiteral("ActionCzy"), [](QWidget *p) { return new TFormBmCzy(TFormBmCzy::Kind::Operators, p); });
     add(QStringLiteral("ActionPermission"), [](QWidget *p) { return new TFormPermission(p); });
+    add(QStringLiteral("ActionKqqklr"), [](QWidget *p) { return new TFormCqxxwh(p); });
     add(QStringLiteral("ActionJsgzllr"), [](QWidget *p) { return new TFormJsgzllr(p); });
     add(QStringLiteral("ActionJsgzlxg"), [](QWidget *p) { return new TFormJsgzlxg(false, p); });
     add(QStringLiteral("ActionKkjblr"), [](QWidget *p) { return new TFormKkjblr(p); });
