@@ -2,12 +2,14 @@
 
 #include "ScreenRegistry.h"
 #include "TFormAbout.h"
+#include "TFormBackup.h"
 #include "TFormZtgl.h"
 
 #include "datastore/AppContext.h"
 #include "datastore/Prompt.h"
 #include "datastore/Uglobal.h"
 #include "employees/TCompany.h"
+#include "shell/Backup.h"
 #include "shell/CommandTable.h"
 #include "shell/MainWindowRules.h"
 
@@ -307,6 +309,26 @@ void TFormMain::execute(const QString &action)
     if (action == QLatin1String("ActionAbout")) {
         TFormAbout about(this);
         about.exec();
+        return;
+    }
+    if (action == QLatin1String("ActionBackupA")) {
+        Backup::BackupAccount();
+        return;
+    }
+    if (action == QLatin1String("ActionBackupSetup")) {
+        TFormBackupSetup setup(this);
+        setup.exec();
+        if (!setup.panelText.isEmpty())
+            m_statusBackup->setText(setup.panelText);
+        return;
+    }
+    if (action == QLatin1String("ActionRestore")) {
+        TFormRestore restore(this);
+        restore.exec();
+        // The account database was replaced (or the backup refused): the
+        // operator starts the program again on the restored data.
+        if (restore.endProgram)
+            QCoreApplication::exit(0);
         return;
     }
     if (action == QLatin1String("ActionZtwh")) {

@@ -1,0 +1,144 @@
+#include "TFormBackup.h"
+
+#include "datastore/AppContext.h"
+#include "datastore/Prompt.h"
+#include "shell/Backup.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFormBackupSetup::TFormBackupSetup(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormBackupSetup"));
+    setWindowTitle(QStringLiteral("数据备份设置"));
+    path = new QLineEdit(this);
+    path->setObjectName(QStringLiteral("EditPath"));
+    path->setToolTip(QStringLiteral("这里指明备份数据放在何处"));
+    auto *browse = new QPushButton(QStringLiteral("..."), this);
+    browse->setObjectName(QStringLiteral("BtnBrowse"));
+    automatic = new QCheckBox(QStringLiteral("退出程序时自动备份到上述路径"), this);
+    automatic->setObjectName(QStringLiteral("CheckAuto"));
+    automatic->setChecked(true);
+    auto *save = new QPushButton(QStringLiteral("保存&S"), this);
+    save->setObjectName(QStringLiteral("BtnSave"));
+    auto *back = new QPushButton(QStringLiteral("返回&X"), this);
+    back->setObjectName(QStringLiteral("BtnClose"));
+    connect(browse, &QPushButton::clicked, this, &TFormBackupSetup::BtnBrowseClick);
+    connect(save, &QPushButton::clicked, this, &TFormBackupSetup::BtnSaveClick);
+    connect(back, &QPushButton::clicked, this, &QDialog::reject);
+
+    const Backup::Settings s = Backup::readSettings();
+    if (s.stored) {
+        path->setText(s.path);
+        automatic->setChecked(s.automatic);
+    }
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("备份路径:"), this));
+    row->addWidget(path, 1);
+    row->addWidget(browse);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(back);
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(row);
+    l->addWidget(automatic);
+    l->addLayout(buttons);
+    resize(480, 140);
+}
+
+void TFormBackupSetup::BtnBrowseClick()
+{
+    const QString start = path->text().isEmpty() ? Globals().programFolder : path->text();
+    const QString chosen = Ui::prompt().saveFileName(
+        QStringLiteral("请选择保存位置"), QDir(start).filePath(Backup::proposedName(Globals().accountName, QDate::currentDate())),
+        QStringLiteral("mdb (*.mdb)"));
+    if (chosen.isEmpty())
+        return;
+    const QFileInfo fi(chosen);
+    if (!fi.absoluteDir().exists()) {
+        Ui::prompt().message(QStringLiteral("所选文件夹不存在!"));
+        return;
+    }
+    path->setText(QDir::toNativeSeparators(fi.absolutePath()));
+}
+
+void TFormBackupSetup::BtnSaveClick()
+{
+    QString error;
+    if (!Backup::saveSettings(path->text(), automatic->isChecked(), &error)) {
+        Ui::prompt().message(QStringLiteral("保存失败：") + error, QString(), Prompt::Icon::Error);
+        return;
+    }
+    panelText = Backup::panelText(automatic->isChecked());
+    accept();
+}
+
+TFormRestore::TFormRestore(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormRestore"));
+    setWindowTitle(QStringLiteral("数据恢复"));
+    file = new QLineEdit(this);
+    file->setObjectName(QStringLiteral("EditFile"));
+    file->setReadOnly(true);
+    auto *choose = new QPushButton(QStringLiteral("选择&C"), this);
+    choose->setObjectName(QStringLiteral("BtnChoose"));
+    auto *warning = new QLabel(QStringLiteral("数据恢复将覆盖掉系统当前数据，请慎重使用。一旦因使用不当而\n使数据丢失，责任自负。"), this);
+    warning->setObjectName(QStringLiteral("LabelWarning"));
+    agree = new QCheckBox(QStringLiteral("我明白我在做什么，并同意一旦因使用不慎导致数据丢失，责任自负。"), this);
+    agree->setObjectName(QStringLiteral("CheckAgree"));
+    start = new QPushButton(QStringLiteral("开始恢复"), this);
+    start->setObjectName(QStringLiteral("BtnStart"));
+    start->setEnabled(false);
+    connect(agree, &QCheckBox::toggled, start, &QPushButton::setEnabled);
+    connect(choose, &QPushButton::clicked, this, &TFormRestore::BtnChooseClick);
+    connect(start, &QPushButton::clicked, this, &TFormRestore::BtnStartClick);
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("备份文件位置"), this));
+    row->addWidget(file, 1);
+    row->addWidget(choose);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(start);
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(row);
+    l->addWidget(warning);
+    l->addWidget(agree);
+    l->addLayout(buttons);
+    resize(520, 180);
+}
+
+void TFormRestore::BtnChooseClick()
+{
+    const QString chosen = Ui::prompt().openFileName(QStringLiteral("数据恢复"), Globals().programFolder,
+                                                     QStringLiteral("备份文件 (*.mdb)"));
+    if (!chosen.isEmpty())
+        file->setText(chosen);
+}
+
+void TFormRestore::BtnStartClick()
+{
+    if (file->text().isEmpty()) {
+        Ui::prompt().message(QStringLiteral("请选择备份文件"));
+        file->setFocus();
+        return;
+    }
+    if (!QFile::exists(file->text())) {
+        Ui::prompt().message(QStringLiteral("用于恢复的备份文件不存在,请重新选择!"));
+        file->setFocus();
+        return;
+    }
+    if (Backup::Restore(file->text()) == Backup::RestoreOutcome::EndProgram) {
+        endProgram = true;
+        accept();
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+// "数据备份设置": the backup folder and the automatic-backup choice.
+class TFormBackupSetup final : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFormBackupSetup(QWidget *parent = nullptr);
+    QLineEdit *path;
+    QCheckBox *automatic;
+    // The main window's backup panel text after a save; empty until then.
+    QString panelText;
+    void BtnBrowseClick();
+    void BtnSaveClick();
+};
+
+// "数据恢复": replaces the account database by a backup.
+class TFormRestore final : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFormRestore(QWidget *parent = nullptr);
+    QLineEdit *file;
+    QCheckBox *agree;
+    QPushButton *start;
+    bool endProgram = false; // the restore went far enough that the program must end
+    void BtnChooseClick();
+    void BtnStartClick();
+};

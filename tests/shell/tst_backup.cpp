@@ -1,0 +1,279 @@
+#include "TestSupport.h"
+
+#include "datastore/AppContext.h"
+#include "datastore/Config.h"
+#include "datastore/DataModule1.h"
+#include "datastore/Engine.h"
+#include "datastore/ScriptedPrompt.h"
+#include "datastore/Uglobal.h"
+#include "shell/Backup.h"
+#include "shell/forms/TFormBackup.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+QVariant oneOn(const QString &connection, const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    return q.exec(sql) && q.next() ? q.value(0) : QVariant(QStringLiteral("<failed>"));
+}
+QVariant one(const QString &sql) { return oneOn(TDataModule1::ADOConnection1, sql); }
+void exec(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    QVERIFY2(q.exec(sql), qPrintable(sql));
+}
+// A value read from a database file on its own connection.
+QVariant fromFile(const QString &file, const QString &sql)
+{
+    QString error;
+    if (!Engine::openFile(QStringLiteral("peek"), file, Config::databasePassword(), &error))
+        return QStringLiteral("<cannot open: %1>").arg(error);
+    const QVariant v = oneOn(QStringLiteral("peek"), sql);
+    Engine::closeConnection(QStringLiteral("peek"));
+    return v;
+}
+} // namespace
+
+class tst_backup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        m_home->openDataModule();
+        m_prompt = std::make_unique<ScriptedPrompt>();
+        Globals().accountName = one(QStringLiteral("select name from account")).toString();
+        Globals().accountFile = m_home->file(QStringLiteral("jjgz.mdb"));
+        exec(QStringLiteral("insert into chejian(dm, mc) values ('01', '一车间')"));
+    }
+    void cleanup()
+    {
+        m_prompt.reset();
+        m_home.reset();
+    }
+
+    void proposedName();
+    void backup();
+    void settings();
+    void restoreChecks();
+    void restoreCurrentFormat();
+    void restoreOlderFormat();
+
+private:
+    // A backup of the open account database with its own changes.
+    QString makeBackup(const QString &name, const QStringList &changes)
+    {
+        const QString file = m_home->file(name);
+        if (!CopyFileTo(m_home->file(QStringLiteral("jjgz.mdb")), file))
+            return QString();
+        QString error;
+        if (!Engine::openFile(QStringLiteral("make"), file, Config::databasePassword(), &error))
+            return QString();
+        {
+            QSqlQuery q(QSqlDatabase::database(QStringLiteral("make"), false));
+            for (const QString &sql : changes)
+                if (!q.exec(sql))
+                    qWarning("%s", qPrintable(sql));
+        }
+        Engine::closeConnection(QStringLiteral("make"));
+        return file;
+    }
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<ScriptedPrompt> m_prompt;
+};
+
+void tst_backup::proposedName()
+{
+    QCOMPARE(Backup::proposedName(QStringLiteral("一厂"), QDate(2024, 3, 5)), QStringLiteral("一厂的备份20240305.mdb"));
+}
+
+void tst_backup::backup()
+{
+    const QString account = m_home->file(QStringLiteral("jjgz.mdb"));
+    // Cancelled: only the first notice.
+    Backup::BackupAccount();
+    QCOMPARE(m_prompt->messages(), QStringList{QStringLiteral("备份数据需要单用户操作，请确认其它用户已经退出！")});
+    QCOMPARE(m_prompt->calls.value(1).kind, QStringLiteral("save"));
+    // The dialog proposes account set name + "的备份" + today.
+    QVERIFY2(m_prompt->calls.value(1).text.contains(Backup::proposedName(Globals().accountName, QDate::currentDate())),
+             qPrintable(m_prompt->calls.value(1).text));
+
+    // The account file itself, spelled another way, is refused and stays whole.
+    m_prompt->clear();
+    m_prompt->fileAnswers << m_home->folder() + QStringLiteral("./jjgz.mdb");
+    Backup::BackupAccount();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("备份文件不能和源文件相同,无法备份"));
+    QVERIFY(DataModule1()->accountOpen());
+    QCOMPARE(one(QStringLiteral("select mc from chejian")).toString(), QStringLiteral("一车间"));
+    QCOMPARE(m_prompt->busyDepth, 0);
+
+    // An existing file is kept unless the operator agrees.
+    const QString target = m_home->file(QStringLiteral("备份.mdb"));
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+    }
+    m_prompt->clear();
+    m_prompt->fileAnswers << target;
+    m_prompt->yesNoAnswers << false;
+    Backup::BackupAccount();
+    QCOMPARE(m_prompt->calls.value(2).text, QStringLiteral("文件已经存在,覆盖吗?"));
+    QCOMPARE(m_prompt->calls.value(2).title, QStringLiteral("询问"));
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("请更换保存位置或删除后，再操作"));
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("keep"));
+    }
+
+    // Overwritten on Yes: a compacted copy under the same password, and the account is open again.
+    m_prompt->clear();
+    m_prompt->fileAnswers << target;
+    m_prompt->yesNoAnswers << true;
+    Backup::BackupAccount();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("备份成功"));
+    QCOMPARE(fromFile(target, QStringLiteral("select mc from chejian")).toString(), QStringLiteral("一车间"));
+    QVERIFY(DataModule1()->accountOpen());
+    exec(QStringLiteral("insert into chejian(dm, mc) values ('02', '二车间')"));
+    QCOMPARE(fromFile(account, QStringLiteral("select count(*) from chejian")).toInt(), 2);
+}
+
+void tst_backup::settings()
+{
+    exec(QStringLiteral("insert into backup(backuppath, auto) values ('/a', 0)"));
+    exec(QStringLiteral("insert into backup(backuppath, auto) values ('/b', 1)"));
+    TFormBackupSetup w;
+    QCOMPARE(w.path->text(), QStringLiteral("/a"));
+    QVERIFY(!w.automatic->isChecked());
+    // The browse button keeps only the chosen file's folder.
+    m_prompt->fileAnswers << m_home->folder() + QStringLiteral("x.mdb");
+    w.BtnBrowseClick();
+    QCOMPARE(m_prompt->calls.last().title, QStringLiteral("请选择保存位置"));
+    QCOMPARE(w.path->text() + u'/', m_home->folder());
+    w.BtnSaveClick();
+    QCOMPARE(w.panelText, QStringLiteral("【手工备份】"));
+    QCOMPARE(one(QStringLiteral("select count(*) from backup")).toInt(), 1);
+    QCOMPARE(one(QStringLiteral("select backuppath || '|' || auto from backup")).toString(), w.path->text() + QStringLiteral("|0"));
+
+    TFormBackupSetup again;
+    again.automatic->setChecked(true);
+    again.BtnSaveClick();
+    QCOMPARE(again.panelText, QStringLiteral("【自动备份】"));
+    QCOMPARE(one(QStringLiteral("select count(*) from backup where auto = 1")).toInt(), 1);
+    QCOMPARE(one(QStringLiteral("select count(*) from backup")).toInt(), 1);
+
+    // With no row the box starts checked.
+    exec(QStringLiteral("delete from backup"));
+    TFormBackupSetup fresh;
+    QVERIFY(fresh.automatic->isChecked());
+    QVERIFY(fresh.path->text().isEmpty());
+}
+
+void tst_backup::restoreChecks()
+{
+    TFormRestore w;
+    QVERIFY(!w.start->isEnabled());
+    w.agree->setChecked(true);
+    QVERIFY(w.start->isEnabled());
+    w.agree->setChecked(false);
+    QVERIFY(!w.start->isEnabled());
+
+    w.BtnStartClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("请选择备份文件"));
+    w.file->setText(m_home->file(QStringLiteral("nothing.mdb")));
+    w.BtnStartClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("用于恢复的备份文件不存在,请重新选择!"));
+    QVERIFY(!w.endProgram);
+
+    // A file that is no database ends the program and changes nothing.
+    const QString broken = m_home->file(QStringLiteral("broken.mdb"));
+    {
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    w.file->setText(broken);
+    w.BtnStartClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("取得备份文件帐套名称出错，请确认备份文件是否已经损坏!,系统将退出！"));
+    QVERIFY(w.endProgram);
+
+    // A backup of another account set.
+    const QString other = makeBackup(QStringLiteral("other.mdb"), {QStringLiteral("update account set name = '二厂'"),
+                                                                   QStringLiteral("delete from chejian")});
+    QVERIFY(!other.isEmpty());
+    TFormRestore w2;
+    w2.file->setText(other);
+    w2.BtnStartClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("要恢复的帐套名称：二厂不同于当前帐套名称:") + Globals().accountName
+                                              + QStringLiteral("，不能恢复，请新建同名帐套再恢复或者用打开其他帐套的方法打开备份帐套！系统将退出！"));
+    QVERIFY(w2.endProgram);
+    QCOMPARE(one(QStringLiteral("select count(*) from chejian")).toInt(), 1);
+    QVERIFY(!QFile::exists(m_home->file(Globals().accountName + QStringLiteral(".mdb"))));
+}
+
+void tst_backup::restoreCurrentFormat()
+{
+    const QString name = Globals().accountName;
+    const QString target = m_home->file(name + QStringLiteral(".mdb"));
+    const QString old = m_home->file(QStringLiteral("old_") + name + QStringLiteral(".mdb"));
+    const QString first = makeBackup(QStringLiteral("b1.mdb"), {QStringLiteral("update chejian set mc = '第一份'")});
+    const QString second = makeBackup(QStringLiteral("b2.mdb"), {QStringLiteral("update chejian set mc = '第二份'")});
+
+    // Declined: nothing changes and the screen stays.
+    m_prompt->yesNoAnswers << false;
+    QCOMPARE(Backup::Restore(first), Backup::RestoreOutcome::Stay);
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("没有进行数据恢复!"));
+    QVERIFY(!QFile::exists(target));
+
+    m_prompt->yesNoAnswers << true;
+    QCOMPARE(Backup::Restore(first), Backup::RestoreOutcome::EndProgram);
+    QCOMPARE(m_prompt->calls.value(m_prompt->calls.size() - 2).text,
+             QStringLiteral("数据恢复将覆盖掉当前数据库中的数据，请慎重考虑是否恢复，真的恢复吗?"));
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("数据恢复完毕!，系统将退出！退出后请重新进入本软件"));
+    QCOMPARE(fromFile(target, QStringLiteral("select mc from chejian")).toString(), QStringLiteral("第一份"));
+    QVERIFY(!QFile::exists(old));
+    QCOMPARE(Config::resolvePath(Config::readValue(QStringLiteral("Account"), QStringLiteral("File"))), target);
+    QCOMPARE(Globals().accountFile, target);
+
+    // The second restore keeps the file it replaces as old_<name>.mdb.
+    m_prompt->yesNoAnswers << true;
+    QCOMPARE(Backup::Restore(second), Backup::RestoreOutcome::EndProgram);
+    QCOMPARE(fromFile(target, QStringLiteral("select mc from chejian")).toString(), QStringLiteral("第二份"));
+    QCOMPARE(fromFile(old, QStringLiteral("select mc from chejian")).toString(), QStringLiteral("第一份"));
+    // The file the account set used before is left as it was.
+    QCOMPARE(fromFile(m_home->file(QStringLiteral("jjgz.mdb")), QStringLiteral("select mc from chejian")).toString(),
+             QStringLiteral("一车间"));
+}
+
+void tst_backup::restoreOlderFormat()
+{
+    exec(QStringLiteral("insert into zgqk(bh, xm, cjdm) values ('001', '现有', '01')"));
+    const QString older = makeBackup(
+        QStringLiteral("older.mdb"),
+        {QStringLiteral("pragma foreign_keys = off"), QStringLiteral("drop table version"), QStringLiteral("delete from zgqk"), QStringLiteral("delete from chejian"),
+         QStringLiteral("insert into chejian(dm, mc) values ('09', '旧车间')"),
+         QStringLiteral("insert into zgqk(xh, bh, xm, cjdm) values (50, '050', '旧职工', '09')"),
+         QStringLiteral("insert into zgqk(xh, bh, xm, cjdm) values (51, '051', '无车间', '77')")});
+    QVERIFY(!older.isEmpty());
+    QCOMPARE(fromFile(older, QStringLiteral("select count(*) from zgqk")).toInt(), 2);
+    QCOMPARE(Backup::Restore(older), Backup::RestoreOutcome::EndProgram);
+    QCOMPARE(m_prompt->messages(), (QStringList{QStringLiteral("系统将从较早版本的数据备份中恢复!"),
+                                                QStringLiteral("数据恢复完毕!，系统将退出！退出后请重新进入本软件")}));
+    QCOMPARE(one(QStringLiteral("select group_concat(dm || mc) from chejian")).toString(), QStringLiteral("09旧车间"));
+    // The autonumber is assigned anew; a row the current tables refuse is dropped.
+    QCOMPARE(one(QStringLiteral("select count(*) from zgqk")).toInt(), 1);
+    QCOMPARE(one(QStringLiteral("select bh || xm from zgqk")).toString(), QStringLiteral("050旧职工"));
+    QVERIFY(one(QStringLiteral("select xh from zgqk")).toInt() != 50);
+}
+
+QTEST_MAIN(tst_backup)
+#include "tst_backup.moc"
