@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QSqlQuery>
 #include <QStandardPaths>
 
 #include <charconv>
@@ -231,4 +232,47 @@ void RepairDatabase(const QString &file)
         QFile::remove(temp);
         Ui::prompt().message(QStringLiteral("修复操作失败！"));
     }
+}
+
+namespace {
+const char *const ArchivedTables[] = {"jjgzl", "jsgzl", "kkjb"};
+const QString ArchivableCondition = QStringLiteral("yxbz = false and year(lrrq) < year(now())");
+} // namespace
+
+int ArchivableRecordCount(const QString &table)
+{
+    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    if (!q.exec(QStringLiteral("select count(*) from \"%1\" where %2").arg(table, ArchivableCondition)) || !q.next())
+        return 0;
+    return q.value(0).toInt();
+}
+
+bool ArchiveOldRecords()
+{
+    QSqlDatabase db = QSqlDatabase::database(TDataModule1::ADOConnection1, false);
+    if (!db.isOpen())
+        return false;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("begin immediate")))
+        return false;
+    for (const char *t : ArchivedTables) {
+        const QString table = QLatin1String(t);
+        // Whole rows: every column of the record table into the archive's column of the same name.
+        QStringList columns;
+        if (q.exec(QStringLiteral("pragma table_info(\"%1\")").arg(table)))
+            while (q.next())
+                columns << u'"' + q.value(1).toString() + u'"';
+        const QString list = columns.join(QStringLiteral(", "));
+        if (columns.isEmpty()
+            || !q.exec(QStringLiteral("insert into \"old_%1\"(%2) select %2 from \"%1\" where %3").arg(table, list, ArchivableCondition))
+            || !q.exec(QStringLiteral("delete from \"%1\" where %2").arg(table, ArchivableCondition))) {
+            QSqlQuery(db).exec(QStringLiteral("rollback"));
+            return false;
+        }
+    }
+    if (!q.exec(QStringLiteral("commit"))) {
+        QSqlQuery(db).exec(QStringLiteral("rollback"));
+        return false;
+    }
+    return true;
 }

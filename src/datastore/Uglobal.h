@@ -49,3 +49,11 @@ bool CompactDatabase(const QString &source, const QString &target);
 // base + "修复前备份.mdb" in the program folder. Closes every connection of
 // the data module; the caller reopens what it needs.
 void RepairDatabase(const QString &file);
+
+// Moves the paid records (valid flag false) entered before the current year
+// from jjgzl, jsgzl and kkjb into old_jjgzl, old_jsgzl and old_kkjb, whole
+// rows with their record numbers, in one transaction of the account
+// connection. False, with nothing moved, on any failure; shows no message.
+bool ArchiveOldRecords();
+// The number of records ArchiveOldRecords would move from one record table.
+int ArchivableRecordCount(const QString &table);

@@ -8,10 +8,12 @@
 #include "datastore/Uglobal.h"
 #include "shell/Backup.h"
 #include "shell/forms/TFormBackup.h"
+#include "shell/forms/TFormScsxgzl.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QtTest>
@@ -65,8 +67,24 @@ private slots:
     void restoreChecks();
     void restoreCurrentFormat();
     void restoreOlderFormat();
+    void archive();
+    void archiveIsAllOrNothing();
 
 private:
+    void addRecords()
+    {
+        exec(QStringLiteral("insert into zgqk(xh, bh, xm) values (1, '001', '张三')"));
+        // Paid and entered in an earlier year: archived.
+        exec(QStringLiteral("insert into jjgzl(xh, zgxh, sl, dj, yxbz, lrrq, gzrq) values (7, 1, 1, 10000, false, '2020-05-01 08:00:00', '2020-05-01 00:00:00')"));
+        // Unpaid, however old: stays.
+        exec(QStringLiteral("insert into jjgzl(xh, zgxh, sl, dj, yxbz, lrrq) values (8, 1, 1, 10000, true, '2019-05-01 08:00:00')"));
+        // Paid, worked in an earlier year but entered this year: stays.
+        exec(QStringLiteral("insert into jjgzl(xh, zgxh, sl, dj, yxbz, gzrq) values (9, 1, 1, 10000, false, '2020-12-31 00:00:00')"));
+        exec(QStringLiteral("insert into jsgzl(xh, zgxh, gzsj, xsgz, yxbz, lrrq) values (3, 1, 8, 10000, false, '2021-01-01 00:00:00')"));
+        exec(QStringLiteral("insert into kkjb(xh, zgxh, je, yxbz, lrrq) values (4, 1, -50000, false, '2022-12-31 23:59:59')"));
+        exec(QStringLiteral("insert into kkjb(xh, zgxh, je, yxbz, lrrq) values (5, 1, -50000, false, '2022-06-30 00:00:00')"));
+    }
+
     // A backup of the open account database with its own changes.
     QString makeBackup(const QString &name, const QStringList &changes)
     {
@@ -273,6 +291,55 @@ void tst_backup::restoreOlderFormat()
     QCOMPARE(one(QStringLiteral("select count(*) from zgqk")).toInt(), 1);
     QCOMPARE(one(QStringLiteral("select bh || xm from zgqk")).toString(), QStringLiteral("050旧职工"));
     QVERIFY(one(QStringLiteral("select xh from zgqk")).toInt() != 50);
+}
+
+void tst_backup::archive()
+{
+    {
+        TFormScsxgzl empty;
+        QCOMPARE(empty.counts->toPlainText(),
+                 QStringLiteral("往年失效计件工资数据共：0条\n往年失效计时工资数据共：0条\n往年失效扣款加班工资数据共：0条"));
+        empty.BtnDeleteClick();
+        QCOMPARE(m_prompt->messages().last(), QStringLiteral("删除完毕!"));
+    }
+    addRecords();
+    TFormScsxgzl w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("删除往年失效工资数据"));
+    QCOMPARE(w.counts->toPlainText(),
+             QStringLiteral("往年失效计件工资数据共：1条\n往年失效计时工资数据共：1条\n往年失效扣款加班工资数据共：2条"));
+    w.BtnDeleteClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("删除完毕!"));
+    QVERIFY(w.counts->toPlainText().isEmpty());
+    QCOMPARE(one(QStringLiteral("select group_concat(xh) from (select xh from jjgzl order by xh)")).toString(), QStringLiteral("8,9"));
+    QCOMPARE(one(QStringLiteral("select xh || '|' || sl || '|' || dj || '|' || lrrq from old_jjgzl")).toString(),
+             QStringLiteral("7|1.0|10000|2020-05-01 08:00:00"));
+    QCOMPARE(one(QStringLiteral("select count(*) from jsgzl")).toInt(), 0);
+    QCOMPARE(one(QStringLiteral("select group_concat(xh) from old_jsgzl")).toString(), QStringLiteral("3"));
+    QCOMPARE(one(QStringLiteral("select count(*) from kkjb")).toInt(), 0);
+    QCOMPARE(one(QStringLiteral("select sum(je) from old_kkjb")).toLongLong(), -100000);
+}
+
+void tst_backup::archiveIsAllOrNothing()
+{
+    addRecords();
+    // The last table's move fails on a record number already archived: the
+    // earlier tables' moves are undone with it.
+    exec(QStringLiteral("insert into old_kkjb(xh, zgxh, je, yxbz) values (5, 1, 0, false)"));
+    TFormScsxgzl w;
+    const QString before = w.counts->toPlainText();
+    w.BtnDeleteClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("删除失败!"));
+    QCOMPARE(w.counts->toPlainText(), before);
+    QCOMPARE(one(QStringLiteral("select count(*) from jjgzl")).toInt(), 3);
+    QCOMPARE(one(QStringLiteral("select count(*) from jsgzl")).toInt(), 1);
+    QCOMPARE(one(QStringLiteral("select count(*) from kkjb")).toInt(), 2);
+    QCOMPARE(one(QStringLiteral("select count(*) from old_jjgzl")).toInt(), 0);
+    QCOMPARE(one(QStringLiteral("select count(*) from old_jsgzl")).toInt(), 0);
+    QCOMPARE(one(QStringLiteral("select count(*) from old_kkjb")).toInt(), 1);
+    // The connection is usable afterwards: no transaction left open.
+    exec(QStringLiteral("delete from old_kkjb"));
+    QVERIFY(ArchiveOldRecords());
+    QCOMPARE(one(QStringLiteral("select count(*) from old_kkjb")).toInt(), 2);
 }
 
 QTEST_MAIN(tst_backup)

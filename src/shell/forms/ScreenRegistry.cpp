@@ -9,6 +9,7 @@
 #include "payroll/forms/TFormGzyd.h"
 #include "piecework/forms/TFormJjgzllr.h"
 #include "shell/forms/TFormBmCzy.h"
+#include "shell/forms/TFormScsxgzl.h"
 #include "timework/forms/TFormCqxxwh.h"
 #include "timework/forms/TFormJsgzllr.h"
 #include "timework/forms/TFormJsgzlxg.h"
@@ -66,6 +67,8 @@ void registerAll()
     add(QStringLiteral("ActionBumen"), [](QWidget *p) { return new TFormBmCzy(TFormBmCzy::Kind::Departments, p); });
     add(QStringLiteral("ActionCzy"), [](QWidget *p) { return new TFormBmCzy(TFormBmCzy::Kind::Operators, p); });
     add(QStringLiteral("ActionPermission"), [](QWidget *p) { return new TFormPermission(p); });
+    add(QStringLiteral("ActionScsxgzl"), [](QWidget *p) { return new TFormScsxgzl(p); });
+    add(QStringLiteral("ActionDelData"), [](QWidget *p) { return new TFormScsxgzl(p); });
     add(QStringLiteral("ActionKqqklr"), [](QWidget *p) { return new TFormCqxxwh(p); });
     add(QStringLiteral("ActionJsgzllr"), [](QWidget *p) { return new TFormJsgzllr(p); });
     add(QStringLiteral("ActionJsgzlxg"), [](QWidget *p) { return new TFormJsgzlxg(false, p); });
