@@ -168,10 +168,27 @@ void LookupEdit::setText(const QString &text)
         m_key = text;
         m_shown = text;
         m_rowIndex = -1;
-        for (int i = 0; i < m_rows.size(); ++i)
+        for (int i = 0; i < m_rows.size() && m_rowIndex < 0; ++i)
             if (m_rows[i].value(m_keyColumn) == text)
                 m_rowIndex = i;
     }
+}
+
+bool LookupEdit::setKeyWhere(const QString &key, int column, const QString &value)
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].value(m_keyColumn) != key || m_rows[i].value(column) != value)
+            continue;
+        const bool changed = m_key != key || m_rowIndex != i;
+        m_rowIndex = i;
+        m_key = key;
+        m_shown = m_rows[i].value(m_displayColumn);
+        m_edit->setText(m_shown);
+        if (changed)
+            emit keyChanged(m_key);
+        return true;
+    }
+    return false;
 }
 
 bool LookupEdit::setKey(const QString &key)

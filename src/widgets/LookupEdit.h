@@ -36,6 +36,8 @@ public:
     QString key() const { return m_key; }
     // Selects the row of that key; false (and empty) when there is none.
     bool setKey(const QString &key);
+    // Among the rows that share a key, selects the one whose column holds value.
+    bool setKeyWhere(const QString &key, int column, const QString &value);
     QString displayText() const;
     QStringList currentRow() const;
     QLineEdit *lineEdit() const { return m_edit; }

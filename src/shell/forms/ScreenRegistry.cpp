@@ -9,6 +9,8 @@
 #include "payroll/forms/TFormGzyd.h"
 #include "piecework/forms/TFormJjgzllr.h"
 #include "shell/forms/TFormBmCzy.h"
+#include "piecework/forms/TFormJjgzlrsh.h"
+#include "piecework/forms/TFormJjgzlxg.h"
 #include "shell/forms/TFormScsxgzl.h"
 #include "timework/forms/TFormCqxxwh.h"
 #include "timework/forms/TFormJsgzllr.h"
@@ -67,6 +69,8 @@ void registerAll()
     add(QStringLiteral("ActionBumen"), [](QWidget *p) { return new TFormBmCzy(TFormBmCzy::Kind::Departments, p); });
     add(QStringLiteral("ActionCzy"), [](QWidget *p) { return new TFormBmCzy(TFormBmCzy::Kind::Operators, p); });
     add(QStringLiteral("ActionPermission"), [](QWidget *p) { return new TFormPermission(p); });
+    add(QStringLiteral("ActionJjgzlxg"), [](QWidget *p) { return new TFormJjgzlxg(p); });
+    add(QStringLiteral("ActionJjgzlrsh"), [](QWidget *p) { return new TFormJjgzlrsh(p); });
     add(QStringLiteral("ActionScsxgzl"), [](QWidget *p) { return new TFormScsxgzl(p); });
     add(QStringLiteral("ActionDelData"), [](QWidget *p) { return new TFormScsxgzl(p); });
     add(QStringLiteral("ActionKqqklr"), [](QWidget *p) { return new TFormCqxxwh(p); });

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "datastore/Money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+// Correcting, deleting and auditing recorded piece work that has not been paid.
+namespace PieceCorrection {
+
+// One unpaid record as the correction dialog shows it.
+struct Record
+{
+    int xh = 0;
+    int employeeSerial = 0;
+    QString employeeNumber;
+    QString employeeName;
+    QString planId;
+    QString productCode;
+    QString processCode;
+    QString workshopCode;
+    double quantity = 0;
+    Money price;
+    QDate workDate;
+};
+
+// The unpaid record with that number; false when it is missing or paid.
+bool load(int xh, Record *out);
+
+enum class Field { None, Employee, Plan, Process, Quantity };
+
+struct Input
+{
+    QString employeeName;   // empty: no employee was found
+    int employeeSerial = 0;
+    QString planId;
+    QString productCode;
+    QString productName;
+    QString processCode;
+    QString processName;
+    QString workshopCode;
+    QString quantityText;
+    Money price;
+    QDate workDate;
+};
+
+struct Result
+{
+    bool saved = false;
+    QString message;   // a message box, empty when none
+    QString status;    // the status bar
+    Field focus = Field::None;
+};
+
+// Checks the corrected values in order (asking through the UI seam when the
+// plan would be exceeded) and updates the record, then rewrites the
+// completion flag of the plan line the record now belongs to. A record paid
+// in the meantime is not changed.
+Result save(int xh, const Input &in);
+
+// Deletes the records by number, each through ExecSql; returns the result
+// text of the last delete ("Success" when it worked).
+QString deleteRecords(const QList<int> &numbers);
+
+// Refills errorworkplan with every process of every plan line whose recorded
+// quantity exceeds the planned quantity; returns the number of rows written.
+int runAudit();
+
+} // namespace PieceCorrection

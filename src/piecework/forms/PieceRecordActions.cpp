@@ -1,0 +1,58 @@
+#include "PieceRecordActions.h"
+
+#include "TFormXgJjgzl.h"
+
+#include "datastore/DataSet.h"
+#include "datastore/Prompt.h"
+#include "datastore/Uglobal.h"
+#include "piecework/PieceCorrection.h"
+#include "widgets/GridPane.h"
+
+namespace PieceRecordActions {
+
+void correctCurrent(DataSet *ds, QWidget *parent)
+{
+    if (!ds->isActive() || ds->recordCount() == 0)
+        return;
+    const QString number = ds->fieldValue(QStringLiteral("流水号")).toString();
+    {
+        TFormXgJjgzl dialog(number.toInt(), parent);
+        dialog.exec();
+    }
+    ds->close();
+    ds->open();
+    if (!ds->locate(QStringLiteral("流水号"), number))
+        ds->first();
+}
+
+void deleteSelected(GridPane *pane, bool keepPaid)
+{
+    DataSet *ds = pane->ds;
+    const QList<int> rows = pane->grid->selectedRows();
+    Prompt &ui = Ui::prompt();
+    if (rows.isEmpty()) {
+        ui.message(QStringLiteral("请选择要删除的记录!(选择方法:按住ctrl或shift键,点相关记录)"));
+        return;
+    }
+    if (!ui.askYesNo(QStringLiteral("您选择了") + QString::number(rows.size()) + QStringLiteral("条记录要被删除,确认吗?")))
+        return;
+    QList<int> numbers;
+    for (int row : rows) {
+        if (keepPaid && !ds->value(row, QStringLiteral("有效标志")).toBool()) {
+            ui.message(ds->value(row, QStringLiteral("姓名")).toString() + QStringLiteral("已经参与工资计算，不能删除了！"));
+            continue;
+        }
+        numbers << ds->value(row, QStringLiteral("流水号")).toInt();
+    }
+    const QString result = numbers.isEmpty() ? QString() : PieceCorrection::deleteRecords(numbers);
+    if (result == Success) {
+        ds->close();
+        ds->open();
+        pane->grid->clearSelection();
+    } else if (!result.isEmpty()) {
+        ui.message(result);
+    }
+    pane->grid->refreshFooter();
+}
+
+} // namespace PieceRecordActions

@@ -1,0 +1,111 @@
+#include "TFormJjgzlxg.h"
+
+#include "PieceRecordActions.h"
+
+#include "datastore/AppContext.h"
+#include "datastore/DataModule1.h"
+#include "widgets/GridDialogs.h"
+#include "widgets/GridPane.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TFormJjgzlxg::TFormJjgzlxg(QWidget *parent) : QWidget(parent), ds(TDataModule1::ADOConnection1)
+{
+    setObjectName(QStringLiteral("FormJjgzlxg"));
+    setWindowTitle(QStringLiteral("计件工作量修改"));
+    {
+        QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+        if (q.exec(QStringLiteral("select gxdm, gxmc from pmgx order by rowid")))
+            while (q.next())
+                if (!m_processNames.contains(q.value(0).toString()))
+                    m_processNames.insert(q.value(0).toString(), q.value(1).toString());
+    }
+    ds.setTable(QStringLiteral("v_jjgzl"), {QStringLiteral("流水号")});
+    ds.setReadOnly(true);
+    ds.setCondition(QStringLiteral("有效标志 = true and 操作人 = ?"), {Globals().operatorName});
+    ds.open();
+    GridColumn processName = GridColumn::text(QStringLiteral("工序代码"), QStringLiteral("工序名称"), 10);
+    processName.compute = [this](int row) { return m_processNames.value(ds.value(row, QStringLiteral("工序代码")).toString()); };
+    processName.label(QStringLiteral("合计"));
+    processName.sortable = false;
+    pane = new GridPane(&ds,
+                        {GridColumn::text(QStringLiteral("职工编号"), QStringLiteral("职工编号"), 8),
+                         GridColumn::text(QStringLiteral("姓名"), QStringLiteral("姓名"), 8),
+                         GridColumn::text(QStringLiteral("车间代码"), QStringLiteral("车间名称"), 10)
+                             .lookup(QStringLiteral("select dm, mc from chejian")),
+                         GridColumn::text(QStringLiteral("生产计划代码"), QStringLiteral("生产计划代码"), 10),
+                         GridColumn::text(QStringLiteral("品名代码"), QStringLiteral("产品名称"), 12)
+                             .lookup(QStringLiteral("select dm, mc from pinming")),
+                         GridColumn::text(QStringLiteral("品名代码"), QStringLiteral("品名代码"), 8),
+                         GridColumn::text(QStringLiteral("工序代码"), QStringLiteral("工序代码"), 8),
+                         processName,
+                         GridColumn::text(QStringLiteral("数量"), QStringLiteral("数量"), 8).as(GridColumn::Kind::Number).sum(),
+                         GridColumn::text(QStringLiteral("单价"), QStringLiteral("单价"), 8).as(GridColumn::Kind::Money),
+                         GridColumn::text(QStringLiteral("金额"), QStringLiteral("金额"), 10).as(GridColumn::Kind::Money).sum(),
+                         GridColumn::text(QStringLiteral("有效标志"), QStringLiteral("有效标志"), 6).as(GridColumn::Kind::Bool),
+                         GridColumn::text(QStringLiteral("操作人"), QStringLiteral("操作人"), 8),
+                         GridColumn::text(QStringLiteral("加工日期"), QStringLiteral("加工日期"), 10).as(GridColumn::Kind::Date),
+                         GridColumn::text(QStringLiteral("录入日期"), QStringLiteral("录入日期"), 16).as(GridColumn::Kind::DateTime)},
+                        DBNavigator::Moves | DBNavigator::Refresh | DBNavigator::Tools, QStringLiteral("wwDBGrid1"), this);
+    pane->grid->setMultiSelect(true);
+    pane->addExportButton(windowTitle(), windowTitle(), QStringLiteral("输出到excel"));
+    QAction *navDelete = pane->nav->addCustom(QStringLiteral("ActionDel"), QStringLiteral("删除"), QStringLiteral("删除选中的记录"));
+    connect(navDelete, &QAction::triggered, this, &TFormJjgzlxg::BtnDeleteClick);
+    connect(pane->grid, &DataGrid::rowDoubleClicked, this, [this](int) { BtnUpdateClick(); });
+
+    auto *del = new QPushButton(QStringLiteral("删除&D"), this);
+    del->setObjectName(QStringLiteral("BtnDelete"));
+    auto *update = new QPushButton(QStringLiteral("修改&U"), this);
+    update->setObjectName(QStringLiteral("BtnUpdate"));
+    auto *totals = new QPushButton(QStringLiteral("重新计算合计数"), this);
+    totals->setObjectName(QStringLiteral("BtnTotals"));
+    connect(del, &QPushButton::clicked, this, &TFormJjgzlxg::BtnDeleteClick);
+    connect(update, &QPushButton::clicked, this, &TFormJjgzlxg::BtnUpdateClick);
+    connect(totals, &QPushButton::clicked, this, &TFormJjgzlxg::RecomputeTotals);
+    status = new QLabel(QStringLiteral("提示：按住Shift键或者Ctrl键可以多选；点击表格标题可以排序。"), this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(del);
+    buttons->addWidget(update);
+    buttons->addWidget(totals);
+    buttons->addStretch();
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(pane, 1);
+    l->addLayout(buttons);
+    l->addWidget(status);
+    RecomputeTotals();
+    resize(1100, 600);
+}
+
+void TFormJjgzlxg::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!askFilterOnShow)
+        return;
+    askFilterOnShow = false;
+    QTimer::singleShot(0, this, [this] {
+        FilterDialog f(pane->grid, QStringLiteral("万能查询:请录入查找条件"), this);
+        f.exec();
+        RecomputeTotals();
+    });
+}
+
+void TFormJjgzlxg::BtnDeleteClick()
+{
+    PieceRecordActions::deleteSelected(pane, false);
+    RecomputeTotals();
+}
+
+void TFormJjgzlxg::BtnUpdateClick()
+{
+    PieceRecordActions::correctCurrent(&ds, this);
+    RecomputeTotals();
+}
+
+void TFormJjgzlxg::RecomputeTotals() { pane->grid->refreshFooter(); }

@@ -1,0 +1,246 @@
+#include "TestSupport.h"
+
+#include "datastore/AppContext.h"
+#include "datastore/DataModule1.h"
+#include "datastore/ScriptedPrompt.h"
+#include "piecework/PieceCorrection.h"
+#include "piecework/forms/TFormJjgzlrsh.h"
+#include "piecework/forms/TFormJjgzlxg.h"
+#include "piecework/forms/TFormXgJjgzl.h"
+#include "widgets/GridModel.h"
+#include "widgets/GridPane.h"
+#include "widgets/LookupEdit.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+void exec(const QString &sql, const QString &connection = TDataModule1::ADOConnection1)
+{
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    QVERIFY2(q.exec(sql), qPrintable(sql));
+}
+QVariant one(const QString &sql, const QString &connection = TDataModule1::ADOConnection1)
+{
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    return q.exec(sql) && q.next() ? q.value(0) : QVariant(QStringLiteral("<failed>"));
+}
+} // namespace
+
+class tst_piececorrection : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        m_home->openDataModule();
+        m_prompt = std::make_unique<ScriptedPrompt>();
+        Globals().operatorName = QStringLiteral("录入员");
+        for (const char *s : {"insert into chejian(dm, mc) values ('01', '一车间')",
+                              "insert into chejian(dm, mc) values ('02', '二车间')",
+                              "insert into pinming(dm, mc) values ('P1', '衬衫')",
+                              "insert into pinming(dm, mc) values ('P2', '裤子')",
+                              "insert into pmgx(pmdm, gxdm, gxmc, dj) values ('P1', 'A', '裁剪', 1000)",
+                              "insert into pmgx(pmdm, gxdm, gxmc, dj) values ('P1', 'B', '缝制', 2500)",
+                              "insert into pmgx(pmdm, gxdm, gxmc, dj) values ('P2', 'A', '裤裁', 3000)",
+                              "insert into zgqk(xh, bh, xm, cjdm) values (1, '001', '张三', '01')",
+                              "insert into zgqk(xh, bh, xm, cjdm) values (2, '002', '李四', '02')",
+                              "insert into plan(id, rq, dep_id) values ('JH1', '20240301', '01')",
+                              "insert into workplan(id, pmdm, amount) values ('JH1', 'P1', 100)",
+                              "insert into workplan(id, pmdm, amount) values ('JH1', 'P2', 10)",
+                              // The operator's unpaid record, priced before the process's price changed.
+                              "insert into jjgzl(xh, zgxh, jhdm, pmdm, gxdm, cjdm, gzrq, sl, dj, czr) values "
+                              "(1, 1, 'JH1', 'P1', 'A', '01', '2024-03-04 00:00:00', 60, 1234, '录入员')",
+                              "insert into jjgzl(xh, zgxh, jhdm, pmdm, gxdm, cjdm, sl, dj, czr) values "
+                              "(2, 2, 'JH1', 'P1', 'A', '02', 50, 1000, '别人')",
+                              "insert into jjgzl(xh, zgxh, jhdm, pmdm, gxdm, cjdm, sl, dj, czr, yxbz, pc) values "
+                              "(3, 1, 'JH1', 'P1', 'A', '01', 5, 1000, '录入员', false, '2024030101')"})
+            exec(QString::fromUtf8(s));
+    }
+    void cleanup()
+    {
+        m_prompt.reset();
+        m_home.reset();
+    }
+
+    void listShowsOwnUnpaidRecords();
+    void dialogKeepsStoredPrice();
+    void planCheckAsks();
+    void moveToAnotherLine();
+    void refusals();
+    void listDelete();
+    void audit();
+
+private:
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<ScriptedPrompt> m_prompt;
+};
+
+void tst_piececorrection::listShowsOwnUnpaidRecords()
+{
+    TFormJjgzlxg w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("计件工作量修改"));
+    QCOMPARE(w.ds.recordCount(), 1);
+    QCOMPARE(w.ds.fieldValue(QStringLiteral("流水号")).toInt(), 1);
+    GridModel *m = w.pane->grid->gridModel();
+    QCOMPARE(m->displayText(0, 2), QStringLiteral("一车间"));
+    QCOMPARE(m->displayText(0, 4), QStringLiteral("衬衫"));
+    QCOMPARE(m->displayText(0, 7), QStringLiteral("裁剪"));
+    QCOMPARE(m->footerText(7), QStringLiteral("合计"));
+    QCOMPARE(m->footerText(8), QStringLiteral("60"));
+    QCOMPARE(m->footerText(10), QStringLiteral("7.40"));
+}
+
+void tst_piececorrection::dialogKeepsStoredPrice()
+{
+    TFormXgJjgzl d(1);
+    QCOMPARE(d.employee->text(), QStringLiteral("001"));
+    QCOMPARE(d.name->text(), QStringLiteral("张三"));
+    QCOMPARE(d.workshopName->text(), QStringLiteral("一车间"));
+    QCOMPARE(d.productName->text(), QStringLiteral("衬衫"));
+    QCOMPARE(d.processName->text(), QStringLiteral("裁剪"));
+    QCOMPARE(d.price->text(), QStringLiteral("0.123"));
+    QCOMPARE(d.amount->text(), QStringLiteral("7.404"));
+    QCOMPARE(d.workDate->date(), QDate(2024, 3, 4));
+    // Zero is accepted; the stored price (four decimals) is written back unchanged.
+    d.quantity->setText(QStringLiteral("0"));
+    QCOMPARE(d.amount->text(), QStringLiteral("0.000"));
+    d.BtnOkClick();
+    QVERIFY(m_prompt->messages().isEmpty());
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(one(QStringLiteral("select sl || '|' || dj || '|' || czr || '|' || yxbz from jjgzl where xh = 1")).toString(),
+             QStringLiteral("0.0|1234|录入员|1"));
+}
+
+void tst_piececorrection::planCheckAsks()
+{
+    // 115 recorded of 100 planned already; raising this record by 40 asks first.
+    TFormXgJjgzl d(1);
+    d.quantity->setText(QStringLiteral("100"));
+    m_prompt->yesNoAnswers << false;
+    d.BtnOkClick();
+    QCOMPARE(m_prompt->calls.last().text, QStringLiteral("您录入的数量已经超过了当前生产计划数量,继续吗?"));
+    QCOMPARE(d.status->text(), QStringLiteral("没有保存!"));
+    QCOMPARE(one(QStringLiteral("select sl from jjgzl where xh = 1")).toDouble(), 60.0);
+    m_prompt->yesNoAnswers << true;
+    d.BtnOkClick();
+    QCOMPARE(one(QStringLiteral("select sl from jjgzl where xh = 1")).toDouble(), 100.0);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+
+    // Lowering the quantity below the plan asks nothing.
+    exec(QStringLiteral("delete from jjgzl where xh = 2"));
+    m_prompt->clear();
+    TFormXgJjgzl lower(1);
+    lower.quantity->setText(QStringLiteral("90"));
+    lower.BtnOkClick();
+    QVERIFY(m_prompt->calls.isEmpty());
+    QCOMPARE(one(QStringLiteral("select sl from jjgzl where xh = 1")).toDouble(), 90.0);
+}
+
+void tst_piececorrection::moveToAnotherLine()
+{
+    TFormXgJjgzl d(1);
+    // The second row of the plan list is the line (JH1, P2).
+    d.plan->showPopup();
+    QVERIFY(d.plan->pick(1));
+    QCOMPARE(d.product->text(), QStringLiteral("P2"));
+    QCOMPARE(d.productName->text(), QStringLiteral("裤子"));
+    QCOMPARE(d.processName->text(), QStringLiteral("裤裁"));
+    QCOMPARE(d.price->text(), QStringLiteral("0.300"));
+    d.employee->setText(QStringLiteral("002"));
+    d.employeeLeft();
+    m_prompt->yesNoAnswers << true; // 60 of 10 planned
+    d.BtnOkClick();
+    QCOMPARE(one(QStringLiteral("select zgxh || '|' || jhdm || '|' || pmdm || '|' || gxdm || '|' || dj from jjgzl where xh = 1")).toString(),
+             QStringLiteral("2|JH1|P2|A|3000"));
+    QCOMPARE(one(QStringLiteral("select finished from workplan where pmdm = 'P2'")).toInt(), 1);
+}
+
+void tst_piececorrection::refusals()
+{
+    // A record paid in the meantime opens empty and cannot be saved.
+    TFormXgJjgzl paid(3);
+    QVERIFY(paid.employee->text().isEmpty() && paid.name->text().isEmpty());
+    paid.BtnOkClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("不存在您录入的职工编号!"));
+    QCOMPARE(one(QStringLiteral("select sl from jjgzl where xh = 3")).toDouble(), 5.0);
+
+    // A process since removed from its product.
+    exec(QStringLiteral("update jjgzl set gxdm = 'B' where xh = 1"));
+    exec(QStringLiteral("delete from pmgx where pmdm = 'P1' and gxdm = 'B'"));
+    TFormXgJjgzl removed(1);
+    QVERIFY(removed.processName->text().isEmpty());
+    removed.BtnOkClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("请正确选择工序，您录入的工序不存在于当前产品中"));
+    removed.process->setText(QStringLiteral("A"));
+    removed.processChanged();
+    removed.quantity->setText(QStringLiteral("-1"));
+    removed.BtnOkClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("请录入数量!"));
+    removed.quantity->setText(QStringLiteral("1"));
+    removed.BtnOkClick();
+    QCOMPARE(one(QStringLiteral("select gxdm || '|' || dj from jjgzl where xh = 1")).toString(), QStringLiteral("A|1000"));
+}
+
+void tst_piececorrection::listDelete()
+{
+    exec(QStringLiteral("insert into jjgzl(xh, zgxh, jhdm, pmdm, gxdm, sl, dj, czr) values (4, 2, 'JH1', 'P1', 'B', 1, 2500, '录入员')"));
+    TFormJjgzlxg w;
+    QCOMPARE(w.ds.recordCount(), 2);
+    w.pane->grid->clearSelection();
+    w.BtnDeleteClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("请选择要删除的记录!(选择方法:按住ctrl或shift键,点相关记录)"));
+    w.pane->grid->selectAll();
+    m_prompt->yesNoAnswers << false;
+    w.BtnDeleteClick();
+    QCOMPARE(m_prompt->calls.last().text, QStringLiteral("您选择了2条记录要被删除,确认吗?"));
+    QCOMPARE(one(QStringLiteral("select count(*) from jjgzl")).toInt(), 4);
+    w.pane->grid->clearSelection();
+    w.pane->grid->selectRow(1);
+    const int chosen = w.ds.value(1, QStringLiteral("流水号")).toInt();
+    const int kept = w.ds.value(0, QStringLiteral("流水号")).toInt();
+    m_prompt->yesNoAnswers << true;
+    w.BtnDeleteClick();
+    QCOMPARE(w.ds.recordCount(), 1);
+    QCOMPARE(w.ds.fieldValue(QStringLiteral("流水号")).toInt(), kept);
+    QCOMPARE(one(QStringLiteral("select count(*) from jjgzl where xh = %1").arg(chosen)).toInt(), 0);
+    QCOMPARE(one(QStringLiteral("select count(*) from jjgzl")).toInt(), 3);
+    QVERIFY(w.pane->grid->selectedRows().isEmpty());
+}
+
+void tst_piececorrection::audit()
+{
+    TFormJjgzlrsh w;
+    QCOMPARE(w.overruns.recordCount(), 1);
+    QCOMPARE(one(QStringLiteral("select workplanid || '|' || pmdm || '|' || gxdm || '|' || gxmc || '|' || jhsl || '|' || lrsl "
+                                "from errorworkplan"), TDataModule1::ADOConnection2).toString(),
+             QStringLiteral("JH1|P1|A|裁剪|100.0|115.0"));
+    QCOMPARE(w.left->grid->gridModel()->displayText(0, 1), QStringLiteral("衬衫"));
+    QCOMPARE(m_prompt->calls.first().kind, QStringLiteral("progress"));
+    QCOMPARE(m_prompt->calls.first().title, QStringLiteral("正在审核......"));
+    QCOMPARE(m_prompt->calls.first().text, QStringLiteral("2")); // one step per plan line
+    // Every operator's records of the line's process, paid or not.
+    QCOMPARE(w.records.recordCount(), 3);
+    w.records.locate(QStringLiteral("流水号"), QStringLiteral("3"));
+    w.BtnUpdateClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("已经参与了工资计算，无法修改!"));
+
+    w.right->grid->selectAll();
+    m_prompt->yesNoAnswers << true;
+    w.BtnDeleteClick();
+    QVERIFY(m_prompt->messages().contains(QStringLiteral("张三已经参与工资计算，不能删除了！")));
+    QCOMPARE(one(QStringLiteral("select group_concat(xh) from jjgzl")).toString(), QStringLiteral("3"));
+    QCOMPARE(w.records.recordCount(), 1);
+
+    // No overrun left: both lists empty.
+    w.BtnAuditClick();
+    QCOMPARE(w.overruns.recordCount(), 0);
+    QCOMPARE(w.records.recordCount(), 0);
+}
+
+QTEST_MAIN(tst_piececorrection)
+#include "tst_piececorrection.moc"
