@@ -4,6 +4,8 @@
 #include "datastore/DataModule1.h"
 #include "datastore/ScriptedPrompt.h"
 #include "piecework/PieceCorrection.h"
+#include "piecework/forms/TFormJjgzldrll.h"
+#include "piecework/forms/TFormJjgzllr.h"
 #include "piecework/forms/TFormJjgzlrsh.h"
 #include "piecework/forms/TFormJjgzlxg.h"
 #include "piecework/forms/TFormXgJjgzl.h"
@@ -14,6 +16,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -74,6 +77,7 @@ private slots:
     void refusals();
     void listDelete();
     void audit();
+    void daysBrowser();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -240,6 +244,36 @@ void tst_piececorrection::audit()
     w.BtnAuditClick();
     QCOMPARE(w.overruns.recordCount(), 0);
     QCOMPARE(w.records.recordCount(), 0);
+}
+
+void tst_piececorrection::daysBrowser()
+{
+    // Entered yesterday by the same operator: not today's.
+    exec(QStringLiteral("insert into jjgzl(xh, zgxh, jhdm, pmdm, gxdm, sl, dj, czr, lrrq) values "
+                        "(5, 2, 'JH1', 'P1', 'B', 2, 2500, '录入员', datetime('now', 'localtime', '-1 day'))"));
+    TFormJjgzldrll w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("当日计件工作量浏览"));
+    QCOMPARE(w.ds.recordCount(), 1);
+    QCOMPARE(w.ds.fieldValue(QStringLiteral("流水号")).toInt(), 1);
+    GridModel *m = w.pane->grid->gridModel();
+    QCOMPARE(m->displayText(0, 2), QStringLiteral("一车间"));
+    QCOMPARE(m->displayText(0, 4), QStringLiteral("衬衫"));
+    QCOMPARE(m->footerText(7), QStringLiteral("合计"));
+    QCOMPARE(m->footerText(8), QStringLiteral("7.40"));
+    w.pane->grid->clearSelection();
+    w.pane->grid->selectRow(0);
+    m_prompt->yesNoAnswers << true;
+    w.BtnDeleteClick();
+    QCOMPARE(w.ds.recordCount(), 0);
+    QCOMPARE(one(QStringLiteral("select count(*) from jjgzl where xh in (1, 5)")).toInt(), 1);
+    QCOMPARE(m->footerText(8), QStringLiteral("0.00"));
+
+    // The single-record entry opens the browser beside it.
+    TFormJjgzllr entry;
+    entry.findChild<QPushButton *>(QStringLiteral("BtnBrowse"))->click();
+    auto *browser = entry.findChild<TFormJjgzldrll *>();
+    QVERIFY(browser);
+    QVERIFY(browser->isWindow());
 }
 
 QTEST_MAIN(tst_piececorrection)

@@ -7,6 +7,7 @@
 #include "datastore/Prompt.h"
 #include "employees/forms/TFormZgxxxg.h"
 #include "piecework/PieceEntry.h"
+#include "piecework/forms/TFormJjgzldrll.h"
 #include "production/TChanPin.h"
 #include "production/TCj.h"
 #include "production/TGx.h"
@@ -121,8 +122,12 @@ TFormJjgzllr::TFormJjgzllr(QWidget *parent) : QWidget(parent)
     connect(save, &QPushButton::clicked, this, &TFormJjgzllr::BtnSaveClick);
     connect(cancel, &QPushButton::clicked, this, &TFormJjgzllr::ResetEntry);
     connect(back, &QPushButton::clicked, this, &QWidget::close);
-    connect(browse, &QPushButton::clicked, this, [] {
-        Ui::prompt().message(QStringLiteral("\"浏览当日录入\"功能暂未提供，请等待后续版本。"), QString(), Prompt::Icon::Information);
+    connect(browse, &QPushButton::clicked, this, [this] {
+        // The day's browser, beside the entry as a window of its own.
+        auto *w = new TFormJjgzldrll(this);
+        w->setWindowFlag(Qt::Window);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
     });
 
     auto *group = new QGroupBox(QStringLiteral("计件工资数据录入"), this);
