@@ -6,6 +6,7 @@
 #include "piecework/PieceCorrection.h"
 #include "piecework/forms/TFormJjgzldrll.h"
 #include "piecework/forms/TFormJjgzllr.h"
+#include "piecework/forms/TFormJjgzllr1.h"
 #include "piecework/forms/TFormJjgzlrsh.h"
 #include "piecework/forms/TFormJjgzlxg.h"
 #include "piecework/forms/TFormXgJjgzl.h"
@@ -15,7 +16,9 @@
 
 #include <QDateEdit>
 #include <QLabel>
+#include <QBrush>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QtTest>
@@ -78,6 +81,27 @@ private slots:
     void listDelete();
     void audit();
     void daysBrowser();
+    void sheetCheck();
+    void sheetSave();
+
+private:
+    // A collection-sheet page on the line (JH1, P1), process, workplace 01.
+    void fillHeader(TFormJjgzllr1 &w, const QString &process)
+    {
+        w.plan->showPopup();
+        QVERIFY(w.plan->pick(0));
+        QVERIFY(w.process->setKey(process));
+        QVERIFY(w.workshop->setKey(QStringLiteral("01")));
+    }
+    void addRow(TFormJjgzllr1 &w, const QString &number, const QString &quantity)
+    {
+        GridModel *m = w.pane->grid->gridModel();
+        QVERIFY(w.rows->insert());
+        const int row = w.rows->recordCount() - 1;
+        QVERIFY(m->setData(m->index(row, 0), number, Qt::EditRole));
+        QVERIFY(m->setData(m->index(row, 1), quantity, Qt::EditRole));
+        QVERIFY(w.rows->post());
+    }
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -274,6 +298,116 @@ void tst_piececorrection::daysBrowser()
     auto *browser = entry.findChild<TFormJjgzldrll *>();
     QVERIFY(browser);
     QVERIFY(browser->isWindow());
+}
+
+void tst_piececorrection::sheetCheck()
+{
+    TFormJjgzllr1 w;
+    addRow(w, QStringLiteral("001"), QStringLiteral("10"));
+    w.BtnCheckClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("请录入生产计划!"));
+    fillHeader(w, QStringLiteral("B"));
+    QCOMPARE(w.productName->text(), QStringLiteral("衬衫"));
+    QCOMPARE(w.price->text(), QStringLiteral("0.25"));
+    QCOMPARE(w.planned->text(), QStringLiteral("100"));
+    QCOMPARE(w.recorded->text(), QStringLiteral("0"));
+    addRow(w, QStringLiteral("002"), QStringLiteral("20"));
+    QCOMPARE(w.rows->value(1, QStringLiteral("姓名")).toString(), QStringLiteral("李四"));
+    QCOMPARE(w.rows->value(1, QStringLiteral("金额")).toDouble(), 5.0);
+
+    struct Case { const char *quantity; const char *count; bool passes; const char *line; };
+    const Case cases[] = {
+        {"25", "2", false, "数量合计不符:您录入的数据合计为30"},
+        {"30", "3", false, "记录数目合计不符:您录入的记录条数为2"},
+        {"30", "2", true, "可以保存"},
+        {"0", "0", true, "没有录入记录数合计，系统无法进行记录数校验!"},
+    };
+    for (const Case &c : cases) {
+        m_prompt->clear();
+        w.pageQuantity->setText(QLatin1String(c.quantity));
+        w.pageCount->setText(QLatin1String(c.count));
+        w.BtnCheckClick();
+        QVERIFY2(w.memo->toPlainText().contains(QString::fromUtf8(c.line)), qPrintable(w.memo->toPlainText()));
+        QCOMPARE(w.saveButton->isEnabled(), c.passes);
+    }
+    // Totals left at 0 warn twice but do not stop saving.
+    QCOMPARE(m_prompt->messages(), (QStringList{QStringLiteral("您没有录入本页数量合计，系统将无法进行数量校验!"),
+                                                QStringLiteral("您没有录入记录数合计，系统将无法进行记录数校验!")}));
+
+    // An unknown employee and a zero quantity mark their rows and block saving.
+    m_prompt->clear();
+    addRow(w, QStringLiteral("999"), QStringLiteral("0"));
+    QCOMPARE(m_prompt->messages(), QStringList{QStringLiteral("无此职工!")});
+    w.BtnCheckClick();
+    QCOMPARE(w.rows->value(2, QStringLiteral("操作人")).toString(), QStringLiteral("无此职工;数量应大于零"));
+    QVERIFY(w.memo->toPlainText().contains(QStringLiteral("职工编号999:无此职工;数量应大于零")));
+    QVERIFY(!w.saveButton->isEnabled());
+    GridModel *m = w.pane->grid->gridModel();
+    QCOMPARE(m->data(m->index(2, 0), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+    QVERIFY(!m->data(m->index(0, 0), Qt::ForegroundRole).isValid());
+
+    // Recorded 115 of 100 for process A: a warning only.
+    m_prompt->clear();
+    TFormJjgzllr1 over;
+    fillHeader(over, QStringLiteral("A"));
+    QCOMPARE(over.recorded->text(), QStringLiteral("115"));
+    addRow(over, QStringLiteral("001"), QStringLiteral("1"));
+    over.pageQuantity->setText(QStringLiteral("1"));
+    over.pageCount->setText(QStringLiteral("1"));
+    over.BtnCheckClick();
+    QCOMPARE(m_prompt->messages(), QStringList{QStringLiteral("算上本次录入，本工序的录入数量已经超过了计划数量，请特别注意!")});
+    QVERIFY(over.memo->toPlainText().startsWith(QStringLiteral("红色警报：")));
+    QVERIFY(over.saveButton->isEnabled());
+    // Neither page may be closed while it holds rows.
+    QVERIFY(!w.close());
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("还存在没有保存的数据,不能退出!如果不想保存，请先删除录入的数据，然后再退出。"));
+    m_prompt->yesNoAnswers << true << true;
+    w.BtnDeleteAllClick();
+    over.BtnDeleteAllClick();
+    QCOMPARE(m_prompt->calls.last().text, QStringLiteral("您要删除所有录入的数据,确认吗?"));
+    QVERIFY(w.close());
+}
+
+void tst_piececorrection::sheetSave()
+{
+    exec(QStringLiteral("insert into zgqk(xh, bh, xm) values (3, '003', '王五')"));
+    TFormJjgzllr1 w;
+    fillHeader(w, QStringLiteral("B"));
+    w.workDate->setDate(QDate(2024, 3, 9));
+    addRow(w, QStringLiteral("001"), QStringLiteral("10"));
+    addRow(w, QStringLiteral("003"), QStringLiteral("5"));
+    addRow(w, QStringLiteral("002"), QStringLiteral("20"));
+    w.pageQuantity->setText(QStringLiteral("35"));
+    w.pageCount->setText(QStringLiteral("3"));
+    w.BtnCheckClick();
+    QVERIFY(w.saveButton->isEnabled());
+    // The employee 003 leaves the file between the check and the save.
+    exec(QStringLiteral("delete from zgqk where xh = 3"));
+    w.BtnSaveClick();
+    QCOMPARE(one(QStringLiteral("select count(*) from jjgzl where gxdm = 'B'")).toInt(), 2);
+    QCOMPARE(one(QStringLiteral("select group_concat(zgxh || ':' || sl || ':' || dj || ':' || cjdm || ':' || jhdm || ':' || pmdm || ':' || "
+                                "gzrq || ':' || czr, ',') from (select * from jjgzl where gxdm = 'B' order by zgxh)")).toString(),
+             QStringLiteral("1:10.0:2500:01:JH1:P1:2024-03-09 00:00:00:录入员,2:20.0:2500:01:JH1:P1:2024-03-09 00:00:00:录入员"));
+    // The failed row stays, marked; saving again stores nothing twice.
+    QCOMPARE(w.rows->recordCount(), 1);
+    QCOMPARE(w.rows->value(0, QStringLiteral("操作人")).toString(), QStringLiteral("保存失败"));
+    QVERIFY(!m_prompt->messages().contains(QStringLiteral("保存成功!")));
+    w.BtnSaveClick();
+    QCOMPARE(one(QStringLiteral("select count(*) from jjgzl where gxdm = 'B'")).toInt(), 2);
+    QVERIFY(!w.close());
+
+    // The last row fixed: the page empties and starts over.
+    GridModel *m = w.pane->grid->gridModel();
+    QVERIFY(m->setData(m->index(0, 0), QStringLiteral("002"), Qt::EditRole));
+    QVERIFY(w.rows->post());
+    w.BtnSaveClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("保存成功!"));
+    QCOMPARE(w.rows->recordCount(), 0);
+    QCOMPARE(w.pageQuantity->text(), QStringLiteral("0"));
+    QCOMPARE(w.pageCount->text(), QStringLiteral("0"));
+    QVERIFY(!w.saveButton->isEnabled());
+    QCOMPARE(one(QStringLiteral("select count(*) from jjgzl where gxdm = 'B'")).toInt(), 3);
+    QVERIFY(w.close());
 }
 
 QTEST_MAIN(tst_piececorrection)

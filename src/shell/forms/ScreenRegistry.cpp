@@ -9,6 +9,7 @@
 #include "payroll/forms/TFormGzyd.h"
 #include "piecework/forms/TFormJjgzllr.h"
 #include "shell/forms/TFormBmCzy.h"
+#include "piecework/forms/TFormJjgzllr1.h"
 #include "piecework/forms/TFormJjgzlrsh.h"
 #include "piecework/forms/TFormJjgzlxg.h"
 #include "shell/forms/TFormScsxgzl.h"
@@ -69,6 +70,7 @@ void registerAll()
     add(QStringLiteral("ActionBumen"), [](QWidget *p) { return new TFormBmCzy(TFormBmCzy::Kind::Departments, p); });
     add(QStringLiteral("ActionCzy"), [](QWidget *p) { return new TFormBmCzy(TFormBmCzy::Kind::Operators, p); });
     add(QStringLiteral("ActionPermission"), [](QWidget *p) { return new TFormPermission(p); });
+    add(QStringLiteral("ActionJjgzlr1"), [](QWidget *p) { return new TFormJjgzllr1(p); });
     add(QStringLiteral("ActionJjgzlxg"), [](QWidget *p) { return new TFormJjgzlxg(p); });
     add(QStringLiteral("ActionJjgzlrsh"), [](QWidget *p) { return new TFormJjgzlrsh(p); });
     add(QStringLiteral("ActionScsxgzl"), [](QWidget *p) { return new TFormScsxgzl(p); });

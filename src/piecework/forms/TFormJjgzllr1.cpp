@@ -1,0 +1,419 @@
+#include "TFormJjgzllr1.h"
+
+#include "TFormJjgzldrll.h"
+
+#include "datastore/AppContext.h"
+#include "datastore/DataModule1.h"
+#include "datastore/DbError.h"
+#include "datastore/Prompt.h"
+#include "piecework/CollectionSheet.h"
+#include "production/TChanPin.h"
+#include "production/TGx.h"
+#include "production/TWorkPlan.h"
+#include "production/TZg.h"
+#include "widgets/GridModel.h"
+#include "widgets/GridPane.h"
+#include "widgets/LookupEdit.h"
+
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace {
+QLineEdit *shown(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+QString plain(double v)
+{
+    QString s = QString::number(v, 'f', 4);
+    while (s.contains(u'.') && (s.endsWith(u'0') || s.endsWith(u'.')))
+        s.chop(1);
+    return s;
+}
+const QString NumberField = QStringLiteral("职工编号");
+const QString QuantityField = QStringLiteral("数量");
+const QString NameField = QStringLiteral("姓名");
+const QString AmountField = QStringLiteral("金额");
+const QString ResultField = QStringLiteral("操作人");
+} // namespace
+
+TFormJjgzllr1::TFormJjgzllr1(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FormJjgzllr1"));
+    setWindowTitle(QStringLiteral("计件工资数据采集表录入(注意：请按页录入采集表,每录入完毕一页后,校验并保存.)"));
+
+    plan = new LookupEdit(this);
+    plan->setObjectName(QStringLiteral("EditJhdm"));
+    productName = shown(this, "EditPm");
+    productCode = shown(this, "EditPmdm");
+    productCode->hide();
+    process = new LookupEdit(this);
+    process->setObjectName(QStringLiteral("EditGxdm"));
+    processName = shown(this, "EditGxmc");
+    price = shown(this, "EditDj");
+    workshop = new LookupEdit(this);
+    workshop->setObjectName(QStringLiteral("EditCjdm"));
+    workDate = new QDateEdit(QDate::currentDate(), this);
+    workDate->setObjectName(QStringLiteral("DateGzrq"));
+    workDate->setCalendarPopup(true);
+    workDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    planned = shown(this, "EditJhsl");
+    recorded = shown(this, "EditYlrsl");
+
+    auto *header = new QGroupBox(QStringLiteral("1. 录入采集表表头信息"), this);
+    auto *hg = new QGridLayout(header);
+    auto add = [hg, header](int r, int c, const QString &label, QWidget *w) {
+        hg->addWidget(new QLabel(label, header), r, c);
+        hg->addWidget(w, r, c + 1);
+    };
+    add(0, 0, QStringLiteral("生产计划："), plan);
+    add(0, 2, QStringLiteral("品名:"), productName);
+    add(1, 0, QStringLiteral("工序代码:"), process);
+    add(1, 2, QStringLiteral("工序名称:"), processName);
+    add(2, 0, QStringLiteral("单价(元):"), price);
+    add(2, 2, QStringLiteral("工作地点:"), workshop);
+    add(3, 0, QStringLiteral("工作日期:"), workDate);
+    add(4, 0, QStringLiteral("本工序计划生产数量"), planned);
+    add(4, 2, QStringLiteral("本工序已录入数量"), recorded);
+
+    page = MakeMemTable({{NumberField, QStringLiteral("text"), 15, true},
+                         {QuantityField, QStringLiteral("double"), 0, true},
+                         {NameField, QStringLiteral("text"), 8},
+                         {AmountField, QStringLiteral("double"), 0},
+                         {ResultField, QStringLiteral("text"), 50}});
+    rows = std::make_unique<DataSet>(page->connectionName());
+    rows->setTable(page->tableName());
+    rows->open();
+    pane = new GridPane(rows.get(),
+                        {GridColumn::text(NumberField, QStringLiteral("职工编号"), 10),
+                         GridColumn::text(QuantityField, QStringLiteral("数量"), 8).as(GridColumn::Kind::Number),
+                         GridColumn::text(NameField, QStringLiteral("姓名"), 8).ro(),
+                         GridColumn::text(AmountField, QStringLiteral("金额"), 10).as(GridColumn::Kind::Number).ro(),
+                         GridColumn::text(ResultField, QStringLiteral("校验结果"), 20).ro()},
+                        DBNavigator::Moves | DBNavigator::Insert | DBNavigator::Delete | DBNavigator::Post | DBNavigator::Cancel,
+                        QStringLiteral("wwDBGrid1"), this);
+    pane->grid->setRowColour([this](int row) {
+        return rows->value(row, ResultField).toString().isEmpty() ? QColor() : QColor(Qt::red);
+    });
+    connect(rows.get(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &from, const QModelIndex &to) {
+                // Only an operator's edit of one cell; the name and amount written below change others.
+                if (m_inCellChange || from.column() != to.column() || from.row() != to.row())
+                    return;
+                m_inCellChange = true;
+                cellChanged(from.row(), from.column());
+                m_inCellChange = false;
+            });
+    auto *deleteAll = new QPushButton(QStringLiteral("全部删除"), this);
+    deleteAll->setObjectName(QStringLiteral("BtnDeleteAll"));
+    connect(deleteAll, &QPushButton::clicked, this, &TFormJjgzllr1::BtnDeleteAllClick);
+    auto *detail = new QGroupBox(QStringLiteral("2.录入本页采集表详细数据"), this);
+    auto *dl = new QVBoxLayout(detail);
+    dl->addWidget(pane, 1);
+    auto *dlb = new QHBoxLayout;
+    dlb->addStretch();
+    dlb->addWidget(deleteAll);
+    dl->addLayout(dlb);
+
+    pageQuantity = new QLineEdit(QStringLiteral("0"), this);
+    pageQuantity->setObjectName(QStringLiteral("EditBysl"));
+    auto *qv = new QDoubleValidator(0, 1e12, 4, pageQuantity);
+    qv->setNotation(QDoubleValidator::StandardNotation);
+    pageQuantity->setValidator(qv);
+    pageCount = new QLineEdit(QStringLiteral("0"), this);
+    pageCount->setObjectName(QStringLiteral("EditByjls"));
+    pageCount->setValidator(new QIntValidator(0, 1000000, pageCount));
+    auto *totals = new QGroupBox(QStringLiteral("3.录入本页校验和,用于校验录入的准确性"), this);
+    auto *tl = new QHBoxLayout(totals);
+    tl->addWidget(new QLabel(QStringLiteral("本页数量合计:"), totals));
+    tl->addWidget(pageQuantity);
+    tl->addWidget(new QLabel(QStringLiteral("本页记录数合计:"), totals));
+    tl->addWidget(pageCount);
+
+    checkButton = new QPushButton(QStringLiteral("4.校验&V"), this);
+    checkButton->setObjectName(QStringLiteral("BtnCheck"));
+    saveButton = new QPushButton(QStringLiteral("5.保存&S"), this);
+    saveButton->setObjectName(QStringLiteral("BtnSave"));
+    saveButton->setEnabled(false);
+    auto *browse = new QPushButton(QStringLiteral("当日录入浏览"), this);
+    browse->setObjectName(QStringLiteral("BtnBrowse"));
+    connect(checkButton, &QPushButton::clicked, this, &TFormJjgzllr1::BtnCheckClick);
+    connect(saveButton, &QPushButton::clicked, this, &TFormJjgzllr1::BtnSaveClick);
+    connect(browse, &QPushButton::clicked, this, &TFormJjgzllr1::BtnBrowseClick);
+    memo = new QPlainTextEdit(this);
+    memo->setObjectName(QStringLiteral("Memo1"));
+    memo->setReadOnly(true);
+    auto *help = new QLabel(QStringLiteral("说明：请按照1、2、3、4、5的顺序操作，在步骤3您可以录入本页采集表的数量合计和记录数合计，以便校验是否录入错误。"), this);
+    help->setWordWrap(true);
+    status = new QLabel(QStringLiteral("提示:每录入完毕一页，不要忘记做个标记在采集表上，防止重复录入。"), this);
+    status->setObjectName(QStringLiteral("StatusPanel3"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(browse);
+    buttons->addStretch();
+    buttons->addWidget(checkButton);
+    buttons->addWidget(saveButton);
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(header);
+    l->addWidget(detail, 1);
+    l->addWidget(totals);
+    l->addLayout(buttons);
+    l->addWidget(memo);
+    l->addWidget(help);
+    l->addWidget(status);
+
+    plan->setQuery(TDataModule1::ADOConnection1,
+                   QStringLiteral("select id, pmdm, amount from workplan where finished = false order by id, pmdm"),
+                   {QStringLiteral("计划代码"), QStringLiteral("生产产品代码"), QStringLiteral("生产数量")}, 0, 0);
+    workshop->setQuery(TDataModule1::ADOConnection1, QStringLiteral("select dm, mc, fzr, bz from chejian"),
+                       {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("负责人"), QStringLiteral("备注")}, 0, 1);
+    connect(plan, &LookupEdit::keyChanged, this, &TFormJjgzllr1::planLeft);
+    connect(process, &LookupEdit::keyChanged, this, &TFormJjgzllr1::processChanged);
+    for (QWidget *w : QList<QWidget *>{plan->lineEdit(), process->lineEdit(), workshop->lineEdit(),
+                                       static_cast<QWidget *>(workDate), pageQuantity, pageCount})
+        w->installEventFilter(this);
+    resize(820, 680);
+}
+
+void TFormJjgzllr1::planLeft()
+{
+    TWorkPlan line;
+    line.ID = plan->key();
+    line.Pmdm = plan->currentRow().value(1);
+    try {
+        line.GetJhxx();
+    } catch (const DbError &) {
+        return;
+    }
+    planned->setText(plain(line.amount));
+    productCode->setText(line.Pmdm);
+    TChanPin p;
+    p.Dm = line.Pmdm;
+    try {
+        p.GetCPxx();
+    } catch (const DbError &) {
+        return;
+    }
+    productName->setText(p.Mc);
+    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    q.prepare(QStringLiteral("select gxdm, gxmc, dj / 10000.0 from pmgx where pmdm = ? order by gxdm"));
+    q.addBindValue(line.Pmdm);
+    QList<QStringList> list;
+    if (q.exec())
+        while (q.next())
+            list << QStringList{q.value(0).toString(), q.value(1).toString(), plain(q.value(2).toDouble())};
+    const QSignalBlocker b(process);
+    process->setRows(list, {QStringLiteral("工序代码"), QStringLiteral("工序名称"), QStringLiteral("单价")}, 0, 0);
+    process->setKey(QString());
+    processName->clear();
+    price->clear();
+    recorded->clear();
+}
+
+void TFormJjgzllr1::processChanged()
+{
+    TGx g;
+    g.pmdm = productCode->text();
+    g.gxdm = process->key();
+    try {
+        g.GetGxxx();
+    } catch (const DbError &) {
+        return;
+    }
+    processName->setText(g.gxmc);
+    price->setText(g.gxmc.isEmpty() ? QString() : plain(g.dj));
+    TWorkPlan line;
+    line.ID = plan->key();
+    line.Pmdm = productCode->text();
+    try {
+        recorded->setText(plain(line.GetLrsl(g.gxdm)));
+    } catch (const DbError &) {
+    }
+}
+
+void TFormJjgzllr1::cellChanged(int row, int column)
+{
+    if (column == rows->fieldIndex(NumberField)) {
+        const QString typed = rows->value(row, NumberField).toString().trimmed();
+        TZg z;
+        z.bh = typed;
+        try {
+            z.GetZgxx();
+        } catch (const DbError &) {
+            return;
+        }
+        rows->setFieldValue(NameField, z.xm.isEmpty() ? QVariant() : QVariant(z.xm));
+        if (z.xm.isEmpty() && !typed.isEmpty())
+            Ui::prompt().message(QStringLiteral("无此职工!"));
+    } else if (column == rows->fieldIndex(QuantityField)) {
+        bool ok = false, priceOk = false;
+        const double q = rows->value(row, QuantityField).toString().toDouble(&ok);
+        const double p = price->text().toDouble(&priceOk);
+        if (ok && priceOk)
+            rows->setFieldValue(AmountField, q * p);
+    }
+}
+
+bool TFormJjgzllr1::postPending()
+{
+    if (rows->state() == DataSet::State::Edit || rows->state() == DataSet::State::Insert) {
+        if (!rows->post()) {
+            rows->cancel();
+            return false;
+        }
+    }
+    return true;
+}
+
+void TFormJjgzllr1::BtnCheckClick()
+{
+    postPending();
+    memo->clear();
+    CollectionSheet::Header h;
+    h.planId = plan->key();
+    h.processCode = process->key();
+    h.workshopCode = workshop->key();
+    h.planned = planned->text().toDouble();
+    h.recorded = recorded->text().toDouble();
+    QList<CollectionSheet::Row> list;
+    QList<qint64> ids;
+    {
+        QSqlQuery q(page->database());
+        q.exec(QStringLiteral("select rowid, 职工编号, 数量, 姓名 from mem order by rowid"));
+        while (q.next()) {
+            ids << q.value(0).toLongLong();
+            list << CollectionSheet::Row{q.value(1).toString(), q.value(2).toDouble(), q.value(3).toString(), QString()};
+        }
+    }
+    const CollectionSheet::CheckReport r = CollectionSheet::check(h, list, pageQuantity->text().toDouble(), pageCount->text().toInt());
+    for (const QString &m : r.messages)
+        Ui::prompt().message(m);
+    switch (r.focus) {
+    case CollectionSheet::Field::Plan: plan->setFocus(); break;
+    case CollectionSheet::Field::Process: process->setFocus(); break;
+    case CollectionSheet::Field::Workshop: workshop->setFocus(); break;
+    case CollectionSheet::Field::None: break;
+    }
+    if (r.focus == CollectionSheet::Field::None && !list.isEmpty()) {
+        QSqlQuery u(page->database());
+        u.prepare(QStringLiteral("update mem set 操作人 = ? where rowid = ?"));
+        for (int i = 0; i < list.size(); ++i) {
+            u.addBindValue(list[i].result.isEmpty() ? QVariant() : QVariant(list[i].result));
+            u.addBindValue(ids[i]);
+            u.exec();
+        }
+        rows->refresh();
+    }
+    memo->setPlainText(r.memo.join(u'\n'));
+    saveButton->setEnabled(r.passed);
+}
+
+void TFormJjgzllr1::BtnSaveClick()
+{
+    postPending();
+    CollectionSheet::Header h;
+    h.planId = plan->key();
+    h.productCode = productCode->text();
+    h.processCode = process->key();
+    h.workshopCode = workshop->key();
+    h.workDate = workDate->date();
+    h.price = price->text().toDouble();
+    QList<CollectionSheet::Row> list;
+    QList<qint64> ids;
+    {
+        QSqlQuery q(page->database());
+        q.exec(QStringLiteral("select rowid, 职工编号, 数量, 姓名, 操作人 from mem order by rowid"));
+        while (q.next()) {
+            ids << q.value(0).toLongLong();
+            list << CollectionSheet::Row{q.value(1).toString(), q.value(2).toDouble(), q.value(3).toString(), q.value(4).toString()};
+        }
+    }
+    if (list.isEmpty())
+        return;
+    const QList<bool> stored = CollectionSheet::save(h, list, Globals().operatorName);
+    // Stored rows leave the page at once, so a second save cannot store them twice.
+    QSqlQuery u(page->database());
+    for (int i = 0; i < list.size(); ++i) {
+        if (stored[i]) {
+            u.prepare(QStringLiteral("delete from mem where rowid = ?"));
+            u.addBindValue(ids[i]);
+        } else {
+            u.prepare(QStringLiteral("update mem set 操作人 = ? where rowid = ?"));
+            u.addBindValue(list[i].result);
+            u.addBindValue(ids[i]);
+        }
+        u.exec();
+    }
+    rows->refresh();
+    if (rows->recordCount() == 0) {
+        pageQuantity->setText(QStringLiteral("0"));
+        pageCount->setText(QStringLiteral("0"));
+        checkButton->setEnabled(true);
+        saveButton->setEnabled(false);
+        Ui::prompt().message(QStringLiteral("保存成功!"));
+    }
+}
+
+void TFormJjgzllr1::BtnDeleteAllClick()
+{
+    if (!Ui::prompt().askYesNo(QStringLiteral("您要删除所有录入的数据,确认吗?")))
+        return;
+    if (rows->state() != DataSet::State::Browse)
+        rows->cancel();
+    QSqlQuery(page->database()).exec(QStringLiteral("delete from mem"));
+    rows->refresh();
+}
+
+void TFormJjgzllr1::BtnBrowseClick()
+{
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("当日计件工作量浏览"));
+    auto *browser = new TFormJjgzldrll(&dialog);
+    auto *l = new QVBoxLayout(&dialog);
+    l->addWidget(browser);
+    dialog.resize(browser->size());
+    dialog.exec();
+}
+
+void TFormJjgzllr1::closeEvent(QCloseEvent *event)
+{
+    postPending();
+    if (rows->recordCount() > 0) {
+        Ui::prompt().message(QStringLiteral("还存在没有保存的数据,不能退出!如果不想保存，请先删除录入的数据，然后再退出。"));
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+bool TFormJjgzllr1::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter moves to the next field, except inside the grid and an open picker.
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (auto *lookup = qobject_cast<LookupEdit *>(watched->parent()); lookup && lookup->isPopupVisible())
+                return QWidget::eventFilter(watched, event);
+            focusNextChild();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

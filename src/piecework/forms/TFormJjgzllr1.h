@@ -1,0 +1,62 @@
+#pragma once
+
+#include "datastore/DataSet.h"
+#include "datastore/MemTable.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class GridPane;
+class LookupEdit;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// "计件工资数据采集表录入": a page of a collection sheet at once: the header,
+// the rows and the page totals; checked, then saved as one record per row.
+class TFormJjgzllr1 final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFormJjgzllr1(QWidget *parent = nullptr);
+
+    LookupEdit *plan;
+    QLineEdit *productName;
+    QLineEdit *productCode;   // hidden
+    LookupEdit *process;
+    QLineEdit *processName;
+    QLineEdit *price;
+    LookupEdit *workshop;
+    QDateEdit *workDate;
+    QLineEdit *planned;
+    QLineEdit *recorded;
+    QLineEdit *pageQuantity;
+    QLineEdit *pageCount;
+    QPushButton *checkButton;
+    QPushButton *saveButton;
+    QPlainTextEdit *memo;
+    QLabel *status;
+
+    std::unique_ptr<MemTable> page;
+    std::unique_ptr<DataSet> rows;
+    GridPane *pane;
+
+    void planLeft();
+    void processChanged();
+    void BtnCheckClick();
+    void BtnSaveClick();
+    void BtnDeleteAllClick();
+    void BtnBrowseClick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void cellChanged(int row, int column);
+    bool postPending();
+    bool m_inCellChange = false;
+};
