@@ -9,7 +9,9 @@
 #include "production/forms/TFormCpdmwh.h"
 #include "production/forms/TFormCpgxsz.h"
 #include "production/forms/TFormCygxsz.h"
+#include "production/forms/TFormGjcs.h"
 #include "production/forms/TFormGxgjllb.h"
+#include "widgets/LookupEdit.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -68,6 +70,7 @@ private slots:
     void postsShowProcessName();
     void companyEmptyAndSeveralRows();
     void companyPicture();
+    void repriceLine();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -314,6 +317,56 @@ void tst_productionforms::companyPicture()
     QVERIFY(m_prompt->messages().last().startsWith(QStringLiteral("公司图片无法显示(只能显示JPEG图片): ")));
     QCOMPARE(w.ds.state(), DataSet::State::Edit);
     QVERIFY(w.findChild<QLabel *>(QStringLiteral("ImagePicture"))->pixmap().isNull());
+}
+
+void tst_productionforms::repriceLine()
+{
+    for (const char *sql : {"insert into pinming(dm, mc) values ('P1', '衬衫')",
+                            "insert into pinming(dm, mc) values ('P2', '裤子')",
+                            "insert into pmgx(pmdm, gxdm, gxmc, dj) values ('P1', 'A', '裁剪', 5000)",
+                            "insert into pmgx(pmdm, gxdm, gxmc, dj) values ('P1', 'B', '缝制', 5000)",
+                            "insert into zgqk(xh, bh, xm) values (1, '001', '张三')",
+                            "insert into plan(id, rq) values ('JH1', '20240301')",
+                            "insert into plan(id, rq) values ('JH2', '20240302')",
+                            "insert into workplan(id, pmdm, amount) values ('JH1', 'P1', 100)",
+                            "insert into workplan(id, pmdm, amount) values ('JH2', 'P1', 100)",
+                            "insert into workplan(id, pmdm, amount) values ('JH1', 'P2', 100)",
+                            // unpaid, paid, another line, a process since removed
+                            "insert into jjgzl(xh, zgxh, jhdm, pmdm, gxdm, sl, dj) values (1, 1, 'JH1', 'P1', 'A', 10, 5000)",
+                            "insert into jjgzl(xh, zgxh, jhdm, pmdm, gxdm, sl, dj, yxbz) values (2, 1, 'JH1', 'P1', 'A', 10, 5000, false)",
+                            "insert into jjgzl(xh, zgxh, jhdm, pmdm, gxdm, sl, dj) values (3, 1, 'JH2', 'P1', 'A', 10, 5000)",
+                            "insert into jjgzl(xh, zgxh, jhdm, pmdm, gxdm, sl, dj) values (4, 1, 'JH1', 'P1', 'C', 10, 5000)"})
+        exec(QString::fromUtf8(sql));
+    TFormGjcs w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("工价重算"));
+    w.BtnRedoClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("请选择产品代码"));
+    QVERIFY(w.product->setKey(QStringLiteral("P1")));
+    QCOMPARE(w.processes.recordCount(), 2);
+    w.BtnRedoClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("请选择生产计划代码"));
+    QVERIFY(w.plan->setKey(QStringLiteral("JH1")));
+    QCOMPARE(w.records.recordCount(), 3);
+
+    exec(QStringLiteral("update pmgx set dj = 6000 where pmdm = 'P1' and gxdm = 'A'"));
+    m_prompt->yesNoAnswers << false;
+    w.BtnRedoClick();
+    QCOMPARE(m_prompt->calls.last().text, QStringLiteral("确认要重算吗?"));
+    QCOMPARE(one(QStringLiteral("select dj from jjgzl where xh = 1")).toInt(), 5000);
+    m_prompt->yesNoAnswers << true;
+    w.BtnRedoClick();
+    QCOMPARE(w.status->text(), QStringLiteral("重算成功!"));
+    QCOMPARE(one(QStringLiteral("select group_concat(xh || ':' || dj, ',') from (select * from jjgzl order by xh)")).toString(),
+             QStringLiteral("1:6000,2:5000,3:5000,4:5000"));
+
+    // A line without unpaid records: nothing changes and no success text.
+    exec(QStringLiteral("update jjgzl set yxbz = false where jhdm = 'JH2'"));
+    QVERIFY(w.plan->setKey(QStringLiteral("JH2")));
+    exec(QStringLiteral("update pmgx set dj = 7000 where pmdm = 'P1' and gxdm = 'A'"));
+    m_prompt->yesNoAnswers << true;
+    w.BtnRedoClick();
+    QVERIFY(w.status->text().isEmpty());
+    QCOMPARE(one(QStringLiteral("select dj from jjgzl where xh = 3")).toInt(), 5000);
 }
 
 QTEST_MAIN(tst_productionforms)

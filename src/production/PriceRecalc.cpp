@@ -1,0 +1,49 @@
+#include "PriceRecalc.h"
+
+#include "datastore/DataModule1.h"
+#include "datastore/Uglobal.h"
+
+#include <QSqlQuery>
+
+namespace PriceRecalc {
+
+int unpaidCount(const QString &planId, const QString &productCode)
+{
+    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    q.prepare(QStringLiteral("select count(*) from jjgzl where jhdm = ? and pmdm = ? and yxbz = true"));
+    q.addBindValue(planId);
+    q.addBindValue(productCode);
+    return q.exec() && q.next() ? q.value(0).toInt() : -1;
+}
+
+bool reprice(const QString &planId, const QString &productCode)
+{
+    QString res;
+    SqlStatement records(TDataModule1::ADOConnection1);
+    OpenSql(QStringLiteral("select xh, pmdm, gxdm from jjgzl where jhdm = ? and pmdm = ? and yxbz = true"), res, records,
+            {planId, productCode});
+    if (res != Success)
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(TDataModule1::ADOConnection1, false);
+    QSqlQuery tx(db);
+    if (!tx.exec(QStringLiteral("begin immediate")))
+        return false;
+    SqlStatement price(TDataModule1::ADOConnection1);
+    SqlStatement update(TDataModule1::ADOConnection1);
+    for (; !records.eof(); records.next()) {
+        OpenSql(QStringLiteral("select dj from pmgx where pmdm = ? and gxdm = ?"), res, price,
+                {records.value(1), records.value(2)});
+        if (res != Success || price.recordCount() != 1)
+            continue;
+        // Only a record still unpaid now is repriced.
+        ExecSql(QStringLiteral("update jjgzl set dj = ? where xh = ? and yxbz = true"), res, update,
+                {price.value(0), records.value(0)});
+    }
+    if (!tx.exec(QStringLiteral("commit"))) {
+        QSqlQuery(db).exec(QStringLiteral("rollback"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace PriceRecalc
