@@ -9,7 +9,10 @@
 #include "production/forms/TFormCpdmwh.h"
 #include "production/forms/TFormCpgxsz.h"
 #include "production/forms/TFormCygxsz.h"
+#include "production/WorkAmountSheet.h"
 #include "production/forms/TFormGjcs.h"
+#include "production/forms/TFormOrderFormWorkAmount.h"
+#include "reports/SpreadsheetApp.h"
 #include "production/forms/TFormGxgjllb.h"
 #include "widgets/LookupEdit.h"
 
@@ -19,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QtTest>
 
 namespace {
@@ -53,6 +57,8 @@ private slots:
         m_home->openDataModule();
         m_prompt = std::make_unique<ScriptedPrompt>();
     }
+    // The office started by the workbook export ends with the tests.
+    void cleanupTestCase() { SpreadsheetApp::instance().shutdown(); }
     void cleanup()
     {
         m_prompt.reset();
@@ -71,6 +77,7 @@ private slots:
     void companyEmptyAndSeveralRows();
     void companyPicture();
     void repriceLine();
+    void workAmountSheet();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -367,6 +374,77 @@ void tst_productionforms::repriceLine()
     w.BtnRedoClick();
     QVERIFY(w.status->text().isEmpty());
     QCOMPARE(one(QStringLiteral("select dj from jjgzl where xh = 3")).toInt(), 5000);
+}
+
+void tst_productionforms::workAmountSheet()
+{
+    for (const char *sql : {"insert into pinming(dm, mc) values ('P1', '衬衫')",
+                            "insert into pinming(dm, mc) values ('P2', '裤子')",
+                            "insert into pmgx(pmdm, gxdm, gxmc, dj) values ('P1', 'A', '裁剪', 5000)",
+                            "insert into pmgx(pmdm, gxdm, gxmc, dj) values ('P1', 'B', '缝制', 2500)",
+                            "insert into zgqk(xh, bh, xm) values (1, '001', '张三')",
+                            "insert into zgqk(xh, bh, xm) values (2, '002', '李四')",
+                            "insert into zgqk(xh, bh, xm) values (3, '003', '王五')",
+                            "insert into zgqk(xh, bh, xm) values (4, '004', '赵六')",
+                            "insert into plan(id, rq) values ('JH1', '20240301')",
+                            "insert into plan(id, rq) values ('JH2', '20240302')",
+                            "insert into workplan(id, pmdm, amount) values ('JH1', 'P1', 100)",
+                            "insert into workplan(id, pmdm, amount) values ('JH2', 'P1', 100)",
+                            "insert into workplan(id, pmdm, amount) values ('JH1', 'P2', 100)",
+                            "insert into jjgzl(zgxh, jhdm, pmdm, gxdm, sl, dj) values (1, 'JH1', 'P1', 'A', 6, 5000)",
+                            "insert into jjgzl(zgxh, jhdm, pmdm, gxdm, sl, dj) values (1, 'JH1', 'P1', 'A', 4, 5000)",
+                            "insert into jjgzl(zgxh, jhdm, pmdm, gxdm, sl, dj) values (1, 'JH1', 'P1', 'B', 4, 2500)",
+                            "insert into jjgzl(zgxh, jhdm, pmdm, gxdm, sl, dj, yxbz) values (1, 'JH1', 'P1', 'A', 99, 5000, false)",
+                            // unpaid work on the product under another plan only
+                            "insert into jjgzl(zgxh, jhdm, pmdm, gxdm, sl, dj) values (2, 'JH2', 'P1', 'A', 3, 5000)",
+                            // unpaid work worth nothing
+                            "insert into jjgzl(zgxh, jhdm, pmdm, gxdm, sl, dj) values (3, 'JH1', 'P1', 'A', 3, 0)"})
+        exec(QString::fromUtf8(sql));
+    auto texts = [](const QList<QVariantList> &cells) {
+        QStringList rows;
+        for (const QVariantList &r : cells) {
+            QStringList line;
+            for (const QVariant &v : r)
+                line << (v.isValid() ? v.toString() : QString());
+            rows << line.join(u'|');
+        }
+        return rows;
+    };
+    QCOMPARE(texts(WorkAmountSheet::build(QStringLiteral("JH1"), QStringLiteral("P1"), QStringLiteral("衬衫"))),
+             (QStringList{QStringLiteral("生产计划:|JH1|品名:|衬衫|P1"), QStringLiteral("|工序|裁剪|缝制|"),
+                          QStringLiteral("|单价(元)|0.5|0.25|"), QStringLiteral("001|张三|10|4|"), QStringLiteral("002|李四|||")}));
+    // A product without processes: names and numbers only.
+    QCOMPARE(texts(WorkAmountSheet::build(QStringLiteral("JH1"), QStringLiteral("P2"), QStringLiteral("裤子"))),
+             (QStringList{QStringLiteral("生产计划:|JH1|品名:|裤子|P2"), QStringLiteral("|工序|||"), QStringLiteral("|单价(元)|||")}));
+
+    // Opened for a line by the plan query: chosen and queried when shown.
+    TFormOrderFormWorkAmount w;
+    w.beUsed = true;
+    w.jhbm = QStringLiteral("JH1");
+    w.pmdm = QStringLiteral("P1");
+    w.show();
+    QCOMPARE(w.productName->text(), QStringLiteral("衬衫"));
+    QCOMPARE(w.amount->text(), QStringLiteral("100"));
+    QCOMPARE(w.status->text(), QStringLiteral("处理完毕"));
+    QCOMPARE(w.sheet->rowCount(), 5);
+    QCOMPARE(w.sheet->item(3, 2)->text(), QStringLiteral("10"));
+    QVERIFY(!w.sheet->item(4, 2));
+
+    // Saved as a workbook and opened with the desktop's program.
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("JH1计件一览表.xls"));
+    m_prompt->fileAnswers << file;
+    w.BtnExportClick();
+    QCOMPARE(m_prompt->calls.last().kind, QStringLiteral("openWith"));
+    QCOMPARE(m_prompt->openedFiles, QStringList{file});
+    SpreadsheetApp &app = SpreadsheetApp::instance();
+    const SpreadsheetApp::Doc doc = app.open(file);
+    const QList<QStringList> cells = app.texts(doc, 0);
+    app.close(doc);
+    QCOMPARE(cells.value(0).value(1), QStringLiteral("JH1"));
+    QCOMPARE(cells.value(2).value(3), QStringLiteral("0.25"));
+    QCOMPARE(cells.value(3).value(0), QStringLiteral("001"));
+    QCOMPARE(cells.value(3).value(2), QStringLiteral("10"));
 }
 
 QTEST_MAIN(tst_productionforms)

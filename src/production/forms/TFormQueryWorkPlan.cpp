@@ -1,5 +1,7 @@
 #include "TFormQueryWorkPlan.h"
 
+#include "TFormOrderFormWorkAmount.h"
+
 #include "PlanProgressPanel.h"
 
 #include "datastore/DataModule1.h"
@@ -15,6 +17,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -106,10 +109,19 @@ TFormQueryWorkPlan::TFormQueryWorkPlan(QWidget *parent)
         QAction *sheet = menu.addAction(QStringLiteral("工作量一览表"));
         QAction *expand = menu.addAction(QStringLiteral("完成情况"));
         QAction *chosen = menu.exec(lineGrid->viewport()->mapToGlobal(pos));
-        if (chosen == sheet)
-            Ui::prompt().message(QStringLiteral("\"计件工作量一览表\"功能暂未提供，请等待后续版本。"), QString(),
-                                 Prompt::Icon::Information);
-        else if (chosen == expand && lines.currentRow() >= 0)
+        if (chosen == sheet && lines.currentRow() >= 0) {
+            // The sheet of the chosen line, modally.
+            QDialog dialog(this);
+            auto *w = new TFormOrderFormWorkAmount(&dialog);
+            w->beUsed = true;
+            w->jhbm = lines.value(lines.currentRow(), QStringLiteral("id")).toString();
+            w->pmdm = lines.value(lines.currentRow(), QStringLiteral("pmdm")).toString();
+            dialog.setWindowTitle(w->windowTitle());
+            auto *dl = new QVBoxLayout(&dialog);
+            dl->addWidget(w);
+            dialog.resize(w->size());
+            dialog.exec();
+        } else if (chosen == expand && lines.currentRow() >= 0)
             lineGrid->toggleDetail(lines.currentRow());
     });
     connect(&result, &DataSet::currentRowChanged, this, &TFormQueryWorkPlan::showPlan);

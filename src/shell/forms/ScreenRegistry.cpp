@@ -11,6 +11,7 @@
 #include "shell/forms/TFormBmCzy.h"
 #include "piecework/forms/TFormJjgzllr1.h"
 #include "production/forms/TFormGjcs.h"
+#include "production/forms/TFormOrderFormWorkAmount.h"
 #include "piecework/forms/TFormJjgzlrsh.h"
 #include "piecework/forms/TFormJjgzlxg.h"
 #include "shell/forms/TFormScsxgzl.h"
@@ -71,6 +72,7 @@ void registerAll()
     add(QStringLiteral("ActionBumen"), [](QWidget *p) { return new TFormBmCzy(TFormBmCzy::Kind::Departments, p); });
     add(QStringLiteral("ActionCzy"), [](QWidget *p) { return new TFormBmCzy(TFormBmCzy::Kind::Operators, p); });
     add(QStringLiteral("ActionPermission"), [](QWidget *p) { return new TFormPermission(p); });
+    add(QStringLiteral("ActionWorkAmount"), [](QWidget *p) { return new TFormOrderFormWorkAmount(p); });
     add(QStringLiteral("ActionRedo"), [](QWidget *p) { return new TFormGjcs(p); });
     add(QStringLiteral("ActionJjgzlr1"), [](QWidget *p) { return new TFormJjgzllr1(p); });
     add(QStringLiteral("ActionJjgzlxg"), [](QWidget *p) { return new TFormJjgzlxg(p); });
