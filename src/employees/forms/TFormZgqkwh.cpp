@@ -1,5 +1,7 @@
 #include "TFormZgqkwh.h"
 
+#include "TFormImpExlPrn.h"
+
 #include "TFormZgxxxg.h"
 
 #include "datastore/AppContext.h"
@@ -87,9 +89,11 @@ TFormZgqkwh::TFormZgqkwh(QWidget *parent) : QWidget(parent), ds(TDataModule1::AD
         a->setObjectName(QLatin1String(name));
         connect(a, &QAction::triggered, this, [this, work] { guarded(work); });
     };
-    addOp("ActionImp", QStringLiteral("从电子表导入职工基本情况"), [] {
-        Ui::prompt().message(QStringLiteral("\"职工基本情况导入\"功能暂未提供，请等待后续版本。"), QString(),
-                             Prompt::Icon::Information);
+    addOp("ActionImp", QStringLiteral("从电子表导入职工基本情况"), [this] {
+        TFormImpExlPrn import(this);
+        import.exec();
+        ds.refresh();
+        BuildTree();
     });
     addOp("Action1", QStringLiteral("输出到excel"),
           [this] { GridExport::ExportGridSylk(pane->grid->gridModel(), windowTitle(), windowTitle()); });

@@ -1,0 +1,107 @@
+#include "EmployeeImport.h"
+
+#include "datastore/DataModule1.h"
+#include "datastore/SqlDate.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace EmployeeImport {
+
+namespace {
+
+struct BadCell
+{
+    QString text;
+};
+
+QString cell(const QList<QStringList> &cells, int row, int column)
+{
+    if (column <= 0)
+        throw BadCell{QStringLiteral("第%1行第%2列不存在").arg(row).arg(column)};
+    return cells.value(row - 1).value(column - 1).trimmed();
+}
+
+// A date cell as displayed, or a date typed as text.
+QVariant dateValue(const QString &text, int row, int column)
+{
+    if (text.isEmpty())
+        return QVariant();
+    static const QStringList formats = {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"),
+                                        QStringLiteral("yyyy.M.d"),   QStringLiteral("yyyyMMdd"), QStringLiteral("M/d/yyyy"),
+                                        QStringLiteral("M/d/yy"),     QStringLiteral("yyyy年M月d日")};
+    for (const QString &f : formats) {
+        QDate d = QDate::fromString(text, f);
+        if (d.isValid()) {
+            if (f == QLatin1String("M/d/yy") && d.year() < 1930)
+                d = d.addYears(100);
+            return SqlDate::fromDateTime(QDateTime(d, QTime(0, 0)));
+        }
+    }
+    const QDate local = QLocale::system().toDate(text, QLocale::ShortFormat);
+    if (local.isValid())
+        return SqlDate::fromDateTime(QDateTime(local, QTime(0, 0)));
+    throw BadCell{QStringLiteral("第%1行第%2列的内容“%3”不是日期").arg(row).arg(column).arg(text)};
+}
+
+} // namespace
+
+Outcome importRows(const QList<QStringList> &cells, const Layout &layout, const std::function<void(const QString &)> &progress)
+{
+    Outcome out;
+    struct Target
+    {
+        const char *column;
+        int position;
+        bool date;
+    };
+    const Target targets[] = {{"bh", layout.bh, false},     {"xm", layout.xm, false},     {"xb", layout.xb, false},
+                              {"cjdm", layout.cjdm, false}, {"sr", layout.sr, true},      {"sfzh", layout.sfzh, false},
+                              {"jtzz", layout.jtzz, false}, {"gddh", layout.gddh, false}, {"yddh", layout.yddh, false},
+                              {"yb", layout.yb, false},     {"gzsj", layout.gzsj, true},  {"mz", layout.mz, false},
+                              {"bz", layout.bz, false}};
+    QStringList columns, marks;
+    for (const Target &t : targets)
+        if (t.position != 0) {
+            columns << QLatin1String(t.column);
+            marks << QStringLiteral("?");
+        }
+    QSqlQuery insert(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    const QString sql = columns.isEmpty() ? QStringLiteral("insert into zgqk default values")
+                                          : QStringLiteral("insert into zgqk(%1) values (%2)").arg(columns.join(u','), marks.join(u','));
+    if (!insert.prepare(sql)) {
+        out.error = insert.lastError().text();
+        return out;
+    }
+    try {
+        for (int row = qMax(1, layout.firstRow);; ++row) {
+            QString name;
+            int i = 0;
+            for (const Target &t : targets) {
+                if (t.position == 0)
+                    continue;
+                const QString text = cell(cells, row, t.position);
+                const QVariant value = t.date ? dateValue(text, row, t.position) : (text.isEmpty() ? QVariant() : QVariant(text));
+                insert.bindValue(i++, value);
+                if (qstrcmp(t.column, "xm") == 0)
+                    name = text;
+            }
+            if (progress)
+                progress(name);
+            // A row the database refuses (a number already there, no name) is skipped.
+            if (insert.exec())
+                ++out.stored;
+            else
+                ++out.refused;
+            if (cell(cells, row + 1, layout.bh).isEmpty())
+                break;
+        }
+    } catch (const BadCell &e) {
+        out.error = e.text;
+    }
+    return out;
+}
+
+} // namespace EmployeeImport
