@@ -9,7 +9,9 @@
 #include "production/forms/TFormCpdmwh.h"
 #include "production/forms/TFormCpgxsz.h"
 #include "production/forms/TFormCygxsz.h"
+#include "production/ProductImport.h"
 #include "production/WorkAmountSheet.h"
+#include "production/forms/TFormImpProduct.h"
 #include "production/forms/TFormGjcs.h"
 #include "production/forms/TFormOrderFormWorkAmount.h"
 #include "reports/SpreadsheetApp.h"
@@ -78,6 +80,8 @@ private slots:
     void companyPicture();
     void repriceLine();
     void workAmountSheet();
+    void productImport();
+    void productImportScreen();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -445,6 +449,82 @@ void tst_productionforms::workAmountSheet()
     QCOMPARE(cells.value(2).value(3), QStringLiteral("0.25"));
     QCOMPARE(cells.value(3).value(0), QStringLiteral("001"));
     QCOMPARE(cells.value(3).value(2), QStringLiteral("10"));
+}
+
+void tst_productionforms::productImport()
+{
+    using namespace ProductImport;
+    const QStringList heading{QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("单位"), QStringLiteral("备注")};
+    // Row 2 blank in column A: nothing at all.
+    QVERIFY(importRows(Kind::Products, {heading, {QStringLiteral(" "), QStringLiteral("无码")}}).isEmpty());
+    QCOMPARE(one(QStringLiteral("select count(*) from pinming")).toInt(), 0);
+
+    const QList<Failure> products = importRows(
+        Kind::Products, {heading,
+                         {QStringLiteral("P1"), QStringLiteral("衬衫"), QStringLiteral("件"), QString()},
+                         {QStringLiteral("P1"), QStringLiteral("重复"), QStringLiteral("件"), QString()},
+                         {QStringLiteral("P2"), QStringLiteral("裤子"), QStringLiteral("条"), QStringLiteral("夏装")},
+                         {QString(), QStringLiteral("空行")},
+                         {QStringLiteral("P3"), QStringLiteral("空行之后")}});
+    QCOMPARE(products.size(), 1);
+    QCOMPARE(products[0].values, (QStringList{QStringLiteral("P1"), QStringLiteral("重复"), QStringLiteral("件"), QString()}));
+    QCOMPARE(products[0].reason, QStringLiteral("产品编码在电子表中重复或在系统中已经存在，无法导入"));
+    QCOMPARE(one(QStringLiteral("select group_concat(dm || mc || ifnull(bz, ''), ',') from (select * from pinming order by dm)")).toString(),
+             QStringLiteral("P1衬衫,P2裤子夏装"));
+
+    const QList<Failure> processes = importRows(
+        Kind::Processes, {heading,
+                          {QStringLiteral("P1"), QStringLiteral("A"), QStringLiteral("裁剪"), QStringLiteral("0.5")},
+                          {QStringLiteral("P9"), QStringLiteral("A"), QStringLiteral("无产品"), QStringLiteral("1")},
+                          {QStringLiteral("P1"), QStringLiteral("A"), QStringLiteral("重复"), QStringLiteral("1")},
+                          {QStringLiteral("P2"), QStringLiteral("B"), QStringLiteral("缝制"), QStringLiteral("一元")},
+                          {QStringLiteral("P2"), QStringLiteral("C"), QStringLiteral("熨烫"), QStringLiteral("1.2345")}});
+    QStringList reasons;
+    for (const Failure &f : processes)
+        reasons << f.values.value(0) + f.values.value(1) + u':' + f.reason;
+    QCOMPARE(reasons, (QStringList{QStringLiteral("P9A:产品编码在系统中不存在，无法导入"),
+                                   QStringLiteral("P1A:产品代码+工序代码在电子表中不唯一或者与系统中已存在的重复，无法导入"),
+                                   QStringLiteral("P2B:单价\"一元\"不是数字，无法导入")}));
+    QCOMPARE(one(QStringLiteral("select group_concat(pmdm || gxdm || gxmc || dj, ',') from (select * from pmgx order by pmdm, gxdm)")).toString(),
+             QStringLiteral("P1A裁剪5000,P2C熨烫12345"));
+}
+
+void tst_productionforms::productImportScreen()
+{
+    TFormImpProduct w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("导入产品信息"));
+    w.file->setText(m_home->file(QStringLiteral("none.xls")));
+    w.BtnImportClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("您选择的文件不存在！"));
+
+    const QString book = m_home->file(QStringLiteral("产品.xls"));
+    SpreadsheetApp &app = SpreadsheetApp::instance();
+    const SpreadsheetApp::Doc doc = app.create();
+    app.setData(doc, 0, 0, 0,
+                {{QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("单位"), QStringLiteral("备注")},
+                 {QStringLiteral("P1"), QStringLiteral("衬衫"), QStringLiteral("件"), QString()},
+                 {QStringLiteral("P1"), QStringLiteral("重复"), QStringLiteral("件"), QString()}});
+    app.saveAs(doc, book);
+    app.close(doc);
+    w.file->setText(book);
+    w.BtnImportClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("有1条记录导入失败"));
+    QCOMPARE(w.failureRows->recordCount(), 1);
+    QCOMPARE(w.failureRows->value(0, QStringLiteral("产品名称")).toString(), QStringLiteral("重复"));
+    // The same workbook again: every row is a duplicate now, and the list holds this run only.
+    w.BtnImportClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("有2条记录导入失败"));
+    QCOMPARE(w.failureRows->recordCount(), 2);
+
+    // The template, copied from the program folder and opened.
+    TFormImpGX processes;
+    QCOMPARE(processes.windowTitle(), QStringLiteral("导入产品工序信息"));
+    const QString copy = m_home->file(QStringLiteral("工序.xls"));
+    m_prompt->fileAnswers << copy;
+    processes.MakeTemplateClick();
+    QCOMPARE(m_prompt->calls.value(m_prompt->calls.size() - 2).text.section(u'|', 0, 0), QStringLiteral("工序信息导入.xls"));
+    QVERIFY(QFile::exists(copy));
+    QCOMPARE(m_prompt->openedFiles.last(), copy);
 }
 
 QTEST_MAIN(tst_productionforms)

@@ -1,5 +1,7 @@
 #include "TFormCpgxsz.h"
 
+#include "TFormImpProduct.h"
+
 #include "TFormGjzdck.h"
 #include "TFormGxgjllb.h"
 
@@ -13,13 +15,6 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QVBoxLayout>
-
-namespace {
-void importNotReady(const QString &what)
-{
-    Ui::prompt().message(QStringLiteral("\"%1\"功能暂未提供，请等待后续版本。").arg(what), QString(), Prompt::Icon::Information);
-}
-} // namespace
 
 TFormCpgxsz::TFormCpgxsz(QWidget *parent)
     : QWidget(parent), products(TDataModule1::ADOConnection1), processes(TDataModule1::ADOConnection1)
@@ -46,7 +41,11 @@ TFormCpgxsz::TFormCpgxsz(QWidget *parent)
             : QString();
     });
     connect(left->nav->addCustom(QStringLiteral("NavImportProducts"), QStringLiteral("导入"), QStringLiteral("从电子表格导入产品")),
-            &QAction::triggered, this, [] { importNotReady(QStringLiteral("产品信息导入")); });
+            &QAction::triggered, this, [this] {
+                TFormImpProduct import(this);
+                import.exec();
+                products.refresh();
+            });
 
     right = new GridPane(&processes,
                          {GridColumn::text(QStringLiteral("gxdm"), QStringLiteral("工序代码"), 10)
@@ -57,7 +56,11 @@ TFormCpgxsz::TFormCpgxsz(QWidget *parent)
                          DBNavigator::All, QStringLiteral("wwDBGrid2"), this);
     right->setHeading(QStringLiteral("2.对应工序列表"));
     connect(right->nav->addCustom(QStringLiteral("NavImportProcesses"), QStringLiteral("导入"), QStringLiteral("从电子表格导入工序")),
-            &QAction::triggered, this, [] { importNotReady(QStringLiteral("工序信息导入")); });
+            &QAction::triggered, this, [this] {
+                TFormImpGX import(this);
+                import.exec();
+                processes.refresh();
+            });
     connect(right->grid->gridModel(), &GridModel::lookupChosen, this,
             [this](int, int column, const QStringList &values) {
                 if (column == 0)
