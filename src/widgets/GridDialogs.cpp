@@ -102,6 +102,25 @@ void FilterDialog::setValue(const QString &field, const QString &value)
 
 void FilterDialog::setUseOr(bool useOr) { m_or->setChecked(useOr); }
 
+void FilterDialog::limitTo(const QStringList &fields)
+{
+    QList<QList<QTableWidgetItem *>> kept(fields.size());
+    for (int r = m_table->rowCount() - 1; r >= 0; --r) {
+        const int at = int(fields.indexOf(m_table->item(r, 0)->data(Qt::UserRole).toString()));
+        if (at >= 0)
+            kept[at] = {m_table->takeItem(r, 0), m_table->takeItem(r, 1)};
+        m_table->removeRow(r);
+    }
+    for (const QList<QTableWidgetItem *> &items : kept) {
+        if (items.isEmpty())
+            continue;
+        const int r = m_table->rowCount();
+        m_table->insertRow(r);
+        m_table->setItem(r, 0, items[0]);
+        m_table->setItem(r, 1, items[1]);
+    }
+}
+
 void FilterDialog::clearAll()
 {
     for (int r = 0; r < m_table->rowCount(); ++r)

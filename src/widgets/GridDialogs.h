@@ -20,6 +20,8 @@ public:
     FilterDialog(DataGrid *grid, const QString &caption, QWidget *parent = nullptr);
     void setValue(const QString &field, const QString &value);
     void setUseOr(bool useOr);
+    // Offers only these fields, in this order.
+    void limitTo(const QStringList &fields);
     Filter filter() const;
     // Applies the filter to the grid's data set and reopens it.
     void apply();

@@ -11,6 +11,7 @@
 #include "shell/forms/TFormBmCzy.h"
 #include "piecework/forms/TFormJjgzllr1.h"
 #include "production/forms/TFormGjcs.h"
+#include "reports/forms/QueryScreens.h"
 #include "production/forms/TFormOrderFormWorkAmount.h"
 #include "piecework/forms/TFormJjgzlrsh.h"
 #include "piecework/forms/TFormJjgzlxg.h"
@@ -73,8 +74,14 @@ void registerAll()
     add(QStringLiteral("ActionCzy"), [](QWidget *p) { return new TFormBmCzy(TFormBmCzy::Kind::Operators, p); });
     add(QStringLiteral("ActionPermission"), [](QWidget *p) { return new TFormPermission(p); });
     add(QStringLiteral("ActionWorkAmount"), [](QWidget *p) { return new TFormOrderFormWorkAmount(p); });
+    add(QStringLiteral("ActionZgjbqkcx"), [](QWidget *p) { return new TFormZgqkcx(p); });
+    add(QStringLiteral("ActionJjgzlcx"), [](QWidget *p) { return new TFormJjgzlcx(p); });
+    add(QStringLiteral("ActionJsgzlcx"), [](QWidget *p) { return new TFormJsgzlcx(p); });
+    add(QStringLiteral("ActionKkjbcx"), [](QWidget *p) { return new TFormKkjbcx(p); });
+    add(QStringLiteral("ActionGzffcx"), [](QWidget *p) { return new TFormGzffcx(p); });
     add(QStringLiteral("ActionRedo"), [](QWidget *p) { return new TFormGjcs(p); });
     add(QStringLiteral("ActionJjgzlr1"), [](QWidget *p) { return new TFormJjgzllr1(p); });
+    add(QStringLiteral("ActionJjgzllr1"), [](QWidget *p) { return new TFormJjgzllr1(p); });
     add(QStringLiteral("ActionJjgzlxg"), [](QWidget *p) { return new TFormJjgzlxg(p); });
     add(QStringLiteral("ActionJjgzlrsh"), [](QWidget *p) { return new TFormJjgzlrsh(p); });
     add(QStringLiteral("ActionScsxgzl"), [](QWidget *p) { return new TFormScsxgzl(p); });

@@ -1,0 +1,121 @@
+#include "TestSupport.h"
+
+#include "datastore/DataModule1.h"
+#include "datastore/ScriptedPrompt.h"
+#include "reports/forms/QueryScreens.h"
+#include "widgets/GridDialogs.h"
+#include "widgets/GridModel.h"
+#include "widgets/GridPane.h"
+
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+void exec(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    QVERIFY2(q.exec(sql), qPrintable(sql));
+}
+QStringList column(const QueryScreen &w, const QString &field)
+{
+    QStringList values;
+    const GridModel *m = w.pane->grid->gridModel();
+    const int c = m->columnOf(field);
+    for (int r = 0; r < w.ds.recordCount(); ++r)
+        values << m->displayText(r, c);
+    return values;
+}
+} // namespace
+
+class tst_queries : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        m_home->openDataModule();
+        m_prompt = std::make_unique<ScriptedPrompt>();
+        for (const char *s : {"insert into chejian(dm, mc) values ('01', '一车间')",
+                              "insert into pinming(dm, mc) values ('P1', '衬衫')",
+                              "insert into zgqk(xh, bh, xm, cjdm) values (1, '001', '张三', '01')",
+                              "insert into zgqk(xh, bh, xm, cjdm, zt) values (2, '002', '李四', '01', '离职')",
+                              "insert into jjgzl(zgxh, jhdm, pmdm, gxdm, cjdm, sl, dj, czr) values (1, 'JH1', 'P1', 'A', '01', 10, 5000, '甲')",
+                              "insert into jjgzl(zgxh, jhdm, pmdm, gxdm, cjdm, sl, dj, czr, yxbz, pc) values (2, 'JH1', 'P1', 'A', '01', 4, 5000, '乙', false, '2024030101')",
+                              "insert into jsgzl(zgxh, cjdm, gzsj, xsgz, czr, bz) values (1, '01', 8, 120000, '甲', '夜班')",
+                              "insert into kkjb(zgxh, cjdm, je, czr, bz, gzrq) values (2, '01', -50000, '甲', '迟到', '2024-03-05 00:00:00')",
+                              "insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc) values ('001', '张三', '01', 500000, 960000, 0, '2024030101')",
+                              "insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc) values ('002', '李四', '01', 200000, 0, -50000, '2024030101')"})
+            exec(QString::fromUtf8(s));
+    }
+    void cleanup()
+    {
+        m_prompt.reset();
+        m_home.reset();
+    }
+
+    void lists();
+    void payOutFooters();
+    void filterOffersTheListedFields();
+
+private:
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<ScriptedPrompt> m_prompt;
+};
+
+void tst_queries::lists()
+{
+    TFormZgqkcx employees;
+    QCOMPARE(employees.windowTitle(), QStringLiteral("职工基本情况查询"));
+    QVERIFY(!employees.askFilterOnShow);
+    QCOMPARE(column(employees, QStringLiteral("状态")), (QStringList{QStringLiteral("在职"), QStringLiteral("离职")}));
+
+    // Paid and unpaid records alike.
+    TFormJjgzlcx pieces;
+    QVERIFY(pieces.askFilterOnShow);
+    QCOMPARE(column(pieces, QStringLiteral("品名")), (QStringList{QStringLiteral("衬衫"), QStringLiteral("衬衫")}));
+    QCOMPARE(column(pieces, QStringLiteral("金额")), (QStringList{QStringLiteral("5.00"), QStringLiteral("2.00")}));
+    QCOMPARE(column(pieces, QStringLiteral("有效标志")), (QStringList{QStringLiteral("是"), QStringLiteral("否")}));
+
+    TFormJsgzlcx hours;
+    QCOMPARE(column(hours, QStringLiteral("小时工资")), QStringList{QStringLiteral("12.00")});
+    QCOMPARE(column(hours, QStringLiteral("备注")), QStringList{QStringLiteral("夜班")});
+
+    TFormKkjbcx deductions;
+    QCOMPARE(column(deductions, QStringLiteral("金额")), QStringList{QStringLiteral("-5.00")});
+    QCOMPARE(column(deductions, QStringLiteral("工作日期")), QStringList{QStringLiteral("2024-03-05")});
+}
+
+void tst_queries::payOutFooters()
+{
+    TFormGzffcx w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("计件工资发放情况查询"));
+    const GridModel *m = w.pane->grid->gridModel();
+    QCOMPARE(m->footerText(0), QStringLiteral("合计"));
+    QCOMPARE(m->footerText(1), QStringLiteral("2"));
+    QCOMPARE(m->footerText(3), QStringLiteral("70.00"));
+    QCOMPARE(m->footerText(5), QStringLiteral("-5.00"));
+    QCOMPARE(m->footerText(6), QStringLiteral("161.00"));
+}
+
+void tst_queries::filterOffersTheListedFields()
+{
+    TFormKkjbcx w;
+    FilterDialog f(w.pane->grid, QStringLiteral("万能筛选"));
+    f.limitTo({QStringLiteral("工作日期"), QStringLiteral("职工编号"), QStringLiteral("操作人")});
+    auto *table = f.findChild<QTableWidget *>(QStringLiteral("FilterTable"));
+    QStringList offered;
+    for (int r = 0; r < table->rowCount(); ++r)
+        offered << table->item(r, 0)->text();
+    QCOMPARE(offered, (QStringList{QStringLiteral("工作日期"), QStringLiteral("职工编号"), QStringLiteral("操作人")}));
+    f.setValue(QStringLiteral("职工编号"), QStringLiteral("001"));
+    f.apply();
+    QCOMPARE(w.ds.recordCount(), 0);
+    f.setValue(QStringLiteral("职工编号"), QStringLiteral("00"));
+    f.apply();
+    QCOMPARE(w.ds.recordCount(), 1);
+}
+
+QTEST_MAIN(tst_queries)
+#include "tst_queries.moc"
