@@ -3,10 +3,13 @@
 #include "datastore/DataModule1.h"
 #include "datastore/ScriptedPrompt.h"
 #include "reports/forms/QueryScreens.h"
+#include "reports/forms/Statistics.h"
 #include "widgets/GridDialogs.h"
 #include "widgets/GridModel.h"
 #include "widgets/GridPane.h"
 
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QtTest>
@@ -58,6 +61,8 @@ private slots:
     void lists();
     void payOutFooters();
     void filterOffersTheListedFields();
+    void productStatistic();
+    void workshopStatistic();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -115,6 +120,62 @@ void tst_queries::filterOffersTheListedFields()
     f.setValue(QStringLiteral("职工编号"), QStringLiteral("00"));
     f.apply();
     QCOMPARE(w.ds.recordCount(), 1);
+}
+
+void tst_queries::productStatistic()
+{
+    exec(QStringLiteral("update jjgzl set gzrq = '2024-03-01 00:00:00'")); // midnight of the start day
+    exec(QStringLiteral("insert into jjgzl(zgxh, jhdm, pmdm, gxdm, sl, dj, gzrq) values (1, 'JH1', 'P1', 'A', 1, 5000, '2024-03-02 23:59:59')"));
+    exec(QStringLiteral("insert into jjgzl(zgxh, jhdm, pmdm, gxdm, sl, dj, gzrq) values (1, 'JH1', 'P1', 'A', 100, 5000, '2024-03-03 00:00:00')"));
+    TFormPztj w;
+    w.start->setDate(QDate(2024, 3, 2));
+    w.end->setDate(QDate(2024, 3, 1));
+    w.BtnRunClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("起始日期不能大于截止日期，请重新录入日期!"));
+    w.start->setDate(QDate(2024, 3, 1));
+    w.end->setDate(QDate(2024, 3, 2));
+    // Unpaid only: 10 + 1 pieces; the paid 4 join when the box is cleared.
+    w.BtnRunClick();
+    const GridModel *m = w.pane->grid->gridModel();
+    QCOMPARE(w.result.recordCount(), 1);
+    QCOMPARE(m->displayText(0, 1), QStringLiteral("衬衫"));
+    QCOMPARE(m->footerText(3), QStringLiteral("11"));
+    QCOMPARE(m->footerText(4), QStringLiteral("5.50"));
+    QVERIFY(!w.start->isEnabled() && !w.unpaidOnly->isEnabled());
+    w.BtnResetClick();
+    QVERIFY(w.start->isEnabled());
+    w.unpaidOnly->setChecked(false);
+    w.BtnRunClick();
+    QCOMPARE(w.pane->grid->gridModel()->footerText(3), QStringLiteral("15"));
+}
+
+void tst_queries::workshopStatistic()
+{
+    exec(QStringLiteral("insert into chejian(dm, mc) values ('02', '二车间')"));
+    exec(QStringLiteral("update jjgzl set gzrq = '2024-03-01 00:00:00'"));
+    exec(QStringLiteral("update jsgzl set gzrq = '2024-03-01 08:00:00'"));
+    exec(QStringLiteral("insert into kkjb(zgxh, cjdm, je, gzrq) values (1, '01', -20000, '2024-03-01 00:00:00')"));
+    TFormCjgz w;
+    w.start->setDate(QDate(2024, 3, 1));
+    w.end->setDate(QDate(2024, 3, 1));
+    w.BtnRunClick();
+    const GridModel *m = w.pane->grid->gridModel();
+    QCOMPARE(w.result.recordCount(), 2);
+    QStringList rows;
+    for (int r = 0; r < 2; ++r) {
+        QStringList line;
+        for (int c = 0; c < 6; ++c)
+            line << m->displayText(r, c);
+        rows << line.join(u'|');
+    }
+    // Unpaid only: 5.00 piece work, 8 h at 12.00, -2.00; the paid records are not counted.
+    QCOMPARE(rows, (QStringList{QStringLiteral("01|一车间|5.00|96.00|-2.00|99.00"), QStringLiteral("02|二车间|0.00|0.00|0.00|0.00")}));
+    QCOMPARE(m->footerText(1), QStringLiteral("2"));
+    QVERIFY(!w.start->isEnabled());
+    // Run again: the working table is refilled, not appended to.
+    w.BtnResetClick();
+    w.BtnRunClick();
+    QCOMPARE(w.result.recordCount(), 2);
 }
 
 QTEST_MAIN(tst_queries)

@@ -12,6 +12,7 @@
 #include "piecework/forms/TFormJjgzllr1.h"
 #include "production/forms/TFormGjcs.h"
 #include "reports/forms/QueryScreens.h"
+#include "reports/forms/Statistics.h"
 #include "production/forms/TFormOrderFormWorkAmount.h"
 #include "piecework/forms/TFormJjgzlrsh.h"
 #include "piecework/forms/TFormJjgzlxg.h"
@@ -79,6 +80,8 @@ void registerAll()
     add(QStringLiteral("ActionJsgzlcx"), [](QWidget *p) { return new TFormJsgzlcx(p); });
     add(QStringLiteral("ActionKkjbcx"), [](QWidget *p) { return new TFormKkjbcx(p); });
     add(QStringLiteral("ActionGzffcx"), [](QWidget *p) { return new TFormGzffcx(p); });
+    add(QStringLiteral("ActionPztj"), [](QWidget *p) { return new TFormPztj(p); });
+    add(QStringLiteral("ActionCjgztj"), [](QWidget *p) { return new TFormCjgz(p); });
     add(QStringLiteral("ActionRedo"), [](QWidget *p) { return new TFormGjcs(p); });
     add(QStringLiteral("ActionJjgzlr1"), [](QWidget *p) { return new TFormJjgzllr1(p); });
     add(QStringLiteral("ActionJjgzllr1"), [](QWidget *p) { return new TFormJjgzllr1(p); });

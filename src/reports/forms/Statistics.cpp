@@ -1,0 +1,240 @@
+#include "Statistics.h"
+
+#include "datastore/DataModule1.h"
+#include "datastore/Money.h"
+#include "datastore/Prompt.h"
+#include "datastore/SqlDate.h"
+#include "datastore/Uglobal.h"
+#include "production/TCj.h"
+#include "widgets/GridPane.h"
+#include "widgets/GridPrinter.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QDateEdit *datePicker(QWidget *parent, const char *name)
+{
+    auto *d = new QDateEdit(QDate::currentDate(), parent);
+    d->setObjectName(QLatin1String(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+// Whole days: from the start at 00:00:00 to the end at 23:59:59.
+QString dayStart(const QDate &d) { return SqlDate::fromDateTime(QDateTime(d, QTime(0, 0))); }
+QString dayEnd(const QDate &d) { return SqlDate::fromDateTime(QDateTime(d, QTime(23, 59, 59))); }
+
+bool datesInOrder(QDateEdit *start, QDateEdit *end)
+{
+    if (start->date() <= end->date())
+        return true;
+    Ui::prompt().message(QStringLiteral("起始日期不能大于截止日期，请重新录入日期!"));
+    start->setFocus();
+    return false;
+}
+
+// Enter always moves to the next control.
+bool isEnter(QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *k = static_cast<QKeyEvent *>(event);
+    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+TFormPztj::TFormPztj(QWidget *parent) : QWidget(parent), result(TDataModule1::ADOConnection1)
+{
+    setObjectName(QStringLiteral("FormPztj"));
+    setWindowTitle(QStringLiteral("按品种统计计件工资"));
+    start = datePicker(this, "DateStart");
+    end = datePicker(this, "DateEnd");
+    unpaidOnly = new QCheckBox(QStringLiteral("只统计未开工资"), this);
+    unpaidOnly->setObjectName(QStringLiteral("CheckUnpaid"));
+    unpaidOnly->setChecked(true);
+    auto *run = new QPushButton(QStringLiteral("统计&D"), this);
+    run->setObjectName(QStringLiteral("BtnRun"));
+    auto *reset = new QPushButton(QStringLiteral("重新输入条件"), this);
+    reset->setObjectName(QStringLiteral("BtnReset"));
+    auto *print = new QPushButton(QStringLiteral("打印"), this);
+    print->setObjectName(QStringLiteral("BtnPrint"));
+    connect(run, &QPushButton::clicked, this, &TFormPztj::BtnRunClick);
+    connect(reset, &QPushButton::clicked, this, &TFormPztj::BtnResetClick);
+    connect(print, &QPushButton::clicked, this, &TFormPztj::BtnPrintClick);
+    pane = new GridPane(&result,
+                        {GridColumn::text(QStringLiteral("品名代码"), QStringLiteral("品名代码"), 10).label(QStringLiteral("合计")),
+                         GridColumn::text(QStringLiteral("品名"), QStringLiteral("品名"), 16),
+                         GridColumn::text(QStringLiteral("工序代码"), QStringLiteral("工序代码"), 8),
+                         GridColumn::text(QStringLiteral("数量"), QStringLiteral("数量"), 10).as(GridColumn::Kind::Number).sum(),
+                         GridColumn::text(QStringLiteral("金额"), QStringLiteral("金额"), 12).as(GridColumn::Kind::Money).sum()},
+                        DBNavigator::Moves, QStringLiteral("wwDBGrid1"), this);
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("请选择统计日期"), this));
+    top->addWidget(start);
+    top->addWidget(new QLabel(QStringLiteral("-"), this));
+    top->addWidget(end);
+    top->addWidget(unpaidOnly);
+    top->addStretch();
+    top->addWidget(run);
+    top->addWidget(reset);
+    top->addWidget(print);
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(top);
+    l->addWidget(pane, 1);
+    for (QWidget *w : QList<QWidget *>{start, end, unpaidOnly, run, reset, print})
+        w->installEventFilter(this);
+    resize(800, 560);
+}
+
+bool TFormPztj::eventFilter(QObject *watched, QEvent *event)
+{
+    if (isEnter(event))
+        return focusNextChild();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormPztj::BtnRunClick()
+{
+    if (!datesInOrder(start, end))
+        return;
+    result.close();
+    result.setQuery(QStringLiteral("select 品名代码,mc as 品名,工序代码,sum(数量) as 数量,sum(金额) as 金额 from v_pmgzl "
+                                   "where 加工日期 >= ? and 加工日期 <= ?")
+                        + (unpaidOnly->isChecked() ? QStringLiteral(" and 有效标志 = true") : QString())
+                        + QStringLiteral(" group by 品名代码,mc,工序代码 order by 品名代码,mc,工序代码"),
+                    {dayStart(start->date()), dayEnd(end->date())});
+    result.open();
+    pane->grid->refreshFooter();
+    for (QWidget *w : QList<QWidget *>{start, end, unpaidOnly})
+        w->setEnabled(false);
+}
+
+void TFormPztj::BtnResetClick()
+{
+    for (QWidget *w : QList<QWidget *>{start, end, unpaidOnly})
+        w->setEnabled(true);
+    result.close();
+    pane->grid->refreshFooter();
+    start->setFocus();
+}
+
+void TFormPztj::BtnPrintClick()
+{
+    if (!datesInOrder(start, end))
+        return;
+    GridPrinter::Page page;
+    page.title = DateCode(start->date()) + u'-' + DateCode(end->date())
+        + (unpaidOnly->isChecked() ? QStringLiteral("加工品种统计表(仅含未开资数据)") : QStringLiteral("加工品种统计表(含开资和未开资数据)"));
+    GridPrinter::preview(pane->grid->gridModel(), page);
+}
+
+TFormCjgz::TFormCjgz(QWidget *parent) : QWidget(parent), result(TDataModule1::ADOConnection2)
+{
+    setObjectName(QStringLiteral("FormCjgz"));
+    setWindowTitle(QStringLiteral("车间未开工资情况统计表"));
+    start = datePicker(this, "DateStart");
+    end = datePicker(this, "DateEnd");
+    auto *run = new QPushButton(QStringLiteral("统计"), this);
+    run->setObjectName(QStringLiteral("BtnRun"));
+    auto *reset = new QPushButton(QStringLiteral("重新输入条件"), this);
+    reset->setObjectName(QStringLiteral("BtnReset"));
+    auto *print = new QPushButton(QStringLiteral("打印"), this);
+    print->setObjectName(QStringLiteral("BtnPrint"));
+    connect(run, &QPushButton::clicked, this, &TFormCjgz::BtnRunClick);
+    connect(reset, &QPushButton::clicked, this, &TFormCjgz::BtnResetClick);
+    connect(print, &QPushButton::clicked, this, &TFormCjgz::BtnPrintClick);
+    pane = new GridPane(&result,
+                        {GridColumn::text(QStringLiteral("车间代码"), QStringLiteral("车间代码"), 8).label(QStringLiteral("合计")),
+                         GridColumn::text(QStringLiteral("车间名称"), QStringLiteral("车间名称"), 14).count(),
+                         GridColumn::text(QStringLiteral("计件工资"), QStringLiteral("应发计件工资"), 12).as(GridColumn::Kind::Money).sum(),
+                         GridColumn::text(QStringLiteral("计时工资"), QStringLiteral("计时工资"), 12).as(GridColumn::Kind::Money).sum(),
+                         GridColumn::text(QStringLiteral("扣款加班"), QStringLiteral("扣款加班"), 12).as(GridColumn::Kind::Money).sum(),
+                         GridColumn::text(QStringLiteral("合计"), QStringLiteral("合计"), 12).as(GridColumn::Kind::Money).sum()},
+                        DBNavigator::Moves, QStringLiteral("wwDBGrid1"), this);
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("请选择统计日期"), this));
+    top->addWidget(start);
+    top->addWidget(new QLabel(QStringLiteral("-"), this));
+    top->addWidget(end);
+    top->addStretch();
+    top->addWidget(run);
+    top->addWidget(reset);
+    top->addWidget(print);
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(top);
+    l->addWidget(pane, 1);
+    for (QWidget *w : QList<QWidget *>{start, end, run, reset, print})
+        w->installEventFilter(this);
+    resize(800, 560);
+}
+
+bool TFormCjgz::eventFilter(QObject *watched, QEvent *event)
+{
+    if (isEnter(event))
+        return focusNextChild();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormCjgz::BtnRunClick()
+{
+    if (!datesInOrder(start, end))
+        return;
+    QString res;
+    SqlStatement sys(TDataModule1::ADOConnection2);
+    ExecSql(QStringLiteral("delete from cjgz"), res, sys);
+    if (res != Success) {
+        Ui::prompt().message(QStringLiteral("统计时发生系统错误：") + res);
+        return;
+    }
+    SqlStatement workshops(TDataModule1::ADOConnection1);
+    OpenSql(QStringLiteral("select dm,mc from chejian"), res, workshops);
+    if (res != Success) {
+        Ui::prompt().message(QStringLiteral("统计时发生系统错误：") + res);
+        return;
+    }
+    const QDateTime from(start->date(), QTime(0, 0));
+    const QDateTime to(end->date(), QTime(23, 59, 59));
+    Ui::BusyCursor busy;
+    for (; !workshops.eof(); workshops.next()) {
+        TCj c;
+        c.Dm = workshops.value(0).toString();
+        const double piece = c.GetJjgz(from, to);
+        const double time = c.GetJsgz(from, to);
+        const double deductions = c.GetKkjb(from, to);
+        ExecSql(QStringLiteral("insert into cjgz(车间代码,车间名称,计件工资,计时工资,扣款加班) values(?, ?, ?, ?, ?)"), res, sys,
+                {c.Dm, workshops.value(1), Money::fromYuan(piece).toDb(), Money::fromYuan(time).toDb(),
+                 Money::fromYuan(deductions).toDb()});
+    }
+    busy.release();
+    result.close();
+    result.setQuery(QStringLiteral("select * from v_cjgz"));
+    result.open();
+    pane->grid->refreshFooter();
+    start->setEnabled(false);
+    end->setEnabled(false);
+}
+
+void TFormCjgz::BtnResetClick()
+{
+    start->setEnabled(true);
+    end->setEnabled(true);
+    result.close();
+    pane->grid->refreshFooter();
+    start->setFocus();
+}
+
+void TFormCjgz::BtnPrintClick()
+{
+    GridPrinter::Page page;
+    page.title = DateCode(start->date()) + u'-' + DateCode(end->date()) + QStringLiteral("车间未开工资统计表");
+    GridPrinter::preview(pane->grid->gridModel(), page);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "datastore/DataSet.h"
+
+#include <QWidget>
+
+class GridPane;
+class QCheckBox;
+class QDateEdit;
+class QPushButton;
+
+// "按品种统计计件工资": quantities and amounts per product and process over
+// whole days.
+class TFormPztj final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFormPztj(QWidget *parent = nullptr);
+    QDateEdit *start;
+    QDateEdit *end;
+    QCheckBox *unpaidOnly;
+    DataSet result;
+    GridPane *pane;
+    void BtnRunClick();
+    void BtnResetClick();
+    void BtnPrintClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+// "车间未开工资情况统计表": unpaid wages per workshop over whole days.
+class TFormCjgz final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFormCjgz(QWidget *parent = nullptr);
+    QDateEdit *start;
+    QDateEdit *end;
+    DataSet result;
+    GridPane *pane;
+    void BtnRunClick();
+    void BtnResetClick();
+    void BtnPrintClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
