@@ -4,6 +4,7 @@
 #include "datastore/ScriptedPrompt.h"
 #include "reports/forms/QueryScreens.h"
 #include "reports/forms/Statistics.h"
+#include "reports/forms/TFormGzbCx.h"
 #include "widgets/GridDialogs.h"
 #include "widgets/GridModel.h"
 #include "widgets/GridPane.h"
@@ -63,6 +64,7 @@ private slots:
     void filterOffersTheListedFields();
     void productStatistic();
     void workshopStatistic();
+    void payBatches();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -176,6 +178,34 @@ void tst_queries::workshopStatistic()
     w.BtnResetClick();
     w.BtnRunClick();
     QCOMPARE(w.result.recordCount(), 2);
+}
+
+void tst_queries::payBatches()
+{
+    exec(QStringLiteral("insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc) values ('001', '张三', '01', 10000, 0, 0, '2024040101')"));
+    exec(QStringLiteral("insert into jsgzl(zgxh, gzsj, xsgz, yxbz, pc) values (1, 2, 10000, false, '2024030101')"));
+    exec(QStringLiteral("update jjgzl set pc = '2024030101', yxbz = false where zgxh = 1"));
+    TFormGzbCx w;
+    // Newest label first; one employee in the newest.
+    QCOMPARE(w.batches.recordCount(), 2);
+    const GridModel *up = w.upper->grid->gridModel();
+    QCOMPARE(up->displayText(0, 0), QStringLiteral("2024040101"));
+    QCOMPARE(up->displayText(0, 1), QStringLiteral("1"));
+    QCOMPARE(up->displayText(1, 2), QStringLiteral("161.00"));
+    QCOMPARE(w.rows.recordCount(), 1);
+    w.batches.setCurrentRow(1);
+    QCOMPARE(w.rows.recordCount(), 2);
+    const GridModel *low = w.lower->grid->gridModel();
+    QCOMPARE(low->footerText(0), QStringLiteral("合计"));
+    QCOMPARE(low->footerText(1), QStringLiteral("2"));
+    QCOMPARE(low->footerText(6), QStringLiteral("161.00"));
+
+    // The composition of 张三 in the March batch: his stamped records only.
+    TFormGzgc c(QStringLiteral("2024030101"), QStringLiteral("001"));
+    QCOMPARE(c.windowTitle(), QStringLiteral("职工编号:001,姓名:张三在工资期别2024030101的计件工资构成明细"));
+    QCOMPARE(c.pieces.recordCount(), 1);
+    QCOMPARE(c.hours.recordCount(), 1);
+    QCOMPARE(c.deductions.recordCount(), 0);
 }
 
 QTEST_MAIN(tst_queries)

@@ -13,6 +13,7 @@
 #include "production/forms/TFormGjcs.h"
 #include "reports/forms/QueryScreens.h"
 #include "reports/forms/Statistics.h"
+#include "reports/forms/TFormGzbCx.h"
 #include "production/forms/TFormOrderFormWorkAmount.h"
 #include "piecework/forms/TFormJjgzlrsh.h"
 #include "piecework/forms/TFormJjgzlxg.h"
@@ -82,6 +83,7 @@ void registerAll()
     add(QStringLiteral("ActionGzffcx"), [](QWidget *p) { return new TFormGzffcx(p); });
     add(QStringLiteral("ActionPztj"), [](QWidget *p) { return new TFormPztj(p); });
     add(QStringLiteral("ActionCjgztj"), [](QWidget *p) { return new TFormCjgz(p); });
+    add(QStringLiteral("ActionGzbCx"), [](QWidget *p) { return new TFormGzbCx(p); });
     add(QStringLiteral("ActionRedo"), [](QWidget *p) { return new TFormGjcs(p); });
     add(QStringLiteral("ActionJjgzlr1"), [](QWidget *p) { return new TFormJjgzllr1(p); });
     add(QStringLiteral("ActionJjgzllr1"), [](QWidget *p) { return new TFormJjgzllr1(p); });

@@ -1,0 +1,152 @@
+#include "TFormGzbCx.h"
+
+#include "datastore/DataModule1.h"
+#include "datastore/DbError.h"
+#include "production/TZg.h"
+#include "widgets/GridExport.h"
+#include "widgets/GridPane.h"
+#include "widgets/GridPrinter.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+GridColumn money(const QString &field, const QString &title) { return GridColumn::text(field, title, 10).as(GridColumn::Kind::Money); }
+} // namespace
+
+TFormGzbCx::TFormGzbCx(QWidget *parent) : QWidget(parent), batches(TDataModule1::ADOConnection1), rows(TDataModule1::ADOConnection1)
+{
+    setObjectName(QStringLiteral("FormGzbCx"));
+    setWindowTitle(QStringLiteral("计件工资表查询"));
+    batches.setQuery(QStringLiteral("select pc, count(bh) as rs, sum(coalesce(jjgz, 0) + coalesce(jsgz, 0) + coalesce(kkjb, 0)) as je "
+                                    "from sfgzb group by pc order by pc desc"));
+    batches.open();
+    upper = new GridPane(&batches,
+                         {GridColumn::text(QStringLiteral("pc"), QStringLiteral("工资表"), 17),
+                          GridColumn::text(QStringLiteral("rs"), QStringLiteral("人数"), 5).as(GridColumn::Kind::Number),
+                          money(QStringLiteral("je"), QStringLiteral("金额合计"))},
+                         DBNavigator::Moves, QStringLiteral("wwDBGrid1"), this);
+    lower = new GridPane(&rows,
+                         {GridColumn::text(QStringLiteral("bh"), QStringLiteral("职工编号"), 8).label(QStringLiteral("合计")),
+                          GridColumn::text(QStringLiteral("xm"), QStringLiteral("姓名"), 8).count(),
+                          GridColumn::text(QStringLiteral("cjdm"), QStringLiteral("车间代码"), 6),
+                          money(QStringLiteral("jjgz"), QStringLiteral("计件工资")).sum(), money(QStringLiteral("jsgz"), QStringLiteral("计时工资")).sum(),
+                          money(QStringLiteral("kkjb"), QStringLiteral("扣款加班")).sum(), money(QStringLiteral("hj"), QStringLiteral("合计")).sum(),
+                          GridColumn::text(QStringLiteral("lqr"), QStringLiteral("领取人"), 10)},
+                         DBNavigator::Moves, QStringLiteral("wwDBGrid2"), this);
+    lower->grid->setToolTip(QStringLiteral("提示:双击可以查询工资构成。"));
+    auto *compose = new QAction(QStringLiteral("查询工资构成"), lower->grid);
+    connect(compose, &QAction::triggered, this, &TFormGzbCx::ShowComposition);
+    lower->grid->addAction(compose);
+    lower->grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(lower->grid, &DataGrid::rowDoubleClicked, this, [this](int) { ShowComposition(); });
+    connect(&batches, &DataSet::currentRowChanged, this, &TFormGzbCx::showBatch);
+
+    auto *print = new QPushButton(QStringLiteral("打印&P"), this);
+    print->setObjectName(QStringLiteral("BtnPrint"));
+    auto *exportButton = new QPushButton(QStringLiteral("导出到电子表&E"), this);
+    exportButton->setObjectName(QStringLiteral("BtnExport"));
+    auto *composeButton = new QPushButton(QStringLiteral("查询工资构成"), this);
+    composeButton->setObjectName(QStringLiteral("BtnCompose"));
+    connect(print, &QPushButton::clicked, this, &TFormGzbCx::BtnPrintClick);
+    connect(exportButton, &QPushButton::clicked, this, &TFormGzbCx::BtnExportClick);
+    connect(composeButton, &QPushButton::clicked, this, &TFormGzbCx::ShowComposition);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(new QLabel(QStringLiteral("提示:双击可以查询工资构成。"), this));
+    buttons->addStretch();
+    buttons->addWidget(composeButton);
+    buttons->addWidget(print);
+    buttons->addWidget(exportButton);
+    auto *split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(upper);
+    split->addWidget(lower);
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(split, 1);
+    l->addLayout(buttons);
+    showBatch();
+    resize(900, 600);
+}
+
+void TFormGzbCx::showBatch()
+{
+    rows.close();
+    rows.setQuery(QStringLiteral("select sfgzb.bh, sfgzb.xm, sfgzb.cjdm, jjgz, jsgz, kkjb, "
+                                 "coalesce(jjgz, 0) + coalesce(jsgz, 0) + coalesce(kkjb, 0) as hj, '      ' as lqr, pc "
+                                 "from sfgzb where pc = ?"),
+                  {batches.recordCount() > 0 ? batches.fieldValue(QStringLiteral("pc")) : QVariant(QString())});
+    rows.open();
+    lower->grid->refreshFooter();
+}
+
+void TFormGzbCx::BtnPrintClick()
+{
+    GridPrinter::Page page;
+    page.title = windowTitle();
+    GridPrinter::preview(lower->grid->gridModel(), page);
+}
+
+void TFormGzbCx::BtnExportClick() { GridExport::ExportGridSylk(lower->grid->gridModel(), windowTitle(), windowTitle()); }
+
+void TFormGzbCx::ShowComposition()
+{
+    if (!rows.isActive() || rows.recordCount() == 0)
+        return;
+    TFormGzgc composition(rows.fieldValue(QStringLiteral("pc")).toString(), rows.fieldValue(QStringLiteral("bh")).toString(), this);
+    composition.exec();
+}
+
+TFormGzgc::TFormGzgc(const QString &batch, const QString &employeeNumber, QWidget *parent)
+    : QDialog(parent), pieces(TDataModule1::ADOConnection1), hours(TDataModule1::ADOConnection1),
+      deductions(TDataModule1::ADOConnection1)
+{
+    setObjectName(QStringLiteral("FormGzgc"));
+    TZg z;
+    z.bh = employeeNumber;
+    try {
+        z.GetZgxx();
+    } catch (const DbError &) {
+    }
+    setWindowTitle(QStringLiteral("职工编号:") + employeeNumber + QStringLiteral(",姓名:") + z.xm + QStringLiteral("在工资期别") + batch
+                   + QStringLiteral("的计件工资构成明细"));
+    const QVariantList key{z.xh, batch};
+    pieces.setQuery(QStringLiteral("select *, sl * dj as je from jjgzl where zgxh = ? and pc = ?"), key);
+    hours.setQuery(QStringLiteral("select *, gzsj * xsgz as je from jsgzl where zgxh = ? and pc = ?"), key);
+    deductions.setQuery(QStringLiteral("select * from kkjb where zgxh = ? and pc = ?"), key);
+    for (DataSet *ds : {&pieces, &hours, &deductions})
+        ds->open();
+    using K = GridColumn::Kind;
+    auto c = [](const char *field, const QString &title, K kind = K::Text) {
+        return GridColumn::text(QLatin1String(field), title, 10).as(kind);
+    };
+    auto *tabs = new QTabWidget(this);
+    auto *p = new GridPane(&pieces,
+                           {c("jhdm", QStringLiteral("计划代码")), c("pmdm", QStringLiteral("品名代码")), c("gxdm", QStringLiteral("工序代码")),
+                            c("cjdm", QStringLiteral("车间代码")), c("gzrq", QStringLiteral("加工日期"), K::Date),
+                            c("lrrq", QStringLiteral("录入日期"), K::DateTime), c("sl", QStringLiteral("数量"), K::Number),
+                            c("dj", QStringLiteral("单价"), K::Money), c("je", QStringLiteral("金额"), K::Money),
+                            c("yxbz", QStringLiteral("有效标志"), K::Bool), c("czr", QStringLiteral("录入人"))},
+                           DBNavigator::Moves, QStringLiteral("wwDBGrid1"), tabs);
+    auto *h = new GridPane(&hours,
+                           {c("cjdm", QStringLiteral("车间代码")), c("gzrq", QStringLiteral("工作日期"), K::Date),
+                            c("gzsj", QStringLiteral("工作时长"), K::Number), c("xsgz", QStringLiteral("小时工资"), K::Money),
+                            c("je", QStringLiteral("金额"), K::Money), c("yxbz", QStringLiteral("有效标志"), K::Bool),
+                            c("lrrq", QStringLiteral("录入日期"), K::DateTime), c("bz", QStringLiteral("备注")), c("czr", QStringLiteral("录入人"))},
+                           DBNavigator::Moves, QStringLiteral("wwDBGrid2"), tabs);
+    auto *d = new GridPane(&deductions,
+                           {c("gzrq", QStringLiteral("发生日期"), K::Date), c("je", QStringLiteral("金额"), K::Money), c("bz", QStringLiteral("备注")),
+                            c("cjdm", QStringLiteral("车间代码")), c("yxbz", QStringLiteral("有效标志"), K::Bool),
+                            c("lrrq", QStringLiteral("录入日期"), K::DateTime), c("czr", QStringLiteral("录入人"))},
+                           DBNavigator::Moves | DBNavigator::RecordView, QStringLiteral("wwDBGrid3"), tabs);
+    d->grid->setToolTip(QStringLiteral("提示:双击备注可以查看备注内容。"));
+    tabs->addTab(p, QStringLiteral("计件工作量"));
+    tabs->addTab(h, QStringLiteral("计时工作量"));
+    tabs->addTab(d, QStringLiteral("加班和扣款"));
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(tabs);
+    resize(960, 560);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "datastore/DataSet.h"
+
+#include <QDialog>
+#include <QWidget>
+
+class GridPane;
+
+// "计件工资表查询": the pay batches, newest first, and the rows of the chosen one.
+class TFormGzbCx final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFormGzbCx(QWidget *parent = nullptr);
+    DataSet batches;
+    DataSet rows;
+    GridPane *upper;
+    GridPane *lower;
+    void BtnPrintClick();
+    void BtnExportClick();
+    void ShowComposition();
+
+private:
+    void showBatch();
+};
+
+// The wage composition of one employee in one pay batch.
+class TFormGzgc final : public QDialog
+{
+    Q_OBJECT
+public:
+    TFormGzgc(const QString &batch, const QString &employeeNumber, QWidget *parent = nullptr);
+    DataSet pieces;
+    DataSet hours;
+    DataSet deductions;
+};
