@@ -14,6 +14,7 @@
 #include "production/TPlan.h"
 #include "production/TWorkPlan.h"
 #include "production/TZg.h"
+#include "widgets/FieldHelpers.h"
 #include "widgets/LookupEdit.h"
 
 #include <QApplication>
@@ -30,26 +31,8 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-namespace {
-
-QLineEdit *readOnly(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
-QString yuanText(double v)
-{
-    QString s = QString::number(v, 'f', 4);
-    while (s.contains(u'.') && (s.endsWith(u'0') || s.endsWith(u'.')))
-        s.chop(1);
-    return s;
-}
-
-} // namespace
+using FieldHelpers::plainNumber;
+using FieldHelpers::shownField;
 
 TFormJjgzllr::TFormJjgzllr(QWidget *parent) : QWidget(parent)
 {
@@ -78,23 +61,23 @@ TFormJjgzllr::TFormJjgzllr(QWidget *parent) : QWidget(parent)
     workDate->setObjectName(QStringLiteral("DateGzrq"));
     workDate->setCalendarPopup(true);
     workDate->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
-    planned = readOnly(this, "EditJhsl");
-    entered = readOnly(this, "EditYlrsl");
-    remaining = readOnly(this, "EditSysl");
-    name = readOnly(this, "EditXm");
-    sex = readOnly(this, "EditXb");
-    productName = readOnly(this, "EditPm");
-    unit = readOnly(this, "EditJldw");
-    amount = readOnly(this, "EditJe");
-    processName = readOnly(this, "EditGxmc");
-    price = readOnly(this, "EditDj");
-    workshopName = readOnly(this, "EditCjmc");
-    serial = readOnly(this, "EditXh");
+    planned = shownField(this, "EditJhsl");
+    entered = shownField(this, "EditYlrsl");
+    remaining = shownField(this, "EditSysl");
+    name = shownField(this, "EditXm");
+    sex = shownField(this, "EditXb");
+    productName = shownField(this, "EditPm");
+    unit = shownField(this, "EditJldw");
+    amount = shownField(this, "EditJe");
+    processName = shownField(this, "EditGxmc");
+    price = shownField(this, "EditDj");
+    workshopName = shownField(this, "EditCjmc");
+    serial = shownField(this, "EditXh");
     serial->setEnabled(false);
     defective = new QLineEdit(QStringLiteral("0"), this);
     defective->setObjectName(QStringLiteral("EditBls"));
     defective->hide();
-    target = readOnly(this, "EditMbs");
+    target = shownField(this, "EditMbs");
     target->hide();
 
     auto *modes = new QGroupBox(QStringLiteral("录入方式选择"), this);
@@ -280,7 +263,7 @@ void TFormJjgzllr::loadProcesses(const QString &productCode)
     QList<QStringList> rows;
     if (q.exec())
         while (q.next())
-            rows << QStringList{q.value(0).toString(), q.value(1).toString(), yuanText(q.value(2).toDouble())};
+            rows << QStringList{q.value(0).toString(), q.value(1).toString(), plainNumber(q.value(2).toDouble())};
     process->blockSignals(true);
     process->setRows(rows, {QStringLiteral("工序代码"), QStringLiteral("工序名称"), QStringLiteral("单价")}, 0, 0);
     process->setText(keep);
@@ -350,8 +333,8 @@ void TFormJjgzllr::processChosen()
         return;
     }
     processName->setText(g.gxmc);
-    price->setText(g.gxmc.isEmpty() ? QString() : yuanText(g.dj));
-    target->setText(yuanText(g.mrbzgzl));
+    price->setText(g.gxmc.isEmpty() ? QString() : plainNumber(g.dj));
+    target->setText(plainNumber(g.mrbzgzl));
     recomputeAmount();
     ShowPlanProgress();
 }
@@ -362,7 +345,7 @@ void TFormJjgzllr::recomputeAmount()
     const double sl = quantity->text().toDouble(&q);
     const double dj = price->text().toDouble(&p);
     if (q && p)
-        amount->setText(yuanText(sl * dj));
+        amount->setText(plainNumber(sl * dj));
 }
 
 void TFormJjgzllr::ShowPlanProgress()
@@ -372,9 +355,9 @@ void TFormJjgzllr::ShowPlanProgress()
     p.Pmdm = product->key();
     p.Gxdm = process->key();
     p.GetAmount();
-    planned->setText(yuanText(p.Jhsl));
-    entered->setText(yuanText(p.Wcsl));
-    remaining->setText(yuanText(p.Sysl));
+    planned->setText(plainNumber(p.Jhsl));
+    entered->setText(plainNumber(p.Wcsl));
+    remaining->setText(plainNumber(p.Sysl));
     entered->setStyleSheet(p.Wcsl > p.Jhsl ? QStringLiteral("color: red;") : QString());
 }
 

@@ -13,6 +13,7 @@
 #include "production/TZg.h"
 #include "widgets/GridModel.h"
 #include "widgets/GridPane.h"
+#include "widgets/FieldHelpers.h"
 #include "widgets/LookupEdit.h"
 
 #include <QCloseEvent>
@@ -31,22 +32,10 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
+using FieldHelpers::plainNumber;
+using FieldHelpers::shownField;
+
 namespace {
-QLineEdit *shown(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-QString plain(double v)
-{
-    QString s = QString::number(v, 'f', 4);
-    while (s.contains(u'.') && (s.endsWith(u'0') || s.endsWith(u'.')))
-        s.chop(1);
-    return s;
-}
 const QString NumberField = QStringLiteral("职工编号");
 const QString QuantityField = QStringLiteral("数量");
 const QString NameField = QStringLiteral("姓名");
@@ -61,21 +50,21 @@ TFormJjgzllr1::TFormJjgzllr1(QWidget *parent) : QWidget(parent)
 
     plan = new LookupEdit(this);
     plan->setObjectName(QStringLiteral("EditJhdm"));
-    productName = shown(this, "EditPm");
-    productCode = shown(this, "EditPmdm");
+    productName = shownField(this, "EditPm");
+    productCode = shownField(this, "EditPmdm");
     productCode->hide();
     process = new LookupEdit(this);
     process->setObjectName(QStringLiteral("EditGxdm"));
-    processName = shown(this, "EditGxmc");
-    price = shown(this, "EditDj");
+    processName = shownField(this, "EditGxmc");
+    price = shownField(this, "EditDj");
     workshop = new LookupEdit(this);
     workshop->setObjectName(QStringLiteral("EditCjdm"));
     workDate = new QDateEdit(QDate::currentDate(), this);
     workDate->setObjectName(QStringLiteral("DateGzrq"));
     workDate->setCalendarPopup(true);
     workDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    planned = shown(this, "EditJhsl");
-    recorded = shown(this, "EditYlrsl");
+    planned = shownField(this, "EditJhsl");
+    recorded = shownField(this, "EditYlrsl");
 
     auto *header = new QGroupBox(QStringLiteral("1. 录入采集表表头信息"), this);
     auto *hg = new QGridLayout(header);
@@ -202,7 +191,7 @@ void TFormJjgzllr1::planLeft()
     } catch (const DbError &) {
         return;
     }
-    planned->setText(plain(line.amount));
+    planned->setText(plainNumber(line.amount));
     productCode->setText(line.Pmdm);
     TChanPin p;
     p.Dm = line.Pmdm;
@@ -218,7 +207,7 @@ void TFormJjgzllr1::planLeft()
     QList<QStringList> list;
     if (q.exec())
         while (q.next())
-            list << QStringList{q.value(0).toString(), q.value(1).toString(), plain(q.value(2).toDouble())};
+            list << QStringList{q.value(0).toString(), q.value(1).toString(), plainNumber(q.value(2).toDouble())};
     const QSignalBlocker b(process);
     process->setRows(list, {QStringLiteral("工序代码"), QStringLiteral("工序名称"), QStringLiteral("单价")}, 0, 0);
     process->setKey(QString());
@@ -238,12 +227,12 @@ void TFormJjgzllr1::processChanged()
         return;
     }
     processName->setText(g.gxmc);
-    price->setText(g.gxmc.isEmpty() ? QString() : plain(g.dj));
+    price->setText(g.gxmc.isEmpty() ? QString() : plainNumber(g.dj));
     TWorkPlan line;
     line.ID = plan->key();
     line.Pmdm = productCode->text();
     try {
-        recorded->setText(plain(line.GetLrsl(g.gxdm)));
+        recorded->setText(plainNumber(line.GetLrsl(g.gxdm)));
     } catch (const DbError &) {
     }
 }

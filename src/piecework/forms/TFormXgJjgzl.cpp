@@ -9,6 +9,7 @@
 #include "production/TGx.h"
 #include "production/TWorkPlan.h"
 #include "production/TZg.h"
+#include "widgets/FieldHelpers.h"
 #include "widgets/LookupEdit.h"
 
 #include <QDateEdit>
@@ -21,15 +22,9 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
+using FieldHelpers::shownField;
+
 namespace {
-QLineEdit *shown(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
 QString threeDecimals(double v) { return QString::number(v, 'f', 3); }
 } // namespace
 
@@ -40,19 +35,19 @@ TFormXgJjgzl::TFormXgJjgzl(int xh, QWidget *parent) : QDialog(parent), m_xh(xh)
     employee = new LookupEdit(this);
     employee->setObjectName(QStringLiteral("EditBh"));
     employee->setAcceptFreeText(true);
-    name = shown(this, "EditXm");
+    name = shownField(this, "EditXm");
     workshop = new LookupEdit(this);
     workshop->setObjectName(QStringLiteral("EditCjdm"));
-    workshopName = shown(this, "EditCjmc");
+    workshopName = shownField(this, "EditCjmc");
     plan = new LookupEdit(this);
     plan->setObjectName(QStringLiteral("EditJhdm"));
     plan->setAcceptFreeText(true);
-    product = shown(this, "EditPmdm");
-    productName = shown(this, "EditPm");
+    product = shownField(this, "EditPmdm");
+    productName = shownField(this, "EditPm");
     process = new LookupEdit(this);
     process->setObjectName(QStringLiteral("EditGxdm"));
     process->setAcceptFreeText(true);
-    processName = shown(this, "EditGxmc");
+    processName = shownField(this, "EditGxmc");
     workDate = new QDateEdit(QDate::currentDate(), this);
     workDate->setObjectName(QStringLiteral("DateGzrq"));
     workDate->setCalendarPopup(true);
@@ -62,8 +57,8 @@ TFormXgJjgzl::TFormXgJjgzl(int xh, QWidget *parent) : QDialog(parent), m_xh(xh)
     auto *v = new QDoubleValidator(0, 1e12, 3, quantity);
     v->setNotation(QDoubleValidator::StandardNotation);
     quantity->setValidator(v);
-    price = shown(this, "EditDj");
-    amount = shown(this, "EditJe");
+    price = shownField(this, "EditDj");
+    amount = shownField(this, "EditJe");
     status = new QLabel(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
 

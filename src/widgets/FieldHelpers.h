@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QString>
+
+// Small pieces the entry screens share.
+namespace FieldHelpers {
+
+// A display-only field: read-only and skipped by the Tab key.
+inline QLineEdit *shownField(QWidget *parent, const char *objectName)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(objectName));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+// A number with up to four decimals and no trailing zeros ("12.5", "3").
+inline QString plainNumber(double v)
+{
+    QString s = QString::number(v, 'f', 4);
+    while (s.contains(u'.') && (s.endsWith(u'0') || s.endsWith(u'.')))
+        s.chop(1);
+    return s;
+}
+
+} // namespace FieldHelpers
