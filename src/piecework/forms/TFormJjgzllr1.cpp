@@ -149,6 +149,8 @@ TFormJjgzllr1::TFormJjgzllr1(QWidget *parent) : QWidget(parent)
     memo = new QPlainTextEdit(this);
     memo->setObjectName(QStringLiteral("Memo1"));
     memo->setReadOnly(true);
+    // The rows of the page get the room; the check report needs a few lines.
+    memo->setMaximumHeight(110);
     auto *help = new QLabel(QStringLiteral("说明：请按照1、2、3、4、5的顺序操作，在步骤3您可以录入本页采集表的数量合计和记录数合计，以便校验是否录入错误。"), this);
     help->setWordWrap(true);
     status = new QLabel(QStringLiteral("提示:每录入完毕一页，不要忘记做个标记在采集表上，防止重复录入。"), this);
