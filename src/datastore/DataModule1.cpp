@@ -24,7 +24,14 @@ TDataModule1::~TDataModule1()
 bool TDataModule1::openAccount(const QString &path, QString *error)
 {
     ADOQueryComm.close();
-    const bool ok = Engine::openFile(ADOConnection1, path, Config::databasePassword(), error);
+    bool ok = Engine::openFile(ADOConnection1, path, Config::databasePassword(), error);
+    if (ok) {
+        // Files of earlier versions get the paid-record protection on opening.
+        QSqlDatabase db = QSqlDatabase::database(ADOConnection1, false);
+        ok = Engine::upgradeAccount(db, error);
+        if (!ok)
+            Engine::closeConnection(ADOConnection1);
+    }
     m_accountPath = ok ? path : QString();
     return ok;
 }

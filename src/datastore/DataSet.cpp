@@ -1,5 +1,7 @@
 #include "DataSet.h"
 
+#include "Transaction.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -124,7 +126,7 @@ bool DataSet::open()
     m_pages.clear();
     m_pageOrder.clear();
     m_buffer.clear();
-    m_lastError.clear();
+    m_lastFailure = DbFailure();
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -149,9 +151,9 @@ bool DataSet::open()
             ok = ok && c.exec() && c.next();
             m_count = ok ? c.value(0).toInt() : 0;
             if (!ok)
-                m_lastError = c.lastError().text();
+                setFailure(DbFailure::fromSqlError(c.lastError()));
         } else {
-            m_lastError = q.lastError().text();
+            setFailure(DbFailure::fromSqlError(q.lastError()));
         }
     }
     m_state = ok ? State::Browse : State::Inactive;
@@ -332,13 +334,13 @@ bool DataSet::execWrite(const QString &sql, const QVariantList &params)
 {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.prepare(sql)) {
-        m_lastError = q.lastError().text();
+        setFailure(DbFailure::fromSqlError(q.lastError()));
         return false;
     }
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params[i]);
     if (!q.exec()) {
-        m_lastError = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
+        setFailure(DbFailure::fromSqlError(q.lastError()));
         return false;
     }
     return true;
@@ -368,10 +370,17 @@ int DataSet::findByKey(const QVariantList &key) const
     return q.exec() && q.next() ? q.value(0).toInt() : -1;
 }
 
-bool DataSet::post()
+void DataSet::setFailure(const DbFailure &f)
+{
+    m_lastFailure = f;
+    if (!f.engineText.isEmpty())
+        qWarning("data set %s: %s", qPrintable(m_table.isEmpty() ? m_select.left(60) : m_table), qPrintable(f.engineText));
+}
+
+DbResult DataSet::post()
 {
     if (m_state != State::Edit && m_state != State::Insert)
-        return m_state == State::Browse;
+        return m_state == State::Browse ? DbResult() : DbResult(DbFailure::other(QStringLiteral("没有要保存的记录")));
     QStringList cols;
     QVariantList params;
     QVariantList key;
@@ -387,7 +396,7 @@ bool DataSet::post()
         }
         key = keyOf(m_current);
         if (!orig)
-            return false;
+            return DbFailure::other(QStringLiteral("没有要保存的记录"));
         // The key is the row as it was read.
         QVariantList oldKey;
         for (const QString &k : m_keyFields)
@@ -402,8 +411,8 @@ bool DataSet::post()
             const QString sql = QStringLiteral("update %1 set %2 where %3")
                                     .arg(quoted(m_table), cols.join(QStringLiteral(", ")), where.join(QStringLiteral(" and ")));
             if (!execWrite(sql, params)) {
-                emit errorOccurred(m_lastError);
-                return false;
+                emit errorOccurred(lastError());
+                return m_lastFailure;
             }
         }
     } else {
@@ -425,9 +434,9 @@ bool DataSet::post()
             q.bindValue(i, params[i]);
         ok = ok && q.exec();
         if (!ok) {
-            m_lastError = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
-            emit errorOccurred(m_lastError);
-            return false;
+            setFailure(DbFailure::fromSqlError(q.lastError()));
+            emit errorOccurred(lastError());
+            return m_lastFailure;
         }
         if (m_useRowid)
             key = {q.lastInsertId()};
@@ -456,7 +465,7 @@ bool DataSet::post()
     endResetModel();
     emit stateChanged(m_state);
     emit currentRowChanged(m_current);
-    return true;
+    return {};
 }
 
 void DataSet::cancel()
@@ -477,12 +486,17 @@ void DataSet::cancel()
     }
 }
 
-bool DataSet::remove() { return m_current >= 0 && removeRows({m_current}); }
+DbResult DataSet::remove()
+{
+    if (m_current < 0)
+        return DbFailure::other(QStringLiteral("没有要删除的记录"));
+    return removeRows({m_current});
+}
 
-bool DataSet::removeRows(const QList<int> &rows)
+DbResult DataSet::removeRows(const QList<int> &rows)
 {
     if (isReadOnly() || m_state != State::Browse || rows.isEmpty())
-        return false;
+        return DbFailure::other(QStringLiteral("没有要删除的记录"));
     QList<QVariantList> keys;
     for (int r : rows) {
         const QVariantList *row = rowAt(r);
@@ -493,25 +507,33 @@ bool DataSet::removeRows(const QList<int> &rows)
             k << row->value(fieldIndex(f));
         keys << k;
     }
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    const bool own = db.transaction();
-    for (const QVariantList &k : keys) {
-        QStringList where;
-        for (const QString &f : m_keyFields)
-            where << (f == RowidField ? QStringLiteral("rowid") : quoted(f)) + QStringLiteral(" = ?");
-        if (!execWrite(QStringLiteral("delete from %1 where %2").arg(quoted(m_table), where.join(QStringLiteral(" and "))), k)) {
-            if (own)
-                db.rollback();
-            emit errorOccurred(m_lastError);
-            return false;
+    {
+        // All the rows or none.
+        Transaction tx(m_connection);
+        if (!tx.begun()) {
+            setFailure(tx.failure());
+            emit errorOccurred(lastError());
+            return m_lastFailure;
+        }
+        for (const QVariantList &k : keys) {
+            QStringList where;
+            for (const QString &f : m_keyFields)
+                where << (f == RowidField ? QStringLiteral("rowid") : quoted(f)) + QStringLiteral(" = ?");
+            if (!execWrite(QStringLiteral("delete from %1 where %2").arg(quoted(m_table), where.join(QStringLiteral(" and "))), k)) {
+                emit errorOccurred(lastError());
+                return m_lastFailure;
+            }
+        }
+        if (!tx.commit()) {
+            setFailure(tx.failure());
+            emit errorOccurred(lastError());
+            return m_lastFailure;
         }
     }
-    if (own)
-        db.commit();
     const int keep = m_current;
     open();
     setCurrentRow(qMin(keep, m_count - 1));
-    return true;
+    return {};
 }
 
 bool DataSet::refresh()

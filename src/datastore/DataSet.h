@@ -4,7 +4,8 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
-#include <QSqlDatabase>
+#include "DbError.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -54,11 +55,14 @@ public:
     QString tableName() const { return m_table; }
     QString connectionName() const { return m_connection; }
 
-    bool open();          // false with lastError() when the statement fails
+    bool open();          // false with lastFailure() when the statement fails
     void close();
     bool isActive() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
-    QString lastError() const { return m_lastError; }
+    // The last failure: its kind, the column, the engine's text (for the log)
+    // and the operator's message (lastError(), always Chinese).
+    const DbFailure &lastFailure() const { return m_lastFailure; }
+    QString lastError() const { return m_lastFailure.message(); }
 
     // The fields of the rows (a table's hidden rowid key is not among them).
     QStringList fieldNames() const;
@@ -86,10 +90,11 @@ public:
 
     bool edit();
     bool insert();        // a new row at the end, filled with defaults and the master's key
-    bool post();          // false with lastError() and the state kept when the database refuses
+    // The failure, with the state kept, when the database refuses.
+    DbResult post();
     void cancel();
-    bool remove();        // deletes the current row
-    bool removeRows(const QList<int> &rows);
+    DbResult remove();    // deletes the current row
+    DbResult removeRows(const QList<int> &rows); // all or none
     bool refresh();       // reopens, keeping the current row by its key
 
     Bookmark bookmark() const;
@@ -141,6 +146,7 @@ private:
     void masterMoved();
     QVariantList keyOf(int row) const;
     bool execWrite(const QString &sql, const QVariantList &params);
+    void setFailure(const DbFailure &f);
     int findByKey(const QVariantList &key) const;
 
     QString m_connection;
@@ -151,7 +157,7 @@ private:
     QVariantList m_params;
     bool m_readOnly = false;
     State m_state = State::Inactive;
-    QString m_lastError;
+    DbFailure m_lastFailure;
     QStringList m_fields;
     int m_count = 0;
     int m_current = -1;

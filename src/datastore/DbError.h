@@ -4,12 +4,70 @@
 
 #include <stdexcept>
 
-// A failed database call: the text is the database's own message.
+class QSqlError;
+
+// Why the database refused a statement, told apart so that screens and
+// imports speak to the operator in Chinese; the engine's own text is kept for
+// the log only.
+struct DbFailure
+{
+    enum class Kind {
+        None,        // no failure
+        NotNull,     // a required column left empty
+        Unique,      // a value that must be unique already exists
+        ForeignKey,  // a code that does not exist, or a row others still use
+        Check,       // a value outside what the column accepts (too long, ...)
+        PaidRecord,  // a paid work record cannot be changed or deleted
+        AmountRange, // an amount beyond what the money columns hold
+        Busy,        // another user holds the database
+        Other        // anything else; message() says what the program knows
+    };
+
+    Kind kind = Kind::None;
+    QString table;       // the table of that column, when the engine named it
+    QString column;      // the column the engine named, when it named one
+    QString engineText;  // the engine's text, for the log
+    QString text;        // the program's own message for Kind::Other, if any
+
+    bool ok() const { return kind == Kind::None; }
+    // The message for the operator, in Chinese; never the engine's text.
+    QString message() const;
+
+    static DbFailure fromSqlError(const QSqlError &error);
+    // Classifies the engine's message text.
+    static DbFailure fromEngineText(const QString &engineText);
+    // A failure the program describes itself.
+    static DbFailure other(const QString &message);
+    // The caption of a column in messages ("plan", "id" -> "生产计划代码";
+    // "bh" -> "编号"); the name itself when unknown.
+    static QString columnCaption(const QString &column, const QString &table = QString());
+};
+
+// The outcome of a write: true, or the failure.
+class DbResult
+{
+public:
+    DbResult() = default;
+    DbResult(const DbFailure &f) : m_failure(f) {} // NOLINT: a failure converts
+    bool ok() const { return m_failure.ok(); }
+    explicit operator bool() const { return ok(); }
+    const DbFailure &failure() const { return m_failure; }
+    DbFailure::Kind kind() const { return m_failure.kind; }
+    QString message() const { return m_failure.message(); }
+private:
+    DbFailure m_failure;
+};
+
+// A failed database call. text() is the message for the operator.
 class DbError : public std::runtime_error
 {
 public:
-    explicit DbError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
-    QString text() const { return m_text; }
+    // The program's own message.
+    explicit DbError(const QString &text) : DbError(DbFailure::other(text)) {}
+    explicit DbError(const DbFailure &failure)
+        : std::runtime_error(failure.message().toStdString()), m_failure(failure) {}
+    QString text() const { return m_failure.message(); }
+    const DbFailure &failure() const { return m_failure; }
 private:
-    QString m_text;
+    DbFailure m_failure;
 };

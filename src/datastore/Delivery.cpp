@@ -18,7 +18,8 @@ namespace Delivery {
 bool createAccountDatabase(const QString &path, const QString &password, QString *error)
 {
     initResources();
-    return Engine::createFile(path, {QStringLiteral(":/schema/account.sql"), QStringLiteral(":/schema/account_data.sql")},
+    return Engine::createFile(path, {QStringLiteral(":/schema/account.sql"), QStringLiteral(":/schema/account_data.sql"),
+                                       QStringLiteral(":/schema/account_guard.sql")},
                               password, error);
 }
 

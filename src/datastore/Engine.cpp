@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 #include <QSqlDriver>
@@ -72,6 +73,17 @@ QByteArray verifiedKey(const QString &stored, const QString &password)
     return QCryptographicHash::hash((stored + QChar(0) + password).toUtf8(), QCryptographicHash::Sha256);
 }
 
+// Connections on which a paid-record delete scope is open (see
+// account_guard.sql): the value of jjgz_paid_delete_allowed().
+QMutex g_paidDeleteLock;
+QHash<sqlite3 *, int> g_paidDeletes;
+
+void fnPaidDeleteAllowed(sqlite3_context *c, int, sqlite3_value **)
+{
+    QMutexLocker lock(&g_paidDeleteLock);
+    sqlite3_result_int(c, g_paidDeletes.value(sqlite3_context_db_handle(c)) > 0 ? 1 : 0);
+}
+
 QString uniqueName(const char *prefix)
 {
     return QLatin1String(prefix) + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -98,6 +110,8 @@ bool prepareConnection(QSqlDatabase &db, QString *error)
     sqlite3_create_function_v2(h, "day", 1, pure, nullptr, fnDay, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "now", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, fnNow, nullptr, nullptr,
                                nullptr);
+    sqlite3_create_function_v2(h, "jjgz_paid_delete_allowed", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr,
+                               fnPaidDeleteAllowed, nullptr, nullptr, nullptr);
     QSqlQuery q(db);
     // A page cache of 64 MB keeps a large account set's record indexes in
     // memory during a pay-out; durability stays the default (full sync).
@@ -299,6 +313,73 @@ bool compact(const QString &source, const QString &target, const QString &passwo
     if (!ok && QFile::exists(target))
         QFile::remove(target);
     return ok;
+}
+
+PaidRecordDeletes::PaidRecordDeletes(const QString &connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (!db.isOpen())
+        return;
+    m_handle = rawHandle(db);
+    if (!m_handle)
+        return;
+    QMutexLocker lock(&g_paidDeleteLock);
+    ++g_paidDeletes[static_cast<sqlite3 *>(m_handle)];
+}
+
+PaidRecordDeletes::~PaidRecordDeletes()
+{
+    if (!m_handle)
+        return;
+    QMutexLocker lock(&g_paidDeleteLock);
+    auto *h = static_cast<sqlite3 *>(m_handle);
+    if (--g_paidDeletes[h] <= 0)
+        g_paidDeletes.remove(h);
+}
+
+int accountFormatVersion(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select ver from version")))
+        return 0;
+    int best = 0;
+    while (q.next()) {
+        // "1.0" -> 10, "1.1" -> 11
+        const QStringList parts = q.value(0).toString().trimmed().split(u'.');
+        const int v = parts.value(0).toInt() * 10 + parts.value(1).toInt();
+        best = qMax(best, v);
+    }
+    return best;
+}
+
+bool upgradeAccount(QSqlDatabase &db, QString *error)
+{
+    const int version = accountFormatVersion(db);
+    // No version table: an older backup; it is read, never written.
+    if (version == 0 || version >= CurrentAccountFormat)
+        return true;
+    QFile f(QStringLiteral(":/schema/account_guard.sql"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("缺少数据库结构文件:account_guard.sql");
+        return false;
+    }
+    const QString script = QString::fromUtf8(f.readAll());
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("begin immediate"))) {
+        if (error)
+            *error = QStringLiteral("帐套文件正被其他用户使用，无法升级，请稍后再试。");
+        return false;
+    }
+    QString scriptError;
+    if (!runScript(db, script, &scriptError) || !q.exec(QStringLiteral("commit"))) {
+        qWarning("account upgrade failed: %s", qPrintable(scriptError.isEmpty() ? q.lastError().text() : scriptError));
+        QSqlQuery(db).exec(QStringLiteral("rollback"));
+        if (error)
+            *error = QStringLiteral("帐套文件升级失败，帐套没有改变。");
+        return false;
+    }
+    return true;
 }
 
 } // namespace Engine

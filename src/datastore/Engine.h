@@ -38,4 +38,27 @@ bool checkGuard(QSqlDatabase &db, const QString &password, QString *error);
 // Error texts of openFile, so callers can tell the cases apart.
 QString wrongPasswordText();
 
+// While one of these lives, paid work records may be deleted on that
+// connection (the archive, the employee delete, the restore from an older
+// backup, the clearing of a new account set's copy). Updates of paid records
+// stay refused.
+class PaidRecordDeletes final
+{
+public:
+    explicit PaidRecordDeletes(const QString &connectionName);
+    ~PaidRecordDeletes();
+    PaidRecordDeletes(const PaidRecordDeletes &) = delete;
+    PaidRecordDeletes &operator=(const PaidRecordDeletes &) = delete;
+private:
+    void *m_handle = nullptr;
+};
+
+// The account format: 10 for "1.0", 11 for "1.1"; 0 without a version table.
+constexpr int CurrentAccountFormat = 11;
+int accountFormatVersion(QSqlDatabase &db);
+// Brings an account database of an earlier format up to the current one
+// (the paid-record protection); the file's data stay as they are. A file
+// without a version table (an older backup) is left alone.
+bool upgradeAccount(QSqlDatabase &db, QString *error);
+
 } // namespace Engine

@@ -41,7 +41,7 @@ QSqlQuery &prepared(const QString &connection, const QString &sql, const QVarian
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.prepare(sql))
-            throw DbError(q.lastError().text());
+            throw DbError(DbFailure::fromSqlError(q.lastError()));
         it = mine.insert(sql, q);
     }
     QSqlQuery &q = *it;
@@ -60,7 +60,7 @@ void SqlStatement::open()
     close();
     QSqlQuery &q = prepared(m_connection, m_sql, m_params);
     if (!q.exec()) {
-        const QString e = q.lastError().text();
+        const DbFailure e = DbFailure::fromSqlError(q.lastError());
         q.finish();
         throw DbError(e);
     }
@@ -75,7 +75,7 @@ void SqlStatement::open()
         m_rows << row;
     }
     const bool failed = q.lastError().isValid();
-    const QString e = q.lastError().text();
+    const DbFailure e = DbFailure::fromSqlError(q.lastError());
     q.finish();
     if (failed)
         throw DbError(e);
@@ -88,7 +88,7 @@ int SqlStatement::exec()
     close();
     QSqlQuery &q = prepared(m_connection, m_sql, m_params);
     if (!q.exec()) {
-        const QString e = q.lastError().text();
+        const DbFailure e = DbFailure::fromSqlError(q.lastError());
         q.finish();
         throw DbError(e);
     }

@@ -6,12 +6,14 @@
 #include "DbError.h"
 #include "Engine.h"
 #include "Prompt.h"
+#include "Transaction.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 
@@ -22,7 +24,7 @@
 #define JJGZ_FILE_VERSION "0.0.0.0"
 #endif
 
-void OpenSql(const QString &sql, QString &result, SqlStatement &stmt, const QVariantList &params)
+DbResult OpenSql(const QString &sql, QString &result, SqlStatement &stmt, const QVariantList &params)
 {
     result = Success;
     stmt.setSql(sql, params);
@@ -30,23 +32,33 @@ void OpenSql(const QString &sql, QString &result, SqlStatement &stmt, const QVar
         stmt.open();
     } catch (const DbError &e) {
         stmt.close();
+        // The operator reads the program's message; the engine's text and the
+        // statement go to the log.
+        if (!e.failure().engineText.isEmpty())
+            qWarning("statement failed: %s\n%s", qPrintable(e.failure().engineText), qPrintable(sql));
         result = e.text() + QStringLiteral("\n错误");
         Ui::prompt().message(result, QString(), Prompt::Icon::Error);
-        Ui::prompt().message(sql, QString(), Prompt::Icon::Error);
+        return e.failure();
     }
+    return {};
 }
 
-void ExecSql(const QString &sql, QString &result, SqlStatement &stmt, const QVariantList &params)
+DbResult ExecSql(const QString &sql, QString &result, SqlStatement &stmt, const QVariantList &params)
 {
     result = Success;
     stmt.setSql(sql, params);
     try {
         stmt.exec();
     } catch (const DbError &e) {
-        result = e.text() + QStringLiteral("\n错误\n") + sql;
+        if (!e.failure().engineText.isEmpty())
+            qWarning("statement failed: %s\n%s", qPrintable(e.failure().engineText), qPrintable(sql));
+        result = e.text() + QStringLiteral("\n错误");
         Ui::prompt().message(result, QString(), Prompt::Icon::Error);
+        stmt.close();
+        return e.failure();
     }
     stmt.close();
+    return {};
 }
 
 void OpenSqlQuiet(const QString &sql, SqlStatement &stmt, const QVariantList &params)
@@ -252,9 +264,12 @@ bool ArchiveOldRecords()
     QSqlDatabase db = QSqlDatabase::database(TDataModule1::ADOConnection1, false);
     if (!db.isOpen())
         return false;
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("begin immediate")))
+    Transaction tx(TDataModule1::ADOConnection1);
+    if (!tx.begun())
         return false;
+    // The archive is one of the few writers that may remove paid records.
+    Engine::PaidRecordDeletes paidDeletes(TDataModule1::ADOConnection1);
+    QSqlQuery q(db);
     for (const char *t : ArchivedTables) {
         const QString table = QLatin1String(t);
         // Whole rows: every column of the record table into the archive's column of the same name.
@@ -266,13 +281,11 @@ bool ArchiveOldRecords()
         if (columns.isEmpty()
             || !q.exec(QStringLiteral("insert into \"old_%1\"(%2) select %2 from \"%1\" where %3").arg(table, list, ArchivableCondition))
             || !q.exec(QStringLiteral("delete from \"%1\" where %2").arg(table, ArchivableCondition))) {
-            QSqlQuery(db).exec(QStringLiteral("rollback"));
+            if (q.lastError().isValid())
+                qWarning("archive: %s", qPrintable(q.lastError().text()));
             return false;
         }
     }
-    if (!q.exec(QStringLiteral("commit"))) {
-        QSqlQuery(db).exec(QStringLiteral("rollback"));
-        return false;
-    }
-    return true;
+    q.finish();
+    return tx.commit();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DbError.h"
 #include "SqlStatement.h"
 
 #include <QDate>
@@ -13,12 +14,12 @@
 inline const QString Success = QStringLiteral("Success");
 
 // Opens a SELECT on stmt. result becomes "Success", or on a failure the
-// error's message + "\n错误", shown in a message box followed by a second box
-// with the SQL text; stmt then stays closed.
-void OpenSql(const QString &sql, QString &result, SqlStatement &stmt, const QVariantList &params = {});
-// Runs any other statement. On a failure result becomes the message + "\n错误\n"
-// + the SQL text, shown in one message box.
-void ExecSql(const QString &sql, QString &result, SqlStatement &stmt, const QVariantList &params = {});
+// program's message for it (DbFailure::message) + "\n错误", shown in a message
+// box; stmt then stays closed. The engine's text and the statement go to the
+// log. The returned DbResult tells the kind of failure.
+DbResult OpenSql(const QString &sql, QString &result, SqlStatement &stmt, const QVariantList &params = {});
+// Runs any other statement, reporting a failure in the same way.
+DbResult ExecSql(const QString &sql, QString &result, SqlStatement &stmt, const QVariantList &params = {});
 // The same without error handling: a failure throws DbError to the caller.
 void OpenSqlQuiet(const QString &sql, SqlStatement &stmt, const QVariantList &params = {});
 void ExecSqlQuiet(const QString &sql, SqlStatement &stmt, const QVariantList &params = {});

@@ -88,8 +88,12 @@ Result save(int xh, const Input &in)
                                           SqlDate::fromDateTime(QDateTime(in.workDate, QTime(0, 0))), quantity,
                                           in.price.toDb(), xh})
         q.addBindValue(v);
-    if (!q.exec())
-        return refuse(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText(), Field::None);
+    if (!q.exec()) {
+        const DbFailure f = DbFailure::fromSqlError(q.lastError());
+        qWarning("piece-work correction: %s", qPrintable(f.engineText));
+        return refuse(f.kind == DbFailure::Kind::PaidRecord ? QStringLiteral("已经参与了工资计算，无法修改!") : f.message(),
+                      Field::None);
+    }
     if (q.numRowsAffected() != 1)
         return refuse(QStringLiteral("已经参与了工资计算，无法修改!"), Field::None);
     r.saved = true;
@@ -99,13 +103,26 @@ Result save(int xh, const Input &in)
     return r;
 }
 
-QString deleteRecords(const QList<int> &numbers)
+DeleteOutcome deleteRecords(const QList<int> &numbers)
 {
     SqlStatement q(TDataModule1::ADOConnection1);
-    QString res = Success;
-    for (int xh : numbers)
-        ExecSql(QStringLiteral("delete from jjgzl where xh = ?"), res, q, {xh});
-    return res;
+    DeleteOutcome out;
+    for (int xh : numbers) {
+        // The statement itself re-checks the flag: a record paid since the
+        // list was read is not deleted (and the database would refuse it).
+        ExecSql(QStringLiteral("delete from jjgzl where xh = ? and yxbz = true"), out.result, q, {xh});
+        if (out.result == Success && q.rowsAffected() == 0)
+            out.paid << xh;
+    }
+    return out;
+}
+
+bool isUnpaid(int xh)
+{
+    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    q.prepare(QStringLiteral("select yxbz from jjgzl where xh = ?"));
+    q.addBindValue(xh);
+    return q.exec() && q.next() && q.value(0).toBool();
 }
 
 int runAudit()

@@ -59,9 +59,17 @@ struct Result
 // in the meantime is not changed.
 Result save(int xh, const Input &in);
 
-// Deletes the records by number, each through ExecSql; returns the result
-// text of the last delete ("Success" when it worked).
-QString deleteRecords(const QList<int> &numbers);
+// Deletes the unpaid records by number, each through ExecSql. result is the
+// result text of the last delete ("Success" when it worked); paid holds the
+// numbers that were not deleted because they are paid (or gone) by now.
+struct DeleteOutcome
+{
+    QString result = QStringLiteral("Success");
+    QList<int> paid;
+};
+DeleteOutcome deleteRecords(const QList<int> &numbers);
+// Whether the record is still unpaid, as the database says now.
+bool isUnpaid(int xh);
 
 // Refills errorworkplan with every process of every plan line whose recorded
 // quantity exceeds the planned quantity; returns the number of rows written.

@@ -3,6 +3,7 @@
 #include "TPlan.h"
 
 #include "datastore/DataModule1.h"
+#include "datastore/Transaction.h"
 #include "datastore/DbError.h"
 #include "datastore/Uglobal.h"
 
@@ -20,10 +21,11 @@ bool savePlan(const QString &id, const QDate &date, const QString &workshopName,
               const QList<Line> &lines, QString *error)
 {
     const QString dep = workshopCode(workshopName);
-    QSqlDatabase db = QSqlDatabase::database(TDataModule1::ADOConnection1, false);
-    if (!db.transaction()) {
+    // The plan and its lines, all or nothing.
+    Transaction tx(TDataModule1::ADOConnection1);
+    if (!tx.begun()) {
         if (error)
-            *error = QStringLiteral("无法开始事务");
+            *error = tx.failure().message();
         return false;
     }
     try {
@@ -33,10 +35,9 @@ bool savePlan(const QString &id, const QDate &date, const QString &workshopName,
         for (const Line &l : lines)
             ExecSqlQuiet(QStringLiteral("insert into workplan(id, pmdm, amount, memo) values (?, ?, ?, ?)"), q,
                          {id, l.pmdm, l.amount, l.memo.isEmpty() ? QVariant() : QVariant(l.memo)});
-        if (!db.commit())
-            throw DbError(QStringLiteral("提交失败"));
+        if (!tx.commit())
+            throw DbError(tx.failure());
     } catch (const DbError &e) {
-        db.rollback();
         if (error)
             *error = e.text();
         return false;

@@ -37,15 +37,15 @@ QList<Failure> importRows(Kind kind, const QList<QStringList> &cells)
         try {
             ExecSqlQuiet(sql, insert, params);
         } catch (const DbError &e) {
-            const QString message = e.text();
+            const DbFailure::Kind failed = e.failure().kind;
             QString reason;
-            if (message.contains(QLatin1String("UNIQUE")))
+            if (failed == DbFailure::Kind::Unique)
                 reason = kind == Kind::Products ? QStringLiteral("产品编码在电子表中重复或在系统中已经存在，无法导入")
                                                 : QStringLiteral("产品代码+工序代码在电子表中不唯一或者与系统中已存在的重复，无法导入");
-            else if (kind == Kind::Processes && message.contains(QLatin1String("FOREIGN KEY")))
+            else if (kind == Kind::Processes && failed == DbFailure::Kind::ForeignKey)
                 reason = QStringLiteral("产品编码在系统中不存在，无法导入");
             else
-                reason = message.left(100);
+                reason = e.text();
             failures << Failure{values, reason};
         }
     }

@@ -1,6 +1,7 @@
 #include "TZg.h"
 
 #include "datastore/DataModule1.h"
+#include "datastore/Engine.h"
 #include "datastore/DbError.h"
 #include "datastore/Money.h"
 #include "datastore/SqlDate.h"
@@ -101,8 +102,18 @@ bool TZg::ist_a_kkjb(const QString &cjdm_, const QString &bz_, const QString &cz
 
 bool TZg::Del()
 {
+    // Deleting an employee deletes his work records with him, paid ones included.
+    Engine::PaidRecordDeletes paidDeletes(TDataModule1::ADOConnection1);
     QString res;
-    ExecSql(QStringLiteral("delete from zgqk where xh = %1").arg(xh), res, DataModule1()->ADOQueryComm);
+    ExecSql(QStringLiteral("delete from zgqk where xh = ?"), res, DataModule1()->ADOQueryComm, {xh});
+    return res == Success;
+}
+
+bool TZg::DelAll()
+{
+    Engine::PaidRecordDeletes paidDeletes(TDataModule1::ADOConnection1);
+    QString res;
+    ExecSql(QStringLiteral("delete from zgqk"), res, DataModule1()->ADOQueryComm);
     return res == Success;
 }
 

@@ -39,6 +39,8 @@ public:
     bool ist_a_kkjb(const QString &cjdm, const QString &bz, const QString &czr, const QDateTime &gzrq, double je);
     // Deletes the employee row xh (the database deletes the employee's records with it).
     bool Del();
+    // Deletes every employee, and with them all work records (the import screen's "删除全部职工").
+    static bool DelAll();
     // Whole months from the hire date to now.
     int CalWorkAge() const;
     static int workAgeMonths(const QDateTime &hired, const QDateTime &now);

@@ -81,6 +81,8 @@ bool restoreOlderFormat(QSqlDatabase backup, QSqlDatabase current, QString *erro
         QSqlQuery(current).exec(QStringLiteral("rollback"));
         return false;
     };
+    // The current records, paid ones included, make way for the backup's.
+    Engine::PaidRecordDeletes paidDeletes(current.connectionName());
     for (const char *t : deleteOrder)
         if (!q.exec(QStringLiteral("delete from \"%1\"").arg(QLatin1String(t))))
             return fail(q.lastError().text());

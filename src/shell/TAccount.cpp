@@ -3,6 +3,7 @@
 #include "datastore/AppContext.h"
 #include "datastore/Config.h"
 #include "datastore/DataModule1.h"
+#include "datastore/Engine.h"
 #include "datastore/DbError.h"
 #include "datastore/Prompt.h"
 #include "datastore/Uglobal.h"
@@ -133,6 +134,8 @@ bool TAccount::New(const QString &sourceDb)
         return true;
     }
     SqlStatement q(TDataModule1::ADOConnection3);
+    // The new set is a copy; clearing its records removes paid ones too.
+    Engine::PaidRecordDeletes paidDeletes(TDataModule1::ADOConnection3);
     const struct { bool keep; const char *table; } drops[] = {
         {KeepZg, "zgqk"}, {KeepCj, "chejian"}, {KeepGdgz, "gdgz"}, {KeepGxgj, "pmgx"}, {KeepGxgj, "workproc"},
         {KeepJJgz, "jjgzl"}, {KeepGzjh, "workplan"}, {KeepPm, "pinming"}, {KeepJsgz, "jsgzl"}, {KeepKkjb, "kkjb"},

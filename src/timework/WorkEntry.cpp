@@ -104,14 +104,24 @@ QString timeWorkListSql(bool todayOnly)
 
 QString deductionListSql() { return QStringLiteral("select * from v_kkjb where 有效标志 = true and 操作人 = ?"); }
 
-QString deleteRecord(const QString &table, int numberOfRecord)
+DbResult deleteRecord(const QString &table, int numberOfRecord)
 {
     static const QStringList allowed = {QStringLiteral("jsgzl"), QStringLiteral("kkjb"), QStringLiteral("jjgzl")};
     if (!allowed.contains(table))
-        return QStringLiteral("unknown table");
-    QString res;
-    ExecSql(QStringLiteral("delete from %1 where xh = %2").arg(table).arg(numberOfRecord), res, DataModule1()->ADOQueryComm);
-    return res == Success ? QString() : res;
+        return DbFailure::other(QStringLiteral("数据库操作失败!"));
+    // Only an unpaid record goes; one paid since the list was read stays.
+    SqlStatement q(TDataModule1::ADOConnection1);
+    try {
+        q.setSql(QStringLiteral("delete from %1 where xh = ? and yxbz = true").arg(table), {numberOfRecord});
+        if (q.exec() == 1)
+            return {};
+    } catch (const DbError &e) {
+        if (e.failure().kind != DbFailure::Kind::PaidRecord)
+            return e.failure();
+    }
+    DbFailure paid;
+    paid.kind = DbFailure::Kind::PaidRecord;
+    return paid;
 }
 
 } // namespace WorkEntry

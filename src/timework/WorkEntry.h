@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/DbError.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -36,7 +38,10 @@ Result saveDeductionBatch(const QList<Selected> &employees, const QDate &date, c
 // The correction lists' statements: an operator's unpaid records, all or today's.
 QString timeWorkListSql(bool todayOnly);
 QString deductionListSql();
-// Deletes one record by its number; the error text, or empty on success.
-QString deleteRecord(const QString &table, int number);
+// Deletes one unpaid record by its number. A record that is paid (or gone)
+// since the list was read gives Kind::PaidRecord and stays. Shows nothing.
+DbResult deleteRecord(const QString &table, int number);
+// The screens' text for a record found paid on delete.
+inline QString paidDeleteText() { return QStringLiteral("该记录已经参与工资计算，不能删除了！"); }
 
 } // namespace WorkEntry

@@ -119,17 +119,30 @@ void DBNavigator::updateStates()
     set(Search, rows);
 }
 
-void DBNavigator::report(const QString &dbError, bool deleting)
+void DBNavigator::report(const DbFailure &failure, bool deleting)
 {
-    const QString own = m_errorText ? m_errorText(dbError, deleting) : QString();
-    Ui::prompt().message(own.isEmpty() ? dbError : own, QString(), Prompt::Icon::Error);
+    const QString own = m_errorText ? m_errorText(failure, deleting) : QString();
+    Ui::prompt().message(own.isEmpty() ? failure.message() : own, QString(), Prompt::Icon::Error);
+}
+
+bool DBNavigator::handlePaidRefusal(DataSet *ds, const DbResult &result, bool deleting)
+{
+    if (result.kind() != DbFailure::Kind::PaidRecord)
+        return false;
+    Ui::prompt().message(deleting ? QStringLiteral("选择的记录中有已经参与工资计算的记录，不能删除了！")
+                                  : QStringLiteral("已经参与了工资计算，无法修改!"));
+    ds->cancel();
+    ds->refresh();
+    return true;
 }
 
 bool DBNavigator::doPost()
 {
-    if (m_ds->post())
+    const DbResult r = m_ds->post();
+    if (r)
         return true;
-    report(m_ds->lastError(), false);
+    if (!handlePaidRefusal(m_ds, r, false))
+        report(r.failure(), false);
     return false;
 }
 
@@ -145,9 +158,11 @@ bool DBNavigator::doDelete()
         : QStringLiteral("删除当前记录吗?");
     if (!Ui::prompt().askYesNo(question, QStringLiteral("确认删除")))
         return false;
-    if (m_ds->removeRows(rows))
+    const DbResult r = m_ds->removeRows(rows);
+    if (r)
         return true;
-    report(m_ds->lastError(), true);
+    if (!handlePaidRefusal(m_ds, r, true))
+        report(r.failure(), true);
     return false;
 }
 

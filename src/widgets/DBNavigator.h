@@ -2,6 +2,8 @@
 
 #include <QFlags>
 #include <QHash>
+#include "datastore/DbError.h"
+
 #include <QToolBar>
 
 #include <functional>
@@ -36,7 +38,8 @@ public:
 
     // The database's refusal of a post or delete, turned into the screen's
     // text (empty keeps the database's own message).
-    void setErrorText(std::function<QString(const QString &dbError, bool deleting)> f) { m_errorText = std::move(f); }
+    // A screen's own message for a refused save or delete (empty: the kit's message).
+    void setErrorText(std::function<QString(const DbFailure &failure, bool deleting)> f) { m_errorText = std::move(f); }
     // The record view allows editing.
     void setRecordViewEditable(bool on) { m_recordViewEditable = on; }
     // The filter dialog's caption (the open-time variant of the query screens).
@@ -44,6 +47,10 @@ public:
 
     bool doPost();
     bool doDelete();
+    // A write refused because a work record has been paid since the list was
+    // read: tells the operator, drops the change and rereads the rows. False
+    // for any other outcome.
+    static bool handlePaidRefusal(DataSet *ds, const DbResult &result, bool deleting);
     void doFilter();
     void doLocate();
     void doSearch();
@@ -51,13 +58,13 @@ public:
 
 private:
     void updateStates();
-    void report(const QString &dbError, bool deleting);
+    void report(const DbFailure &failure, bool deleting);
 
     DataSet *m_ds = nullptr;
     DataGrid *m_grid = nullptr;
     QHash<int, QAction *> m_buttons;
     QList<QVariant> m_bookmark;
-    std::function<QString(const QString &, bool)> m_errorText;
+    std::function<QString(const DbFailure &, bool)> m_errorText;
     bool m_recordViewEditable = false;
     QString m_filterCaption = QStringLiteral("万能筛选");
 };

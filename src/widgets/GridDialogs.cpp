@@ -268,5 +268,5 @@ bool RecordViewDialog::save()
     for (int i = 0; i < m_edits.size(); ++i)
         if (!m_edits[i]->isReadOnly() && m_edits[i]->text() != m->displayText(row, i))
             m->setData(m->index(row, i), m_edits[i]->text(), Qt::EditRole);
-    return m_grid->dataSet()->post();
+    return m_grid->dataSet()->post().ok();
 }

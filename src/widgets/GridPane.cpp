@@ -1,5 +1,6 @@
 #include "GridPane.h"
 
+#include "DBNavigator.h"
 #include "GridExport.h"
 
 #include "datastore/DataSet.h"
@@ -49,9 +50,12 @@ bool GridPane::postOrDrop()
 {
     if (ds->state() != DataSet::State::Edit && ds->state() != DataSet::State::Insert)
         return true;
-    if (ds->post())
+    const DbResult r = ds->post();
+    if (r)
         return true;
-    if (Ui::prompt().askYesNo(ds->lastError() + QStringLiteral("\n\n数据无法保存，放弃这次修改吗？"), QStringLiteral("保存失败"),
+    if (DBNavigator::handlePaidRefusal(ds, r, false))
+        return true;
+    if (Ui::prompt().askYesNo(r.message() + QStringLiteral("\n\n数据无法保存，放弃这次修改吗？"), QStringLiteral("保存失败"),
                               Prompt::Icon::Warning)) {
         ds->cancel();
         return true;

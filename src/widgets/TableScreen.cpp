@@ -16,8 +16,8 @@ TableScreen::TableScreen(const Layout &layout, QWidget *parent) : QWidget(parent
     if (layout.exportButton)
         pane->addExportButton(layout.caption, layout.caption, layout.exportCaption);
     const QString inUse = layout.inUseText;
-    pane->nav->setErrorText([inUse](const QString &error, bool deleting) {
-        return deleting && !inUse.isEmpty() && error.contains(QLatin1String("FOREIGN KEY")) ? inUse : QString();
+    pane->nav->setErrorText([inUse](const DbFailure &error, bool deleting) {
+        return deleting && !inUse.isEmpty() && error.kind == DbFailure::Kind::ForeignKey ? inUse : QString();
     });
     status = new QLabel(layout.status, this);
     status->setObjectName(QStringLiteral("StatusBar1"));

@@ -36,7 +36,7 @@ class tst_database : public QObject
 private slots:
     void hasPermission_data();
     void hasPermission();
-    void openSqlFailureShowsTwoMessages();
+    void openSqlFailureShowsOneChineseMessage();
     void execSqlFailureShowsOneMessage();
     void quietHelpersThrow();
     void boundValuesAreValues();
@@ -87,25 +87,27 @@ void tst_database::hasPermission()
     QVERIFY(prompt.calls.isEmpty());
 }
 
-void tst_database::openSqlFailureShowsTwoMessages()
+void tst_database::openSqlFailureShowsOneChineseMessage()
 {
     TestHome home;
     TDataModule1 &dm = home.openDataModule();
     ScriptedPrompt prompt;
     QString result;
     const QString sql = QStringLiteral("select nosuchcolumn from zgqk");
-    OpenSql(sql, result, dm.ADOQueryComm);
-    QVERIFY(result != Success);
-    QVERIFY(result.endsWith(QStringLiteral("\n错误")));
-    QVERIFY(result.contains(QStringLiteral("nosuchcolumn")));
-    QCOMPARE(prompt.messages(), QStringList({result, sql}));
+    const DbResult r = OpenSql(sql, result, dm.ADOQueryComm);
+    QVERIFY(!r.ok());
+    QCOMPARE(r.kind(), DbFailure::Kind::Other);
+    QVERIFY(r.failure().engineText.contains(QStringLiteral("nosuchcolumn")));
+    // The engine's English text and the statement stay out of the operator's message.
+    QCOMPARE(result, QStringLiteral("数据库操作失败!\n错误"));
+    QCOMPARE(prompt.messages(), QStringList({result}));
     QVERIFY(!dm.ADOQueryComm.isOpen());
 
     OpenSql(QStringLiteral("select count(*) from zgqk"), result, dm.ADOQueryComm);
     QCOMPARE(result, Success);
     QVERIFY(dm.ADOQueryComm.isOpen());
     QCOMPARE(dm.ADOQueryComm.value(0).toInt(), 0);
-    QCOMPARE(prompt.messages().size(), 2);
+    QCOMPARE(prompt.messages().size(), 1);
 }
 
 void tst_database::execSqlFailureShowsOneMessage()
@@ -117,9 +119,10 @@ void tst_database::execSqlFailureShowsOneMessage()
     const QString sql = QStringLiteral("insert into chejian(dm, mc) values ('01', '一车间')");
     ExecSql(sql, result, dm.ADOQueryComm);
     QCOMPARE(result, Success);
-    ExecSql(sql, result, dm.ADOQueryComm);
-    QVERIFY(result.contains(QStringLiteral("UNIQUE")));
-    QVERIFY(result.endsWith(QStringLiteral("\n错误\n") + sql));
+    const DbResult r = ExecSql(sql, result, dm.ADOQueryComm);
+    QCOMPARE(r.kind(), DbFailure::Kind::Unique);
+    QCOMPARE(r.failure().column, QStringLiteral("dm"));
+    QCOMPARE(result, QStringLiteral("车间代码已经存在，不能重复!\n错误"));
     QCOMPARE(prompt.messages(), QStringList({result}));
     QCOMPARE(count(TDataModule1::ADOConnection1, "select count(*) from chejian"), 1);
 }

@@ -137,7 +137,10 @@ void tst_dataset::refusedPostKeepsEditState()
     ds.setFieldValue("dm", QStringLiteral("02"));   // a duplicate key
     QVERIFY(!ds.post());
     QCOMPARE(ds.state(), DataSet::State::Edit);
-    QVERIFY(ds.lastError().contains(QStringLiteral("UNIQUE")));
+    QCOMPARE(ds.lastFailure().kind, DbFailure::Kind::Unique);
+    QCOMPARE(ds.lastFailure().column, QStringLiteral("dm"));
+    QVERIFY(ds.lastFailure().engineText.contains(QStringLiteral("UNIQUE")));
+    QCOMPARE(ds.lastError(), QStringLiteral("车间代码已经存在，不能重复!"));
     QCOMPARE(errors.count(), 1);
     // A refused post keeps the row where it is.
     ds.next();
@@ -145,11 +148,13 @@ void tst_dataset::refusedPostKeepsEditState()
     QCOMPARE(ds.state(), DataSet::State::Edit);
     ds.setFieldValue("dm", QStringLiteral("0123"));  // too long
     QVERIFY(!ds.post());
-    QVERIFY(ds.lastError().contains(QStringLiteral("CHECK")));
+    QCOMPARE(ds.lastFailure().kind, DbFailure::Kind::Check);
+    QCOMPARE(ds.lastError(), QStringLiteral("代码最多3个字符，没有保存!"));
     ds.cancel();
     // A delete the database refuses (employees in the workshop) keeps the row.
     QVERIFY(!ds.remove());
-    QVERIFY(ds.lastError().contains(QStringLiteral("FOREIGN KEY")));
+    QCOMPARE(ds.lastFailure().kind, DbFailure::Kind::ForeignKey);
+    QCOMPARE(ds.lastError(), QStringLiteral("相关的代码不存在，或者该数据仍被其他记录使用，操作没有完成!"));
     QCOMPARE(count("select count(*) from chejian"), 4);
     QCOMPARE(ds.recordCount(), 4);
 }
@@ -366,7 +371,8 @@ void tst_dataset::readOnlyQueryWithParameters()
     DataSet bad(Acc);
     bad.setQuery(QStringLiteral("select nosuch from chejian"));
     QVERIFY(!bad.open());
-    QVERIFY(bad.lastError().contains(QStringLiteral("nosuch")));
+    QVERIFY(bad.lastFailure().engineText.contains(QStringLiteral("nosuch")));
+    QCOMPARE(bad.lastError(), QStringLiteral("数据库操作失败!"));
     QCOMPARE(bad.state(), DataSet::State::Inactive);
 }
 

@@ -149,7 +149,7 @@ void tst_pieceforms::maintainPlans()
     QCOMPARE(w.lines.fieldValue("id").toString(), QStringLiteral("JH1"));
     w.lines.setFieldValue(QStringLiteral("pmdm"), QStringLiteral("P1"));
     QVERIFY(!w.right->nav->doPost());   // the line exists already
-    QVERIFY(m_prompt->messages().last().contains(QStringLiteral("UNIQUE")));
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("生产计划代码已经存在，不能重复!"));
     w.lines.cancel();
     // Title clicks: a new column ascending, the same one toggles; 部门 does not sort.
     QHeaderView *h = w.left->grid->horizontalHeader();

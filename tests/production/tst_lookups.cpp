@@ -168,7 +168,7 @@ void tst_lookups::insertsRecords()
     TZg nobody;
     QVERIFY(!nobody.ist_a_kkjb("01", "x", "y", day, 1));
     QCOMPARE(m_prompt->messages().size(), 1);
-    QVERIFY(m_prompt->messages().first().contains(QStringLiteral("FOREIGN KEY")));
+    QCOMPARE(m_prompt->messages().first(), QStringLiteral("相关的代码不存在，或者该数据仍被其他记录使用，操作没有完成!\n错误"));
 }
 
 void tst_lookups::deleteEmployee()
@@ -219,7 +219,7 @@ void tst_lookups::workshopTotals()
     // A failed statement: -1 after its message.
     exec(QStringLiteral("drop view v_kkjb"));
     QCOMPARE(c.GetKkjb(from, to), -1.0);
-    QCOMPARE(m_prompt->messages().size(), 2);
+    QCOMPARE(m_prompt->messages().size(), 1);
 }
 
 void tst_lookups::productAndProcess()
@@ -254,7 +254,7 @@ void tst_lookups::failedStatementRaises()
     TZg z;
     z.bh = QStringLiteral("001");
     QVERIFY_THROWS_EXCEPTION(DbError, z.GetZgxx());
-    QCOMPARE(m_prompt->messages().size(), 2);   // the error, then the statement
+    QCOMPARE(m_prompt->messages(), QStringList({QStringLiteral("数据库操作失败!\n错误")}));
     QVERIFY(!DataModule1()->ADOQueryComm.isOpen());
 }
 

@@ -229,7 +229,7 @@ void tst_plans::savePlanDuplicateStoresNothing()
 {
     QString error;
     QVERIFY(!PlanRules::savePlan("JH1", QDate(2024, 3, 9), "一车间", "", {{"P3", 5, ""}}, &error));
-    QVERIFY(error.contains(QStringLiteral("UNIQUE")));
+    QCOMPARE(error, QStringLiteral("生产计划代码已经存在，不能重复!"));
     QCOMPARE(one("select count(*) from workplan where pmdm = 'P3'").toInt(), 0);
     // A duplicate line rolls back the plan too.
     QVERIFY(!PlanRules::savePlan("JH9", QDate(2024, 3, 9), "一车间", "", {{"P1", 5, ""}, {"P1", 6, ""}}, &error));

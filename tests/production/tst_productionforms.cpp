@@ -103,11 +103,11 @@ void tst_productionforms::workshops()
     w.pane->nav->button(DBNavigator::Insert)->trigger();
     QVERIFY(setCell(w.pane, 1, "dm", "01"));
     QVERIFY(!w.pane->nav->doPost());
-    QVERIFY(m_prompt->messages().last().contains(QStringLiteral("UNIQUE")));
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("车间代码已经存在，不能重复!"));
     QCOMPARE(w.ds.state(), DataSet::State::Insert);
     QVERIFY(setCell(w.pane, 1, "dm", "0123"));
     QVERIFY(!w.pane->nav->doPost());
-    QVERIFY(m_prompt->messages().last().contains(QStringLiteral("CHECK")));
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("代码最多3个字符，没有保存!"));
     w.ds.cancel();
     // A workshop with employees cannot go.
     exec(QStringLiteral("insert into zgqk(bh, xm, cjdm) values ('001', '张三', '01')"));
@@ -258,7 +258,7 @@ void tst_productionforms::codeTableRefusals()
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("如果存在这个籍贯的职工，那么这个籍贯就不能被删除！"));
     TFormGwgz post;
     post.pane->nav->button(DBNavigator::Delete)->trigger();
-    QVERIFY(m_prompt->messages().last().contains(QStringLiteral("FOREIGN KEY")));
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("相关的代码不存在，或者该数据仍被其他记录使用，操作没有完成!"));
     QCOMPARE(one("select (select count(*) from bank) + (select count(*) from jg) + (select count(*) from gwgz)").toInt(), 3);
     TFormMzdm mz;
     QCOMPARE(mz.ds.recordCount(), 56);

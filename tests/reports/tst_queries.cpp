@@ -7,6 +7,7 @@
 #include "reports/forms/TFormGzbCx.h"
 #include "widgets/GridDialogs.h"
 #include "widgets/GridModel.h"
+#include "datastore/Engine.h"
 #include "widgets/GridPane.h"
 
 #include <QCheckBox>
@@ -20,6 +21,17 @@ void exec(const QString &sql)
 {
     QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
     QVERIFY2(q.exec(sql), qPrintable(sql));
+}
+// Gives every record of a record table the work date, paid ones included: a
+// paid row cannot be updated, so the rows are taken out and put back.
+void redate(const QString &table, const QString &date)
+{
+    Engine::PaidRecordDeletes scope(TDataModule1::ADOConnection1);
+    exec(QStringLiteral("create temp table redated as select * from %1").arg(table));
+    exec(QStringLiteral("delete from %1").arg(table));
+    exec(QStringLiteral("update redated set gzrq = '%1'").arg(date));
+    exec(QStringLiteral("insert into %1 select * from redated").arg(table));
+    exec(QStringLiteral("drop table redated"));
 }
 QStringList column(const QueryScreen &w, const QString &field)
 {
@@ -126,7 +138,7 @@ void tst_queries::filterOffersTheListedFields()
 
 void tst_queries::productStatistic()
 {
-    exec(QStringLiteral("update jjgzl set gzrq = '2024-03-01 00:00:00'")); // midnight of the start day
+    redate(QStringLiteral("jjgzl"), QStringLiteral("2024-03-01 00:00:00")); // midnight of the start day
     exec(QStringLiteral("insert into jjgzl(zgxh, jhdm, pmdm, gxdm, sl, dj, gzrq) values (1, 'JH1', 'P1', 'A', 1, 5000, '2024-03-02 23:59:59')"));
     exec(QStringLiteral("insert into jjgzl(zgxh, jhdm, pmdm, gxdm, sl, dj, gzrq) values (1, 'JH1', 'P1', 'A', 100, 5000, '2024-03-03 00:00:00')"));
     TFormPztj w;
@@ -154,8 +166,8 @@ void tst_queries::productStatistic()
 void tst_queries::workshopStatistic()
 {
     exec(QStringLiteral("insert into chejian(dm, mc) values ('02', '二车间')"));
-    exec(QStringLiteral("update jjgzl set gzrq = '2024-03-01 00:00:00'"));
-    exec(QStringLiteral("update jsgzl set gzrq = '2024-03-01 08:00:00'"));
+    redate(QStringLiteral("jjgzl"), QStringLiteral("2024-03-01 00:00:00"));
+    redate(QStringLiteral("jsgzl"), QStringLiteral("2024-03-01 08:00:00"));
     exec(QStringLiteral("insert into kkjb(zgxh, cjdm, je, gzrq) values (1, '01', -20000, '2024-03-01 00:00:00')"));
     TFormCjgz w;
     w.start->setDate(QDate(2024, 3, 1));

@@ -235,7 +235,7 @@ void tst_templatereport::refusals()
     QCOMPARE(m_prompt->messages().mid(0, 3),
              QStringList({QStringLiteral("没有定义输出工作表的名称！无法生成Excel报表"), QStringLiteral("模板文件不存在!"),
                           QStringLiteral("在模板文件中没有发现字段定义,请检查模板是否符合制作规则！")}));
-    QVERIFY(m_prompt->messages().at(3).contains(QStringLiteral("nosuch")));
+    QVERIFY(m_prompt->messages().at(3).startsWith(QStringLiteral("数据库操作失败!")));
     // A good output file stays as it was when the next report fails or the file is open.
     QVERIFY(RunTemplateReport(request(good, "select bh from zgqk where bh = '1'")));
     const QByteArray before = [&] { QFile f(m_home->file("out.xls")); f.open(QIODevice::ReadOnly); return f.readAll(); }();

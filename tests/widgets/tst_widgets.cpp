@@ -173,8 +173,8 @@ void tst_widgets::multiSelectDelete()
 void tst_widgets::refusedPostKeepsEditing()
 {
     DemoScreen s;
-    s.nav->setErrorText([](const QString &e, bool deleting) {
-        return e.contains(QStringLiteral("UNIQUE")) && !deleting ? QStringLiteral("工序代码重复!") : QString();
+    s.nav->setErrorText([](const DbFailure &e, bool deleting) {
+        return e.kind == DbFailure::Kind::Unique && !deleting ? QStringLiteral("工序代码重复!") : QString();
     });
     GridModel *m = s.grid->gridModel();
     QVERIFY(m->setData(m->index(1, 1), QStringLiteral("G1"), Qt::EditRole));   // P1 has G1 already
@@ -184,7 +184,8 @@ void tst_widgets::refusedPostKeepsEditing()
     QVERIFY(m->setData(m->index(1, 2), QString(60, u'长'), Qt::EditRole));
     QVERIFY(m->setData(m->index(1, 1), QStringLiteral("G3"), Qt::EditRole));
     QVERIFY(!s.nav->doPost());
-    QVERIFY(m_prompt->messages().last().contains(QStringLiteral("CHECK")));   // the database's own message
+    // The kit's own Chinese message for the too-long name, never the engine's text.
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("工序名称最多50个字符，没有保存!"));
     s.nav->button(DBNavigator::Cancel)->trigger();
     QCOMPARE(s.ds.state(), DataSet::State::Browse);
     QCOMPARE(cell(s, 1, 1), QStringLiteral("G2"));

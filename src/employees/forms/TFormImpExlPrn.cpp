@@ -1,5 +1,7 @@
 #include "TFormImpExlPrn.h"
 
+#include "production/TZg.h"
+
 #include "TFormCodeTables.h"
 
 #include "datastore/AppContext.h"
@@ -202,9 +204,7 @@ void TFormImpExlPrn::DeleteAllClick()
     if (!Ui::prompt().askYesNo(QStringLiteral("删除全部职工后，这些职工的所有计件、计时、加班扣款明细也全部删除，确定要删除全部职工吗?"),
                                QStringLiteral("警告"), Prompt::Icon::Warning))
         return;
-    SqlStatement q(TDataModule1::ADOConnection1);
-    QString res;
-    ExecSql(QStringLiteral("delete from zgqk"), res, q);
+    TZg::DelAll();
     employees.close();
     employees.open();
 }

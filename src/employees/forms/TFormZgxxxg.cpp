@@ -155,7 +155,7 @@ TFormZgxxxg::TFormZgxxxg(DataSet *list, QWidget *parent) : QDialog(parent), m_ds
     nav->setObjectName(QStringLiteral("EditNavigator"));
     nav->attach(m_ds, nullptr,
                 DBNavigator::Moves | DBNavigator::Post | DBNavigator::Cancel | DBNavigator::Insert);
-    nav->setErrorText([](const QString &, bool deleting) { return deleting ? QString() : SaveRefused; });
+    nav->setErrorText([](const DbFailure &, bool deleting) { return deleting ? QString() : SaveRefused; });
 
     photo = new QLabel(this);
     photo->setObjectName(QStringLiteral("Image1"));

@@ -8,6 +8,8 @@
 #include "piecework/PieceCorrection.h"
 #include "widgets/GridPane.h"
 
+#include <QHash>
+
 namespace PieceRecordActions {
 
 void correctCurrent(DataSet *ds, QWidget *parent)
@@ -37,20 +39,28 @@ void deleteSelected(GridPane *pane, bool keepPaid)
     if (!ui.askYesNo(QStringLiteral("您选择了") + QString::number(rows.size()) + QStringLiteral("条记录要被删除,确认吗?")))
         return;
     QList<int> numbers;
+    QHash<int, QString> names;
     for (int row : rows) {
+        const QString name = ds->value(row, QStringLiteral("姓名")).toString();
         if (keepPaid && !ds->value(row, QStringLiteral("有效标志")).toBool()) {
-            ui.message(ds->value(row, QStringLiteral("姓名")).toString() + QStringLiteral("已经参与工资计算，不能删除了！"));
+            ui.message(name + QStringLiteral("已经参与工资计算，不能删除了！"));
             continue;
         }
-        numbers << ds->value(row, QStringLiteral("流水号")).toInt();
+        const int xh = ds->value(row, QStringLiteral("流水号")).toInt();
+        numbers << xh;
+        names.insert(xh, name);
     }
-    const QString result = numbers.isEmpty() ? QString() : PieceCorrection::deleteRecords(numbers);
-    if (result == Success) {
+    const PieceCorrection::DeleteOutcome out =
+        numbers.isEmpty() ? PieceCorrection::DeleteOutcome{QString(), {}} : PieceCorrection::deleteRecords(numbers);
+    // Records paid since the list was read stay, and the operator is told whose.
+    for (int xh : out.paid)
+        ui.message(names.value(xh) + QStringLiteral("已经参与工资计算，不能删除了！"));
+    if (out.result == Success || !out.paid.isEmpty()) {
         ds->close();
         ds->open();
         pane->grid->clearSelection();
-    } else if (!result.isEmpty()) {
-        ui.message(result);
+    } else if (!out.result.isEmpty()) {
+        ui.message(out.result);
     }
     pane->grid->refreshFooter();
 }

@@ -114,8 +114,10 @@ void TFormJjgzlrsh::BtnUpdateClick()
 {
     if (!records.isActive() || records.recordCount() == 0)
         return;
-    if (!records.fieldValue(QStringLiteral("有效标志")).toBool()) {
+    // The flag as the database holds it now, not as the list read it.
+    if (!PieceCorrection::isUnpaid(records.fieldValue(QStringLiteral("流水号")).toInt())) {
         Ui::prompt().message(QStringLiteral("已经参与了工资计算，无法修改!"));
+        records.refresh();
         return;
     }
     PieceRecordActions::correctCurrent(&records, this);

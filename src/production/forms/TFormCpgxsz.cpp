@@ -35,8 +35,8 @@ TFormCpgxsz::TFormCpgxsz(QWidget *parent)
                         DBNavigator::All, QStringLiteral("wwDBGrid1"), this);
     left->setHeading(QStringLiteral("1.选择或者增加产品(单击表格标题可以排序)"));
     left->grid->setSortRule(SortToggler::Rule::SharedFlag, true);
-    left->nav->setErrorText([](const QString &error, bool deleting) {
-        return deleting && error.contains(QLatin1String("FOREIGN KEY"))
+    left->nav->setErrorText([](const DbFailure &error, bool deleting) {
+        return deleting && error.kind == DbFailure::Kind::ForeignKey
             ? QStringLiteral("如果已经录入了这个品名的计件工资，那么就不允许删除了！")
             : QString();
     });

@@ -63,10 +63,12 @@ void TFormJsgzlxg::deleteCurrent()
         return;
     if (!ds.isActive() || ds.recordCount() == 0)
         return;
-    const QString error = WorkEntry::deleteRecord(QStringLiteral("jsgzl"), ds.fieldValue(QStringLiteral("流水号")).toInt());
-    if (!error.isEmpty()) {
-        Ui::prompt().message(error);
-        return;
+    const DbResult r = WorkEntry::deleteRecord(QStringLiteral("jsgzl"), ds.fieldValue(QStringLiteral("流水号")).toInt());
+    if (!r.ok()) {
+        const bool paid = r.kind() == DbFailure::Kind::PaidRecord;
+        Ui::prompt().message(paid ? WorkEntry::paidDeleteText() : r.message());
+        if (!paid)
+            return;
     }
     ds.refresh();
 }

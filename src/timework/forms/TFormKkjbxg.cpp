@@ -60,8 +60,12 @@ void TFormKkjbxg::ActionDelExecute()
 {
     if (!ds.isActive() || ds.recordCount() == 0)
         return;
-    const QString error = WorkEntry::deleteRecord(QStringLiteral("kkjb"), ds.fieldValue(QStringLiteral("流水号")).toInt());
-    if (!error.isEmpty())
-        return;
+    const DbResult r = WorkEntry::deleteRecord(QStringLiteral("kkjb"), ds.fieldValue(QStringLiteral("流水号")).toInt());
+    if (!r.ok()) {
+        const bool paid = r.kind() == DbFailure::Kind::PaidRecord;
+        Ui::prompt().message(paid ? WorkEntry::paidDeleteText() : r.message());
+        if (!paid)
+            return;
+    }
     ds.refresh();
 }

@@ -1,0 +1,175 @@
+#include "DbError.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlError>
+
+namespace {
+
+const QString PaidRecordKey = QStringLiteral("jjgz:paid-record");
+const QString AmountRangeKey = QStringLiteral("jjgz:amount-range");
+
+// "t.col" -> "t"; "col" -> "".
+QString tableOf(QString name)
+{
+    name = name.section(u',', 0, 0).trimmed();
+    return name.contains(u'.') ? name.section(u'.', 0, 0).remove(u'"').trimmed() : QString();
+}
+
+// "t.col" or "col" -> "col"; the first of a list.
+QString bareColumn(QString name)
+{
+    name = name.section(u',', 0, 0).trimmed();
+    if (name.contains(u'.'))
+        name = name.section(u'.', -1);
+    name.remove(u'"');
+    return name.trimmed();
+}
+
+} // namespace
+
+QString DbFailure::columnCaption(const QString &column, const QString &table)
+{
+    static const QHash<QString, QString> qualified = {
+        {QStringLiteral("plan.id"), QStringLiteral("生产计划代码")},
+        {QStringLiteral("workplan.id"), QStringLiteral("生产计划代码")},
+        {QStringLiteral("workplan.pmdm"), QStringLiteral("品名代码")},
+        {QStringLiteral("zgqk.bh"), QStringLiteral("职工编号")},
+        {QStringLiteral("chejian.dm"), QStringLiteral("车间代码")},
+        {QStringLiteral("pinming.dm"), QStringLiteral("品名代码")},
+        {QStringLiteral("workproc.id"), QStringLiteral("工序代码")},
+        {QStringLiteral("bumen.bm"), QStringLiteral("部门编号")},
+        {QStringLiteral("bumen.mc"), QStringLiteral("部门名称")},
+        {QStringLiteral("czy.xm"), QStringLiteral("操作员姓名")},
+    };
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("bh"), QStringLiteral("编号")},
+        {QStringLiteral("zgbh"), QStringLiteral("职工编号")},
+        {QStringLiteral("xm"), QStringLiteral("姓名")},
+        {QStringLiteral("dm"), QStringLiteral("代码")},
+        {QStringLiteral("mc"), QStringLiteral("名称")},
+        {QStringLiteral("id"), QStringLiteral("代码")},
+        {QStringLiteral("name"), QStringLiteral("名称")},
+        {QStringLiteral("bm"), QStringLiteral("编号")},
+        {QStringLiteral("cjdm"), QStringLiteral("车间代码")},
+        {QStringLiteral("pmdm"), QStringLiteral("品名代码")},
+        {QStringLiteral("gxdm"), QStringLiteral("工序代码")},
+        {QStringLiteral("gxmc"), QStringLiteral("工序名称")},
+        {QStringLiteral("jhdm"), QStringLiteral("生产计划代码")},
+        {QStringLiteral("zgxh"), QStringLiteral("职工")},
+        {QStringLiteral("gzrq"), QStringLiteral("工作日期")},
+        {QStringLiteral("sl"), QStringLiteral("数量")},
+        {QStringLiteral("dj"), QStringLiteral("单价")},
+        {QStringLiteral("je"), QStringLiteral("金额")},
+        {QStringLiteral("bz"), QStringLiteral("备注")},
+        {QStringLiteral("fzr"), QStringLiteral("负责人")},
+        {QStringLiteral("jldw"), QStringLiteral("计量单位")},
+        {QStringLiteral("gzxmdm"), QStringLiteral("工资项目代码")},
+        {QStringLiteral("sfzh"), QStringLiteral("身份证号")},
+        {QStringLiteral("jtzz"), QStringLiteral("家庭住址")},
+        {QStringLiteral("short_name"), QStringLiteral("简称")},
+        {QStringLiteral("address"), QStringLiteral("地址")},
+        {QStringLiteral("tel"), QStringLiteral("电话")},
+        {QStringLiteral("fax"), QStringLiteral("传真")},
+        {QStringLiteral("manager"), QStringLiteral("负责人")},
+        {QStringLiteral("account"), QStringLiteral("帐号")},
+        {QStringLiteral("ActionName"), QStringLiteral("命令")},
+    };
+    const QString bare = bareColumn(column);
+    if (!table.isEmpty())
+        if (const auto it = qualified.constFind(table + u'.' + bare); it != qualified.constEnd())
+            return *it;
+    return captions.value(bare, bare);
+}
+
+DbFailure DbFailure::fromEngineText(const QString &engineText)
+{
+    DbFailure f;
+    f.engineText = engineText;
+    const QString t = engineText.trimmed();
+    if (t.isEmpty()) {
+        f.kind = Kind::Other;
+        return f;
+    }
+    auto after = [&t](const QString &prefix) { return t.mid(t.indexOf(prefix) + prefix.size()).trimmed(); };
+    if (t.contains(PaidRecordKey)) {
+        f.kind = Kind::PaidRecord;
+    } else if (t.contains(AmountRangeKey)) {
+        f.kind = Kind::AmountRange;
+    } else if (t.contains(QLatin1String("NOT NULL constraint failed:"))) {
+        f.kind = Kind::NotNull;
+        const QString named = after(QStringLiteral("NOT NULL constraint failed:")).section(u' ', 0, 0);
+        f.table = tableOf(named);
+        f.column = bareColumn(named);
+    } else if (t.contains(QLatin1String("UNIQUE constraint failed:"))) {
+        f.kind = Kind::Unique;
+        const QString named = after(QStringLiteral("UNIQUE constraint failed:")).section(u' ', 0, 0);
+        f.table = tableOf(named);
+        f.column = bareColumn(named);
+    } else if (t.contains(QLatin1String("FOREIGN KEY constraint failed"))) {
+        f.kind = Kind::ForeignKey;
+    } else if (t.contains(QLatin1String("CHECK constraint failed"))) {
+        f.kind = Kind::Check;
+        // The engine names the failed expression, e.g. length("gxmc") <= 50.
+        static const QRegularExpression quotedName(QStringLiteral("\"([^\"]+)\""));
+        static const QRegularExpression plainName(QStringLiteral("failed:\\s*(?:length\\()?([A-Za-z_\\x{4e00}-\\x{9fff}][\\w\\x{4e00}-\\x{9fff}]*)"));
+        if (const auto m = quotedName.match(t); m.hasMatch())
+            f.column = m.captured(1);
+        else if (const auto p = plainName.match(t); p.hasMatch())
+            f.column = p.captured(1);
+        static const QRegularExpression limit(QStringLiteral("length\\([^)]*\\)\\s*<=\\s*(\\d+)"));
+        if (const auto m = limit.match(t); m.hasMatch())
+            f.text = m.captured(1); // the length limit, used by message()
+    } else if (t.contains(QLatin1String("database is locked")) || t.contains(QLatin1String("database table is locked"))
+               || t.contains(QLatin1String("SQLITE_BUSY"))) {
+        f.kind = Kind::Busy;
+    } else {
+        f.kind = Kind::Other;
+    }
+    return f;
+}
+
+DbFailure DbFailure::fromSqlError(const QSqlError &error)
+{
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return fromEngineText(text);
+}
+
+DbFailure DbFailure::other(const QString &message)
+{
+    DbFailure f;
+    f.kind = Kind::Other;
+    f.text = message;
+    return f;
+}
+
+QString DbFailure::message() const
+{
+    const QString caption = column.isEmpty() ? QString() : columnCaption(column, table);
+    switch (kind) {
+    case Kind::None:
+        return QString();
+    case Kind::NotNull:
+        return caption.isEmpty() ? QStringLiteral("有必填的项目没有填写，没有保存!")
+                                 : QStringLiteral("请填写") + caption + QStringLiteral("!");
+    case Kind::Unique:
+        return caption.isEmpty() ? QStringLiteral("录入的内容已经存在，不能重复!")
+                                 : caption + QStringLiteral("已经存在，不能重复!");
+    case Kind::ForeignKey:
+        return QStringLiteral("相关的代码不存在，或者该数据仍被其他记录使用，操作没有完成!");
+    case Kind::Check:
+        if (!caption.isEmpty() && !text.isEmpty())
+            return caption + QStringLiteral("最多") + text + QStringLiteral("个字符，没有保存!");
+        return caption.isEmpty() ? QStringLiteral("录入的内容不符合要求，没有保存!")
+                                 : caption + QStringLiteral("的内容不符合要求，没有保存!");
+    case Kind::PaidRecord:
+        return QStringLiteral("该记录已经参与了工资计算，不能修改或删除!");
+    case Kind::AmountRange:
+        return QStringLiteral("金额超出了允许的范围(最大900000000000元)，请检查数量和单价!");
+    case Kind::Busy:
+        return QStringLiteral("数据库正被其他用户使用，请稍后再试!");
+    case Kind::Other:
+        break;
+    }
+    return text.isEmpty() ? QStringLiteral("数据库操作失败!") : text;
+}

@@ -1,0 +1,83 @@
+#include "Transaction.h"
+
+#include <QAtomicInt>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+
+namespace {
+
+bool insideTransaction(QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *h = *static_cast<sqlite3 *const *>(v.constData());
+    return h && sqlite3_get_autocommit(h) == 0;
+}
+
+QAtomicInt g_savepoints;
+
+} // namespace
+
+Transaction::Transaction(const QString &connectionName) : m_connection(connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.isOpen()) {
+        m_failure = DbFailure::other(QStringLiteral("数据库连接没有打开"));
+        return;
+    }
+    if (insideTransaction(db)) {
+        m_savepoint = QStringLiteral("jjgz_tx_") + QString::number(g_savepoints.fetchAndAddRelaxed(1) + 1);
+        m_active = run(QStringLiteral("savepoint ") + m_savepoint);
+    } else {
+        m_active = run(QStringLiteral("begin immediate"));
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (m_active)
+        rollback();
+}
+
+bool Transaction::run(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (q.exec(sql))
+        return true;
+    m_failure = DbFailure::fromSqlError(q.lastError());
+    if (!m_failure.engineText.isEmpty())
+        qWarning("transaction: %s: %s", qPrintable(sql), qPrintable(m_failure.engineText));
+    return false;
+}
+
+bool Transaction::commit()
+{
+    if (!m_active)
+        return false;
+    const bool ok = nested() ? run(QStringLiteral("release ") + m_savepoint) : run(QStringLiteral("commit"));
+    if (!ok) {
+        rollback();
+        return false;
+    }
+    m_active = false;
+    return true;
+}
+
+void Transaction::rollback()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (nested()) {
+        q.exec(QStringLiteral("rollback to ") + m_savepoint);
+        q.exec(QStringLiteral("release ") + m_savepoint);
+    } else {
+        q.exec(QStringLiteral("rollback"));
+    }
+}
