@@ -11,6 +11,10 @@ class Money final
 {
 public:
     static constexpr qint64 Scale = 10000;
+    // The largest amount a record or a total may reach (900,000,000,000 yuan):
+    // the computed amounts of the views (quantity × price) are doubles, exact
+    // only below 2^53 units. The account schema refuses larger record amounts.
+    static constexpr qint64 MaxUnits = 9'000'000'000'000'000LL;
 
     constexpr Money() = default;
     static constexpr Money fromUnits(qint64 units) { Money m; m.m_units = units; return m; }

@@ -9,6 +9,8 @@
 
 #include <QSqlError>
 
+#include <cmath>
+
 namespace {
 
 bool execSystem(const QString &sql, const QVariantList &params = {})
@@ -87,6 +89,12 @@ bool TZg::gzjs(const QDateTime &qsrq, const QDateTime &jzrq, int mjqd, double &j
                 r3, q, params);
         const qint64 other = r3 == Success && !q.eof() ? q.value(0).toLongLong() : 0;
         if (r1 != Success || r2 != Success || r3 != Success)
+            return false;
+        // A total the money columns cannot hold exactly is no wage: the
+        // employee is reported, never paid a wrapped amount.
+        const double limit = double(Money::MaxUnits);
+        if (std::fabs(piece) > limit || std::fabs(time) > limit || std::fabs(double(other)) > limit
+            || std::fabs(piece + time + double(other)) > limit)
             return false;
         // Each total is rounded once, as its exact decimal value reads.
         jjgz = RoundTo(piece / Money::Scale, mjqd);

@@ -1,0 +1,388 @@
+// A paid work record is fixed: every screen that lists work records, tried on
+// a row paid after the screen read it, raw statements through the tables and
+// the views, a connection without the program's functions, and the writers
+// that may remove paid records (archive, employee delete).
+#include "TestSupport.h"
+
+#include "datastore/AppContext.h"
+#include "datastore/DataModule1.h"
+#include "datastore/DataSet.h"
+#include "datastore/Engine.h"
+#include "datastore/ScriptedPrompt.h"
+#include "datastore/Uglobal.h"
+#include "piecework/PieceCorrection.h"
+#include "piecework/forms/TFormJjgzldrll.h"
+#include "piecework/forms/TFormJjgzlrsh.h"
+#include "piecework/forms/TFormJjgzlxg.h"
+#include "production/TZg.h"
+#include "timework/forms/TFormJsgzlxg.h"
+#include "timework/forms/TFormKkjbxg.h"
+#include "widgets/DBNavigator.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridPane.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+const QString Acc = TDataModule1::ADOConnection1;
+
+void exec(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(Acc, false));
+    QVERIFY2(q.exec(sql), qPrintable(sql + u' ' + q.lastError().text()));
+}
+QVariant one(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(Acc, false));
+    return q.exec(sql) && q.next() ? q.value(0) : QVariant(QStringLiteral("<failed>"));
+}
+// The whole stored row, every column, as text.
+QString rowText(const QString &table, int xh)
+{
+    QSqlQuery q(QSqlDatabase::database(Acc, false));
+    if (!q.exec(QStringLiteral("select * from %1 where xh = %2").arg(table).arg(xh)) || !q.next())
+        return QStringLiteral("<none>");
+    QStringList parts;
+    for (int i = 0; i < q.record().count(); ++i)
+        parts << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+    return parts.join(u'|');
+}
+QString g_paidRow;
+void pay(const QString &table, int xh)
+{
+    exec(QStringLiteral("update %1 set yxbz = false, pc = '202403' where xh = %2").arg(table).arg(xh));
+    g_paidRow = rowText(table, xh);
+}
+// What a grid on the screen has shown: the list's first row read before the pay-out.
+void shown(const DataSet &ds)
+{
+    QVERIFY(!ds.value(0, QStringLiteral("流水号")).isNull());
+}
+} // namespace
+
+class tst_paidrecords : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        m_home->openDataModule();
+        m_prompt = std::make_unique<ScriptedPrompt>();
+        Globals().operatorName = QStringLiteral("录入员");
+        for (const char *s : {"insert into chejian(dm, mc) values ('01', '一车间')",
+                              "insert into pinming(dm, mc) values ('P1', '衬衫')",
+                              "insert into pinming(dm, mc) values ('P2', '裤子')",
+                              "insert into pmgx(pmdm, gxdm, gxmc, dj) values ('P1', 'A', '裁剪', 1000)",
+                              "insert into zgqk(xh, bh, xm, cjdm) values (1, '001', '张三', '01')",
+                              "insert into zgqk(xh, bh, xm, cjdm) values (2, '002', '李四', '01')",
+                              "insert into plan(id, rq, dep_id) values ('JH1', '20240301', '01')",
+                              "insert into workplan(id, pmdm, amount) values ('JH1', 'P1', 10)",
+                              "insert into jjgzl(xh, zgxh, jhdm, pmdm, gxdm, cjdm, gzrq, sl, dj, czr) values "
+                              "(1, 1, 'JH1', 'P1', 'A', '01', '2024-03-04 00:00:00', 20.5, 1000, '录入员')",
+                              "insert into jsgzl(xh, zgxh, cjdm, gzrq, gzsj, xsgz, czr) values "
+                              "(1, 1, '01', '2024-03-04 00:00:00', 7.5, 120000, '录入员')",
+                              "insert into kkjb(xh, zgxh, cjdm, gzrq, je, czr) values "
+                              "(1, 1, '01', '2024-03-04 00:00:00', -500000, '录入员')"})
+            exec(QString::fromUtf8(s));
+    }
+    void cleanup()
+    {
+        m_prompt.reset();
+        m_home.reset();
+    }
+
+    void screensRefuseRowsPaidAfterOpening_data();
+    void screensRefuseRowsPaidAfterOpening();
+    void statementsAndViewsRefuse_data();
+    void statementsAndViewsRefuse();
+    void outsideConnectionCannotChangePaidRows();
+    void archiveAndEmployeeDeleteMayRemovePaidRows();
+    void renamedProductFollowsPaidRows();
+    void unpaidRowsStillChange();
+    void olderAccountFileIsProtectedOnOpening();
+    void amountsBeyondTheMoneyTypeAreRefused();
+
+private:
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<ScriptedPrompt> m_prompt;
+};
+
+using Attempt = std::function<void(ScriptedPrompt &)>;
+Q_DECLARE_METATYPE(Attempt)
+
+// Each attempt opens its screen, lets the pay-out settle the row, then tries
+// to change or delete the row from the list it read before.
+void tst_paidrecords::screensRefuseRowsPaidAfterOpening_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<Attempt>("attempt");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("piece-work correction list: delete") << "jjgzl" << Attempt([](ScriptedPrompt &p) {
+        TFormJjgzlxg w;
+        QCOMPARE(w.ds.recordCount(), 1);
+        shown(w.ds);
+        pay(QStringLiteral("jjgzl"), 1);
+        w.pane->grid->selectRow(0);
+        p.yesNoAnswers << true;
+        w.BtnDeleteClick();
+        QCOMPARE(w.ds.recordCount(), 0); // the list is read again
+    }) << "张三已经参与工资计算，不能删除了！";
+    QTest::newRow("day's browser: delete") << "jjgzl" << Attempt([](ScriptedPrompt &p) {
+        exec(QStringLiteral("update jjgzl set lrrq = strftime('%Y-%m-%d %H:%M:%S','now','localtime')"));
+        TFormJjgzldrll w;
+        QCOMPARE(w.ds.recordCount(), 1);
+        shown(w.ds);
+        pay(QStringLiteral("jjgzl"), 1);
+        w.pane->grid->selectRow(0);
+        p.yesNoAnswers << true;
+        w.BtnDeleteClick();
+    }) << "张三已经参与工资计算，不能删除了！";
+    QTest::newRow("audit: delete") << "jjgzl" << Attempt([](ScriptedPrompt &p) {
+        exec(QStringLiteral("update jjgzl set sl = 50 where xh = 1")); // over the plan of 10
+        TFormJjgzlrsh w;
+        QCOMPARE(w.records.recordCount(), 1);
+        shown(w.records);
+        pay(QStringLiteral("jjgzl"), 1);
+        w.right->grid->selectAll();
+        p.yesNoAnswers << true;
+        w.BtnDeleteClick();
+    }) << "张三已经参与工资计算，不能删除了！";
+    QTest::newRow("audit: correct") << "jjgzl" << Attempt([](ScriptedPrompt &) {
+        exec(QStringLiteral("update jjgzl set sl = 50 where xh = 1"));
+        TFormJjgzlrsh w;
+        QCOMPARE(w.records.recordCount(), 1);
+        shown(w.records);
+        pay(QStringLiteral("jjgzl"), 1);
+        w.BtnUpdateClick();
+    }) << "已经参与了工资计算，无法修改!";
+    QTest::newRow("correction dialog: save") << "jjgzl" << Attempt([](ScriptedPrompt &p) {
+        PieceCorrection::Record r;
+        QVERIFY(PieceCorrection::load(1, &r));
+        pay(QStringLiteral("jjgzl"), 1);
+        PieceCorrection::Input in{r.employeeName, r.employeeSerial, r.planId, r.productCode, QStringLiteral("衬衫"),
+                                  r.processCode, QStringLiteral("裁剪"), r.workshopCode, QStringLiteral("1"), r.price,
+                                  r.workDate};
+        p.yesNoAnswers << true; // over the plan: go on
+        const PieceCorrection::Result res = PieceCorrection::save(1, in);
+        QVERIFY(!res.saved);
+        p.message(res.message, QString(), Prompt::Icon::Information); // the dialog shows it
+    }) << "已经参与了工资计算，无法修改!";
+    QTest::newRow("time-work correction grid: edit") << "jsgzl" << Attempt([](ScriptedPrompt &) {
+        TFormJsgzlxg w(false);
+        QCOMPARE(w.ds.recordCount(), 1);
+        shown(w.ds);
+        pay(QStringLiteral("jsgzl"), 1);
+        w.ds.first();
+        QVERIFY(w.ds.setFieldValue(QStringLiteral("工作小时数"), 1.0));
+        QVERIFY(!w.pane->nav->doPost());
+        QCOMPARE(w.ds.state(), DataSet::State::Browse);
+        QCOMPARE(w.ds.recordCount(), 0);
+    }) << "已经参与了工资计算，无法修改!";
+    QTest::newRow("time-work correction: delete") << "jsgzl" << Attempt([](ScriptedPrompt &p) {
+        TFormJsgzlxg w(false);
+        shown(w.ds);
+        pay(QStringLiteral("jsgzl"), 1);
+        p.yesNoAnswers << true;
+        w.deleteCurrent();
+        QCOMPARE(w.ds.recordCount(), 0);
+    }) << "该记录已经参与工资计算，不能删除了！";
+    QTest::newRow("deduction correction grid: edit") << "kkjb" << Attempt([](ScriptedPrompt &) {
+        TFormKkjbxg w;
+        QCOMPARE(w.ds.recordCount(), 1);
+        shown(w.ds);
+        pay(QStringLiteral("kkjb"), 1);
+        w.ds.first();
+        QVERIFY(w.ds.setFieldValue(QStringLiteral("金额"), -50000));
+        QVERIFY(w.pane->postOrDrop());
+        QCOMPARE(w.ds.state(), DataSet::State::Browse);
+    }) << "已经参与了工资计算，无法修改!";
+    QTest::newRow("deduction correction: delete") << "kkjb" << Attempt([](ScriptedPrompt &) {
+        TFormKkjbxg w;
+        shown(w.ds);
+        pay(QStringLiteral("kkjb"), 1);
+        w.ActionDelExecute();
+    }) << "该记录已经参与工资计算，不能删除了！";
+}
+
+void tst_paidrecords::screensRefuseRowsPaidAfterOpening()
+{
+    QFETCH(QString, table);
+    QFETCH(Attempt, attempt);
+    QFETCH(QString, message);
+    attempt(*m_prompt);
+    QVERIFY2(m_prompt->messages().contains(message), qPrintable(m_prompt->messages().join(u'\n')));
+    // The row is exactly as the pay-out left it.
+    QVERIFY(g_paidRow.contains(QStringLiteral("|202403")));
+    QCOMPARE(rowText(table, 1), g_paidRow);
+    for (const QString &m : m_prompt->messages())
+        QVERIFY2(!m.contains(QLatin1String("constraint")) && !m.contains(QLatin1String("jjgz:")), qPrintable(m));
+}
+
+void tst_paidrecords::statementsAndViewsRefuse_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("piece quantity") << "jjgzl" << "update jjgzl set sl = 1 where xh = 1";
+    QTest::newRow("piece un-pay") << "jjgzl" << "update jjgzl set yxbz = true where xh = 1";
+    QTest::newRow("piece batch label") << "jjgzl" << "update jjgzl set pc = 'X' where xh = 1";
+    QTest::newRow("piece product while the product exists") << "jjgzl" << "update jjgzl set pmdm = 'P2' where xh = 1";
+    QTest::newRow("piece delete") << "jjgzl" << "delete from jjgzl where xh = 1";
+    QTest::newRow("time hours") << "jsgzl" << "update jsgzl set gzsj = 1 where xh = 1";
+    QTest::newRow("time view hours") << "jsgzl" << "update v_jsgzl set 工作小时数 = 1 where 流水号 = 1";
+    QTest::newRow("time view delete") << "jsgzl" << "delete from v_jsgzl where 流水号 = 1";
+    QTest::newRow("time delete") << "jsgzl" << "delete from jsgzl";
+    QTest::newRow("deduction amount") << "kkjb" << "update kkjb set je = -50000 where xh = 1";
+    QTest::newRow("deduction view amount") << "kkjb" << "update v_kkjb set 金额 = -50000 where 流水号 = 1";
+    QTest::newRow("deduction view remark") << "kkjb" << "update v_kkjb set 备注 = 'x' where 流水号 = 1";
+    QTest::newRow("deduction view delete") << "kkjb" << "delete from v_kkjb where 流水号 = 1";
+    QTest::newRow("time view delete all") << "jsgzl" << "delete from v_jsgzl";
+}
+
+void tst_paidrecords::statementsAndViewsRefuse()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, sql);
+    for (const char *t : {"jjgzl", "jsgzl", "kkjb"})
+        pay(QLatin1String(t), 1);
+    const QString before = rowText(QStringLiteral("jjgzl"), 1) + rowText(QStringLiteral("jsgzl"), 1)
+        + rowText(QStringLiteral("kkjb"), 1);
+    SqlStatement q(Acc);
+    q.setSql(sql);
+    try {
+        q.exec();
+        QFAIL("the statement was not refused");
+    } catch (const DbError &e) {
+        QCOMPARE(e.failure().kind, DbFailure::Kind::PaidRecord);
+        QCOMPARE(e.text(), QStringLiteral("该记录已经参与了工资计算，不能修改或删除!"));
+    }
+    QCOMPARE(rowText(QStringLiteral("jjgzl"), 1) + rowText(QStringLiteral("jsgzl"), 1) + rowText(QStringLiteral("kkjb"), 1),
+             before);
+    Q_UNUSED(table);
+}
+
+void tst_paidrecords::outsideConnectionCannotChangePaidRows()
+{
+    pay(QStringLiteral("jjgzl"), 1);
+    const QString before = rowText(QStringLiteral("jjgzl"), 1);
+    const QString file = DataModule1()->accountPath();
+    DataModule1()->closeAccount();
+    {
+        // A plain connection, as another tool has it: none of the program's functions.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outside"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(!q.exec(QStringLiteral("update jjgzl set sl = 1 where xh = 1")));
+        QVERIFY(q.lastError().text().contains(QStringLiteral("jjgz:paid-record")));
+        QVERIFY(!q.exec(QStringLiteral("delete from jjgzl where xh = 1")));
+        QVERIFY(!q.exec(QStringLiteral("delete from jjgzl")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("outside"));
+    QVERIFY(DataModule1()->openAccount(file));
+    QCOMPARE(rowText(QStringLiteral("jjgzl"), 1), before);
+}
+
+void tst_paidrecords::archiveAndEmployeeDeleteMayRemovePaidRows()
+{
+    // Paid last year: archived whole, with its number.
+    for (const char *t : {"jjgzl", "jsgzl", "kkjb"}) {
+        exec(QStringLiteral("update %1 set lrrq = '2001-05-01 00:00:00' where xh = 1").arg(QLatin1String(t)));
+        pay(QLatin1String(t), 1);
+    }
+    const QString piece = rowText(QStringLiteral("jjgzl"), 1);
+    QVERIFY(ArchiveOldRecords());
+    QCOMPARE(rowText(QStringLiteral("old_jjgzl"), 1), piece);
+    QCOMPARE(one(QStringLiteral("select (select count(*) from jjgzl) + (select count(*) from jsgzl) + (select count(*) from kkjb)")).toInt(), 0);
+    // Outside the scope the refusal is back.
+    exec(QStringLiteral("insert into jjgzl(xh, zgxh, pmdm, sl, dj, yxbz, pc) values (7, 2, 'P1', 1, 1000, false, 'X')"));
+    SqlStatement q(Acc);
+    q.setSql(QStringLiteral("delete from jjgzl where xh = 7"));
+    QVERIFY_THROWS_EXCEPTION(DbError, q.exec());
+    // The employee delete takes his paid records with him.
+    TZg z;
+    z.xh = 2;
+    QVERIFY(z.Del());
+    QCOMPARE(one(QStringLiteral("select count(*) from jjgzl where zgxh = 2")).toInt(), 0);
+    QVERIFY(m_prompt->messages().isEmpty());
+}
+
+void tst_paidrecords::renamedProductFollowsPaidRows()
+{
+    pay(QStringLiteral("jjgzl"), 1);
+    exec(QStringLiteral("update pinming set dm = 'P9' where dm = 'P1'"));
+    QCOMPARE(one(QStringLiteral("select pmdm || '|' || sl || '|' || yxbz from jjgzl where xh = 1")).toString(),
+             QStringLiteral("P9|20.5|0"));
+}
+
+void tst_paidrecords::unpaidRowsStillChange()
+{
+    exec(QStringLiteral("update jjgzl set sl = 3 where xh = 1"));
+    exec(QStringLiteral("update v_jsgzl set 工作小时数 = 2 where 流水号 = 1"));
+    exec(QStringLiteral("delete from v_kkjb where 流水号 = 1"));
+    QCOMPARE(one(QStringLiteral("select sl from jjgzl")).toDouble(), 3.0);
+    QCOMPARE(one(QStringLiteral("select gzsj from jsgzl")).toDouble(), 2.0);
+    QCOMPARE(one(QStringLiteral("select count(*) from kkjb")).toInt(), 0);
+}
+
+void tst_paidrecords::olderAccountFileIsProtectedOnOpening()
+{
+    pay(QStringLiteral("jjgzl"), 1);
+    // Make the file as an earlier version left it: no protection, format 1.0.
+    {
+        QSqlQuery q(QSqlDatabase::database(Acc, false));
+        QVERIFY(q.exec(QStringLiteral("select name from sqlite_master where type = 'trigger' and name like '%paid%'")));
+        QStringList names;
+        while (q.next())
+            names << q.value(0).toString();
+        QCOMPARE(names.size(), 6);
+        for (const QString &n : names)
+            exec(QStringLiteral("drop trigger %1").arg(n));
+        exec(QStringLiteral("update version set ver = '1.0'"));
+        exec(QStringLiteral("update jjgzl set pc = '202403' where xh = 1")); // allowed without the protection
+    }
+    const QString data = rowText(QStringLiteral("jjgzl"), 1) + rowText(QStringLiteral("jsgzl"), 1);
+    const QString file = DataModule1()->accountPath();
+    QVERIFY(DataModule1()->openAccount(file));
+    QCOMPARE(one(QStringLiteral("select ver from version")).toString(), QStringLiteral("1.1"));
+    QCOMPARE(one(QStringLiteral("select count(*) from sqlite_master where type = 'trigger' and name like '%paid%'")).toInt(), 6);
+    QCOMPARE(rowText(QStringLiteral("jjgzl"), 1) + rowText(QStringLiteral("jsgzl"), 1), data);
+    SqlStatement q(Acc);
+    q.setSql(QStringLiteral("update jjgzl set sl = 1 where xh = 1"));
+    QVERIFY_THROWS_EXCEPTION(DbError, q.exec());
+    // Opening again does nothing more.
+    QVERIFY(DataModule1()->openAccount(file));
+    QCOMPARE(one(QStringLiteral("select count(*) from version")).toInt(), 1);
+}
+
+void tst_paidrecords::amountsBeyondTheMoneyTypeAreRefused()
+{
+    TZg z;
+    z.xh = 1;
+    const QDateTime day(QDate(2024, 3, 5), QTime(0, 0));
+    QVERIFY(!z.ist_a_jjgz(QStringLiteral("JH1"), QStringLiteral("P1"), QStringLiteral("A"), QStringLiteral("01"),
+                          QStringLiteral("录入员"), day, 1e15, 0.62));
+    QCOMPARE(m_prompt->messages().last(),
+             QStringLiteral("金额超出了允许的范围(最大900000000000元)，请检查数量和单价!\n错误"));
+    QCOMPARE(one(QStringLiteral("select count(*) from jjgzl")).toInt(), 1);
+    // The largest amount that fits is stored.
+    QVERIFY(z.ist_a_jjgz(QStringLiteral("JH1"), QStringLiteral("P1"), QStringLiteral("A"), QStringLiteral("01"),
+                         QStringLiteral("录入员"), day, 1e11, 9));
+    // Two such records together are no wage: the computation fails instead of wrapping.
+    QVERIFY(z.ist_a_jjgz(QStringLiteral("JH1"), QStringLiteral("P1"), QStringLiteral("A"), QStringLiteral("01"),
+                         QStringLiteral("录入员"), day, 1e11, 9));
+    z.bh = QStringLiteral("001");
+    double jjgz = 1, jsgz = 1, kkjb = 1;
+    QVERIFY(!z.gzjs(QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59)), 2, jjgz,
+                    jsgz, kkjb));
+}
+
+QTEST_MAIN(tst_paidrecords)
+#include "tst_paidrecords.moc"
