@@ -1,6 +1,7 @@
 #include "PayRun.h"
 
 #include "datastore/AppContext.h"
+#include "datastore/Transaction.h"
 #include "datastore/DataModule1.h"
 #include "datastore/DbError.h"
 #include "datastore/Prompt.h"
@@ -85,8 +86,7 @@ bool budget(const QList<Selected> &employees, const Period &period, int precisio
         *error = QStringLiteral("计算失败!(ClsGzb error)");
         return false;
     }
-    QSqlDatabase sys = QSqlDatabase::database(TDataModule1::ADOConnection2, false);
-    const bool own = sys.transaction();
+    Transaction tx(TDataModule1::ADOConnection2);
     Ui::prompt().progressBegin(QStringLiteral("工资发放预算进度"), int(employees.size()));
     bool ok = true;
     int done = 0;
@@ -103,8 +103,7 @@ bool budget(const QList<Selected> &employees, const Period &period, int precisio
         Ui::prompt().progressStep(++done);
     }
     Ui::prompt().progressEnd();
-    if (own)
-        sys.commit();
+    ok = ok && tx.begun() && tx.commit();
     if (!ok) {
         cleaner.ClsGzb();
         *error = QStringLiteral("计算过程发生错误!");

@@ -5,6 +5,7 @@
 #include "datastore/DbError.h"
 #include "datastore/Money.h"
 #include "datastore/SqlDate.h"
+#include "datastore/Transaction.h"
 #include "datastore/Uglobal.h"
 
 #include <QSqlError>
@@ -32,13 +33,17 @@ bool TZg::Zjzgdbd()
         OpenSql(QStringLiteral("select bh, xm, cjdm from zgqk where zt <> '离职'"), res, q);
         if (res != Success)
             throw DbError(res);
-        // One transaction for the whole fill: a commit per row would cost a disk flush each.
-        QSqlDatabase sys = QSqlDatabase::database(TDataModule1::ADOConnection2, false);
-        const bool own = sys.transaction();
+        // One transaction for the whole fill (a commit per row would cost a disk
+        // flush each): every row or none, and the commit checked.
+        Transaction tx(TDataModule1::ADOConnection2);
+        if (!tx.begun())
+            return false;
         for (const QVariantList &row : q.rows())
-            execSystem(QStringLiteral("insert into zgb(bh, xm, cjdm) values (?, ?, ?)"), {row.value(0), row.value(1), row.value(2)});
-        if (own)
-            sys.commit();
+            if (!execSystem(QStringLiteral("insert into zgb(bh, xm, cjdm) values (?, ?, ?)"),
+                            {row.value(0), row.value(1), row.value(2)}))
+                return false;
+        if (!tx.commit())
+            return false;
     } catch (const std::exception &) {
         return false;
     }
@@ -142,15 +147,15 @@ void TZg::Gzff(double jjgz, double jsgz, double kkjb, const QString &apc, const 
                const QDateTime &jzrq, QString &m)
 {
     m.clear();
-    QSqlDatabase db = QSqlDatabase::database(TDataModule1::ADOConnection1, false);
     try {
-        if (!db.transaction())
-            throw DbError(db.lastError().text());
+        // The employee's pay-out row and the marking of his records: both or neither.
+        Transaction tx(TDataModule1::ADOConnection1);
+        if (!tx.begun())
+            throw DbError(tx.failure());
         settle(jjgz, jsgz, kkjb, apc, any, qsrq, jzrq);
-        if (!db.commit())
-            throw DbError(db.lastError().text());
+        if (!tx.commit())
+            throw DbError(tx.failure());
     } catch (const DbError &e) {
-        db.rollback();
         m = QStringLiteral("编号:") + bh + QStringLiteral("姓名:") + xm + QStringLiteral("工资发放失败!错误信息：") + e.text();
     }
 }

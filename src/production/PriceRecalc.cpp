@@ -1,6 +1,7 @@
 #include "PriceRecalc.h"
 
 #include "datastore/DataModule1.h"
+#include "datastore/Transaction.h"
 #include "datastore/Uglobal.h"
 
 #include <QSqlQuery>
@@ -24,9 +25,8 @@ bool reprice(const QString &planId, const QString &productCode)
             {planId, productCode});
     if (res != Success)
         return false;
-    QSqlDatabase db = QSqlDatabase::database(TDataModule1::ADOConnection1, false);
-    QSqlQuery tx(db);
-    if (!tx.exec(QStringLiteral("begin immediate")))
+    Transaction tx(TDataModule1::ADOConnection1);
+    if (!tx.begun())
         return false;
     SqlStatement price(TDataModule1::ADOConnection1);
     SqlStatement update(TDataModule1::ADOConnection1);
@@ -39,11 +39,7 @@ bool reprice(const QString &planId, const QString &productCode)
         ExecSql(QStringLiteral("update jjgzl set dj = ? where xh = ? and yxbz = true"), res, update,
                 {price.value(0), records.value(0)});
     }
-    if (!tx.exec(QStringLiteral("commit"))) {
-        QSqlQuery(db).exec(QStringLiteral("rollback"));
-        return false;
-    }
-    return true;
+    return tx.commit();
 }
 
 } // namespace PriceRecalc

@@ -5,6 +5,7 @@
 #include "datastore/DataModule1.h"
 #include "datastore/Engine.h"
 #include "datastore/Prompt.h"
+#include "datastore/Transaction.h"
 #include "datastore/Uglobal.h"
 
 #include <QDir>
@@ -176,15 +177,17 @@ Settings readSettings()
 bool saveSettings(const QString &path, bool automatic, QString *error)
 {
     QSqlDatabase db = QSqlDatabase::database(TDataModule1::ADOConnection1, false);
+    Transaction tx(TDataModule1::ADOConnection1);
     QSqlQuery q(db);
-    const bool ok = db.transaction() && q.exec(QStringLiteral("delete from backup"))
+    bool ok = tx.begun() && q.exec(QStringLiteral("delete from backup"))
         && q.prepare(QStringLiteral("insert into backup(backuppath, auto) values (?, ?)"))
-        && (q.addBindValue(path), q.addBindValue(automatic ? 1 : 0), q.exec()) && db.commit();
-    if (!ok) {
-        if (error)
-            *error = q.lastError().text();
-        db.rollback();
+        && (q.addBindValue(path), q.addBindValue(automatic ? 1 : 0), q.exec());
+    if (ok) {
+        q.finish();
+        ok = tx.commit();
     }
+    if (!ok && error)
+        *error = (tx.failure().ok() ? DbFailure::fromSqlError(q.lastError()) : tx.failure()).message();
     return ok;
 }
 

@@ -2,6 +2,7 @@
 
 #include "datastore/DataModule1.h"
 #include "datastore/DbError.h"
+#include "datastore/Transaction.h"
 #include "datastore/Uglobal.h"
 #include "production/TZg.h"
 
@@ -63,8 +64,8 @@ Result saveDeductionBatch(const QList<Selected> &employees, const QDate &date, c
     double je = 0;
     if (!number(amount, &je))
         return refuse(QStringLiteral("金额不是有效的数字!"), Field::Amount);
-    QSqlDatabase db = QSqlDatabase::database(TDataModule1::ADOConnection1, false);
-    if (!db.transaction())
+    Transaction tx(TDataModule1::ADOConnection1);
+    if (!tx.begun())
         return refuse(QStringLiteral("批量加班扣款操作失败，请检查是否存在职工无车间信息!"), Field::None);
     for (const Selected &s : employees) {
         TZg z;
@@ -79,7 +80,7 @@ Result saveDeductionBatch(const QList<Selected> &employees, const QDate &date, c
             ok = false;
         }
         if (!ok) {
-            db.rollback();
+            tx.rollback();
             if (savedNumbers)
                 savedNumbers->clear();
             return refuse(QStringLiteral("批量加班扣款操作失败，请检查是否存在职工无车间信息!"), Field::None);
@@ -87,8 +88,9 @@ Result saveDeductionBatch(const QList<Selected> &employees, const QDate &date, c
         if (savedNumbers)
             *savedNumbers << s.bh;
     }
-    if (!db.commit()) {
-        db.rollback();
+    if (!tx.commit()) {
+        if (savedNumbers)
+            savedNumbers->clear();
         return refuse(QStringLiteral("批量加班扣款操作失败，请检查是否存在职工无车间信息!"), Field::None);
     }
     return {true, QStringLiteral("批量加班扣款操作成功!"), Field::None};

@@ -6,6 +6,7 @@
 #include "datastore/Engine.h"
 #include "datastore/MemTable.h"
 #include "datastore/ScriptedPrompt.h"
+#include "datastore/Transaction.h"
 #include "datastore/Uglobal.h"
 
 #include <QCryptographicHash>
@@ -39,6 +40,9 @@ private slots:
     void openSqlFailureShowsOneChineseMessage();
     void execSqlFailureShowsOneMessage();
     void quietHelpersThrow();
+    void transactionGuard();
+    void failureKinds_data();
+    void failureKinds();
     void boundValuesAreValues();
     void engineFunctions();
     void wrongPasswordIsRefusedAndFileUnchanged();
@@ -316,4 +320,91 @@ void tst_database::memTable()
 }
 
 QTEST_GUILESS_MAIN(tst_database)
+void tst_database::transactionGuard()
+{
+    TestHome home;
+    home.openDataModule();
+    const QString acc = TDataModule1::ADOConnection1;
+    auto rows = [&] { return count(acc, "select count(*) from chejian"); };
+    auto insert = [&](const char *dm) {
+        QSqlQuery q(QSqlDatabase::database(acc, false));
+        return q.exec(QStringLiteral("insert into chejian(dm, mc) values ('%1', 'x')").arg(QLatin1String(dm)));
+    };
+    {
+        // Leaving without a commit undoes the work.
+        Transaction tx(acc);
+        QVERIFY(tx.begun());
+        QVERIFY(!tx.nested());
+        QVERIFY(insert("01"));
+    }
+    QCOMPARE(rows(), 0);
+    {
+        Transaction outer(acc);
+        QVERIFY(insert("01"));
+        {
+            // A nested guard undoes only its own part.
+            Transaction inner(acc);
+            QVERIFY(inner.nested());
+            QVERIFY(insert("02"));
+        }
+        {
+            Transaction inner(acc);
+            QVERIFY(insert("03"));
+            QVERIFY(inner.commit());
+        }
+        QVERIFY(outer.commit());
+        QVERIFY(!outer.commit()); // once only
+    }
+    QSqlQuery q(QSqlDatabase::database(acc, false));
+    QVERIFY(q.exec(QStringLiteral("select group_concat(dm) from (select dm from chejian order by dm)")) && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("01,03"));
+    q.finish();
+    // A second connection holds the write lock: the guard cannot begin and says so in Chinese.
+    const QString other = QStringLiteral("other");
+    QVERIFY(Engine::openFile(other, DataModule1()->accountPath(), Config::databasePassword(), nullptr));
+    {
+        QSqlQuery lock(QSqlDatabase::database(other, false));
+        QVERIFY(lock.exec(QStringLiteral("PRAGMA busy_timeout=0")));
+        QVERIFY(lock.exec(QStringLiteral("begin immediate")));
+        QSqlQuery(QSqlDatabase::database(acc, false)).exec(QStringLiteral("PRAGMA busy_timeout=0"));
+        Transaction blocked(acc);
+        QVERIFY(!blocked.begun());
+        QCOMPARE(blocked.failure().kind, DbFailure::Kind::Busy);
+        QCOMPARE(blocked.failure().message(), QStringLiteral("数据库正被其他用户使用，请稍后再试!"));
+        QVERIFY(!blocked.commit());
+        lock.exec(QStringLiteral("rollback"));
+    }
+    Engine::closeConnection(other);
+}
+
+void tst_database::failureKinds_data()
+{
+    QTest::addColumn<QString>("engineText");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not null") << "NOT NULL constraint failed: mem.职工编号" << int(DbFailure::Kind::NotNull) << "请填写职工编号!";
+    QTest::newRow("unique employee") << "UNIQUE constraint failed: zgqk.bh" << int(DbFailure::Kind::Unique) << "职工编号已经存在，不能重复!";
+    QTest::newRow("unique pair") << "UNIQUE constraint failed: pmgx.pmdm, pmgx.gxdm" << int(DbFailure::Kind::Unique) << "品名代码已经存在，不能重复!";
+    QTest::newRow("too long") << "CHECK constraint failed: length(\"gxmc\") <= 50 Unable to fetch row" << int(DbFailure::Kind::Check)
+                              << "工序名称最多50个字符，没有保存!";
+    QTest::newRow("check other") << "CHECK constraint failed: 类型 is null or 类型 in ('文本','数字')" << int(DbFailure::Kind::Check)
+                                 << "类型的内容不符合要求，没有保存!";
+    QTest::newRow("foreign key") << "FOREIGN KEY constraint failed" << int(DbFailure::Kind::ForeignKey)
+                                 << "相关的代码不存在，或者该数据仍被其他记录使用，操作没有完成!";
+    QTest::newRow("paid") << "jjgz:paid-record" << int(DbFailure::Kind::PaidRecord) << "该记录已经参与了工资计算，不能修改或删除!";
+    QTest::newRow("busy") << "database is locked" << int(DbFailure::Kind::Busy) << "数据库正被其他用户使用，请稍后再试!";
+    QTest::newRow("other") << "near \"selec\": syntax error" << int(DbFailure::Kind::Other) << "数据库操作失败!";
+}
+
+void tst_database::failureKinds()
+{
+    QFETCH(QString, engineText);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    const DbFailure f = DbFailure::fromEngineText(engineText);
+    QCOMPARE(int(f.kind), kind);
+    QCOMPARE(f.message(), message);
+    QCOMPARE(f.engineText, engineText);
+}
+
 #include "tst_database.moc"
