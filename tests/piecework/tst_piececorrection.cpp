@@ -23,6 +23,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 void exec(const QString &sql, const QString &connection = TDataModule1::ADOConnection1)
 {
@@ -83,6 +85,7 @@ private slots:
     void daysBrowser();
     void sheetCheck();
     void sheetSave();
+    void sheetSavesOnlyWhatWasChecked();
 
 private:
     // A collection-sheet page on the line (JH1, P1), process, workplace 01.
@@ -400,6 +403,11 @@ void tst_piececorrection::sheetSave()
     GridModel *m = w.pane->grid->gridModel();
     QVERIFY(m->setData(m->index(0, 0), QStringLiteral("002"), Qt::EditRole));
     QVERIFY(w.rows->post());
+    QVERIFY(!w.saveButton->isEnabled()); // changed since the check
+    w.pageQuantity->setText(QStringLiteral("5"));
+    w.pageCount->setText(QStringLiteral("1"));
+    w.BtnCheckClick();
+    QVERIFY(w.saveButton->isEnabled());
     w.BtnSaveClick();
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("保存成功!"));
     QCOMPARE(w.rows->recordCount(), 0);
@@ -408,6 +416,47 @@ void tst_piececorrection::sheetSave()
     QVERIFY(!w.saveButton->isEnabled());
     QCOMPARE(one(QStringLiteral("select count(*) from jjgzl where gxdm = 'B'")).toInt(), 3);
     QVERIFY(w.close());
+}
+
+void tst_piececorrection::sheetSavesOnlyWhatWasChecked()
+{
+    TFormJjgzllr1 w;
+    fillHeader(w, QStringLiteral("B"));
+    addRow(w, QStringLiteral("001"), QStringLiteral("60"));
+    w.BtnCheckClick();
+    QVERIFY(w.saveButton->isEnabled());
+    GridModel *m = w.pane->grid->gridModel();
+    // Each kind of change after the check: a quantity, a new row, the header, a page total.
+    const std::function<void()> changes[] = {
+        [&] { QVERIFY(m->setData(m->index(0, 1), QStringLiteral("-50"), Qt::EditRole)); QVERIFY(w.rows->post()); },
+        [&] { QVERIFY(w.rows->insert()); w.rows->cancel(); },
+        [&] { QVERIFY(w.workshop->setKey(QStringLiteral("02"))); },
+        [&] { w.workDate->setDate(w.workDate->date().addDays(-1)); },
+        [&] { w.pageCount->setText(QStringLiteral("7")); },
+    };
+    for (const auto &change : changes) {
+        m->setData(m->index(0, 1), QStringLiteral("60"), Qt::EditRole);
+        w.rows->post();
+        w.pageCount->setText(QStringLiteral("0"));
+        w.BtnCheckClick();
+        QVERIFY(w.saveButton->isEnabled());
+        change();
+        QVERIFY(!w.saveButton->isEnabled());
+        w.BtnSaveClick(); // refused: nothing stored
+        QCOMPARE(one(QStringLiteral("select count(*) from jjgzl where gxdm = 'B'")).toInt(), 0);
+    }
+    // After a save the recorded quantity holds the page: the next page of 60 is over the plan of 100.
+    QVERIFY(w.workshop->setKey(QStringLiteral("01")));
+    m->setData(m->index(0, 1), QStringLiteral("60"), Qt::EditRole);
+    w.rows->post();
+    w.pageCount->setText(QStringLiteral("0"));
+    w.BtnCheckClick();
+    w.BtnSaveClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("保存成功!"));
+    QCOMPARE(w.recorded->text(), QStringLiteral("60"));
+    addRow(w, QStringLiteral("002"), QStringLiteral("60"));
+    w.BtnCheckClick();
+    QVERIFY(w.memo->toPlainText().contains(QStringLiteral("红色警报")));
 }
 
 QTEST_MAIN(tst_piececorrection)

@@ -106,6 +106,7 @@ TFormJjgzllr1::TFormJjgzllr1(QWidget *parent) : QWidget(parent)
                 // Only an operator's edit of one cell; the name and amount written below change others.
                 if (m_inCellChange || from.column() != to.column() || from.row() != to.row())
                     return;
+                invalidateCheck();
                 m_inCellChange = true;
                 cellChanged(from.row(), from.column());
                 m_inCellChange = false;
@@ -177,6 +178,18 @@ TFormJjgzllr1::TFormJjgzllr1(QWidget *parent) : QWidget(parent)
                        {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("负责人"), QStringLiteral("备注")}, 0, 1);
     connect(plan, &LookupEdit::keyChanged, this, &TFormJjgzllr1::planLeft);
     connect(process, &LookupEdit::keyChanged, this, &TFormJjgzllr1::processChanged);
+    // Only what was checked is saved: any change to the header, the page
+    // totals or the rows after "4.校验V" asks for a new check.
+    connect(rows.get(), &QAbstractItemModel::rowsInserted, this, &TFormJjgzllr1::invalidateCheck);
+    connect(rows.get(), &QAbstractItemModel::modelReset, this, [this] {
+        if (!m_ownRefresh)
+            invalidateCheck();
+    });
+    for (LookupEdit *e : {plan, process, workshop})
+        connect(e, &LookupEdit::keyChanged, this, &TFormJjgzllr1::invalidateCheck);
+    connect(workDate, &QDateTimeEdit::dateChanged, this, &TFormJjgzllr1::invalidateCheck);
+    connect(pageQuantity, &QLineEdit::textChanged, this, &TFormJjgzllr1::invalidateCheck);
+    connect(pageCount, &QLineEdit::textChanged, this, &TFormJjgzllr1::invalidateCheck);
     for (QWidget *w : QList<QWidget *>{plan->lineEdit(), process->lineEdit(), workshop->lineEdit(),
                                        static_cast<QWidget *>(workDate), pageQuantity, pageCount})
         w->installEventFilter(this);
@@ -230,11 +243,25 @@ void TFormJjgzllr1::processChanged()
     }
     processName->setText(g.gxmc);
     price->setText(g.gxmc.isEmpty() ? QString() : plainNumber(g.dj));
+    refreshRecorded();
+}
+
+void TFormJjgzllr1::invalidateCheck()
+{
+    saveButton->setEnabled(false);
+}
+
+void TFormJjgzllr1::refreshRecorded()
+{
+    if (process->key().isEmpty()) {
+        recorded->clear();
+        return;
+    }
     TWorkPlan line;
     line.ID = plan->key();
     line.Pmdm = productCode->text();
     try {
-        recorded->setText(plainNumber(line.GetLrsl(g.gxdm)));
+        recorded->setText(plainNumber(line.GetLrsl(process->key())));
     } catch (const DbError &) {
     }
 }
@@ -310,7 +337,9 @@ void TFormJjgzllr1::BtnCheckClick()
             u.addBindValue(ids[i]);
             u.exec();
         }
+        m_ownRefresh = true;
         rows->refresh();
+        m_ownRefresh = false;
     }
     memo->setPlainText(r.memo.join(u'\n'));
     saveButton->setEnabled(r.passed);
@@ -318,7 +347,12 @@ void TFormJjgzllr1::BtnCheckClick()
 
 void TFormJjgzllr1::BtnSaveClick()
 {
+    // Only a page that passed its check, unchanged since, is saved.
+    if (!saveButton->isEnabled())
+        return;
     postPending();
+    if (!saveButton->isEnabled())
+        return;
     CollectionSheet::Header h;
     h.planId = plan->key();
     h.productCode = productCode->text();
@@ -352,7 +386,11 @@ void TFormJjgzllr1::BtnSaveClick()
         }
         u.exec();
     }
+    m_ownRefresh = true;
     rows->refresh();
+    m_ownRefresh = false;
+    // The line's recorded quantity now holds this page: the next check compares against it.
+    refreshRecorded();
     if (rows->recordCount() == 0) {
         pageQuantity->setText(QStringLiteral("0"));
         pageCount->setText(QStringLiteral("0"));

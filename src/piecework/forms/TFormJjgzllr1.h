@@ -59,4 +59,7 @@ private:
     void cellChanged(int row, int column);
     bool postPending();
     bool m_inCellChange = false;
+    bool m_ownRefresh = false;   // the check and the save reread the page themselves
+    void invalidateCheck();
+    void refreshRecorded();
 };
