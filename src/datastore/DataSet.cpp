@@ -102,6 +102,14 @@ QString DataSet::whereClause(QVariantList *params) const
             conds << f + QStringLiteral(" like ? escape '\\'");
             *params << likeEscaped(c.value, true) + u'%';
             break;
+        case FilterCondition::Op::In:
+            if (c.values.isEmpty()) {
+                conds << QStringLiteral("0 = 1");
+            } else {
+                conds << f + QStringLiteral(" in (") + QStringList(c.values.size(), QStringLiteral("?")).join(u',') + u')';
+                *params << c.values;
+            }
+            break;
         }
     }
     if (!conds.isEmpty())
@@ -579,6 +587,29 @@ bool DataSet::gotoBookmark(const Bookmark &b)
     if (row < 0)
         return false;
     setCurrentRow(row);
+    return true;
+}
+
+bool DataSet::locateIn(const QString &field, const QVariantList &values, int from)
+{
+    if (fieldIndex(field) < 0 || m_state == State::Inactive || values.isEmpty())
+        return false;
+    QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
+    const QString order = m_sortField.isEmpty() ? QString()
+                                                : orderClause(quoted(m_sortField), m_sortOrder).mid(1);
+    const QString sql = QStringLiteral("select rn from (select row_number() over (%1) - 1 as rn, * from (").arg(order)
+        + baseSelect() + whereClause(&params) + QStringLiteral(")) where rn >= ? and ") + quoted(field)
+        + QStringLiteral(" in (") + QStringList(values.size(), QStringLiteral("?")).join(u',')
+        + QStringLiteral(") order by rn limit 1");
+    params << from << values;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.prepare(sql))
+        return false;
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params[i]);
+    if (!q.exec() || !q.next())
+        return false;
+    setCurrentRow(q.value(0).toInt());
     return true;
 }
 

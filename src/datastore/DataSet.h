@@ -14,10 +14,12 @@
 // by an operator. The value is always bound, never written into SQL text.
 struct FilterCondition
 {
-    enum class Op { Equals, StartsWith, IsNull };
+    // In: the field holds one of values (stored forms; none matches nothing).
+    enum class Op { Equals, StartsWith, IsNull, In };
     QString field;
     Op op = Op::StartsWith;
     QString value;     // "%" stands for any run of characters
+    QVariantList values;
 };
 
 struct Filter
@@ -102,6 +104,8 @@ public:
     // Moves to the first row (from `from`) whose field equals value, or starts
     // with it when partial; case-insensitive when asked.
     bool locate(const QString &field, const QString &value, bool partial = false, bool caseInsensitive = true, int from = 0);
+    // Moves to the first row (from `from`) whose field holds one of the stored values.
+    bool locateIn(const QString &field, const QVariantList &values, int from = 0);
 
     void setSort(const QString &field, Qt::SortOrder order);
     QString sortField() const { return m_sortField; }

@@ -1,4 +1,6 @@
 #include "GridDialogs.h"
+#include <QSet>
+#include "datastore/Money.h"
 
 #include "DataGrid.h"
 
@@ -30,6 +32,9 @@ QDialogButtonBox *okCancel(QDialog *d)
     return box;
 }
 
+// The grid column an item of a field list stands for.
+constexpr int ColumnRole = Qt::UserRole + 1;
+
 QComboBox *fieldCombo(DataGrid *grid, QWidget *parent)
 {
     auto *combo = new QComboBox(parent);
@@ -37,10 +42,56 @@ QComboBox *fieldCombo(DataGrid *grid, QWidget *parent)
     const GridModel *m = grid->gridModel();
     for (int i = 0; i < m->columnCount(); ++i)
         if (!grid->isColumnHidden(i))
+        {
             combo->addItem(m->column(i).title, m->column(i).field);
+            combo->setItemData(combo->count() - 1, i, ColumnRole);
+        }
     const int current = grid->currentIndex().isValid() ? grid->currentIndex().column() : 0;
     combo->setCurrentIndex(qMax(0, combo->findData(m->column(qBound(0, current, m->columnCount() - 1)).field)));
     return combo;
+}
+
+// What a typed value means in a column that does not show its stored form:
+// money in yuan as shown ("205", "205.00", "1,200.50"), a looked-up column by
+// its shown name (from the start), a computed column by its shown value. The
+// stored values that match; false for a plain column, compared as stored.
+bool shownValues(DataGrid *grid, int col, const QString &typed, QVariantList *values)
+{
+    const GridModel *m = grid->gridModel();
+    if (col < 0 || col >= m->columnCount())
+        return false;
+    const GridColumn &c = m->column(col);
+    const QString field = c.field;
+    const QString text = typed.trimmed();
+    if (c.compute) {
+        DataSet *ds = grid->dataSet();
+        QSet<QString> seen;
+        for (int r = 0; r < ds->recordCount(); ++r) {
+            if (!c.compute(r).startsWith(text, Qt::CaseInsensitive))
+                continue;
+            const QVariant v = ds->value(r, field);
+            if (!seen.contains(v.toString())) {
+                seen.insert(v.toString());
+                *values << v;
+            }
+        }
+        return true;
+    }
+    if (c.kind == GridColumn::Kind::Money) {
+        Money amount;
+        QString plain = text;
+        plain.remove(u',');
+        if (Money::parse(plain, &amount))
+            *values << amount.toDb();
+        return true;
+    }
+    if (c.kind == GridColumn::Kind::Lookup && !c.showKey) {
+        for (const QStringList &r : m->lookupRows(col))
+            if (r.value(1).startsWith(text, Qt::CaseInsensitive))
+                *values << r.value(0);
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -64,6 +115,7 @@ FilterDialog::FilterDialog(DataGrid *grid, const QString &caption, QWidget *pare
         auto *name = new QTableWidgetItem(m->column(i).title);
         name->setFlags(Qt::ItemIsEnabled);
         name->setData(Qt::UserRole, m->column(i).field);
+        name->setData(ColumnRole, i);
         m_table->setItem(r, 0, name);
         QString value;
         for (const FilterCondition &c : current.conditions)
@@ -95,8 +147,28 @@ FilterDialog::FilterDialog(DataGrid *grid, const QString &caption, QWidget *pare
 
 void FilterDialog::setValue(const QString &field, const QString &value)
 {
+    // The column that shows the field as stored, else the first with the field.
+    const GridModel *m = m_grid->gridModel();
+    int first = -1;
+    for (int r = 0; r < m_table->rowCount(); ++r) {
+        if (m_table->item(r, 0)->data(Qt::UserRole).toString() != field)
+            continue;
+        const GridColumn &c = m->column(m_table->item(r, 0)->data(ColumnRole).toInt());
+        if (!c.compute && c.kind != GridColumn::Kind::Money && (c.kind != GridColumn::Kind::Lookup || c.showKey)) {
+            m_table->item(r, 1)->setText(value);
+            return;
+        }
+        if (first < 0)
+            first = r;
+    }
+    if (first >= 0)
+        m_table->item(first, 1)->setText(value);
+}
+
+void FilterDialog::setValueAt(const QString &title, const QString &value)
+{
     for (int r = 0; r < m_table->rowCount(); ++r)
-        if (m_table->item(r, 0)->data(Qt::UserRole).toString() == field)
+        if (m_table->item(r, 0)->text() == title)
             m_table->item(r, 1)->setText(value);
 }
 
@@ -137,10 +209,14 @@ Filter FilterDialog::filter() const
             continue;
         FilterCondition c;
         c.field = m_table->item(r, 0)->data(Qt::UserRole).toString();
-        if (v.trimmed().compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
+        if (v.trimmed().compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) {
             c.op = FilterCondition::Op::IsNull;
-        else
+        } else if (shownValues(m_grid, m_table->item(r, 0)->data(ColumnRole).toInt(), v, &c.values)) {
+            c.op = FilterCondition::Op::In;
+            c.value = v; // shown again when the dialog reopens
+        } else {
             c.value = v;
+        }
         f.conditions << c;
     }
     return f;
@@ -149,6 +225,9 @@ Filter FilterDialog::filter() const
 void FilterDialog::apply()
 {
     DataSet *ds = m_grid->dataSet();
+    // Computed columns are matched over every row, not only those the last filter kept.
+    ds->setFilter(Filter());
+    ds->refresh();
     ds->setFilter(filter());
     ds->refresh();
 }
@@ -186,7 +265,11 @@ void LocateDialog::setText(const QString &text) { m_text->setText(text); }
 
 bool LocateDialog::find(int from)
 {
-    const bool found = m_grid->dataSet()->locate(m_field->currentData().toString(), m_text->text(), true, true, from);
+    const QString field = m_field->currentData().toString();
+    QVariantList values;
+    const bool found = shownValues(m_grid, m_field->currentData(ColumnRole).toInt(), m_text->text(), &values)
+        ? m_grid->dataSet()->locateIn(field, values, from)
+        : m_grid->dataSet()->locate(field, m_text->text(), true, true, from);
     if (!found)
         Ui::prompt().message(QStringLiteral("没有找到符合条件的记录。"), QStringLiteral("万能查找"), Prompt::Icon::Information);
     return found;
@@ -219,8 +302,14 @@ void SearchDialog::type(const QString &text)
 {
     if (m_text->text() != text)
         m_text->setText(text);
-    if (!text.isEmpty())
-        m_grid->dataSet()->locate(m_field->currentData().toString(), text, true, true, 0);
+    if (text.isEmpty())
+        return;
+    const QString field = m_field->currentData().toString();
+    QVariantList values;
+    if (shownValues(m_grid, m_field->currentData(ColumnRole).toInt(), text, &values))
+        m_grid->dataSet()->locateIn(field, values, 0);
+    else
+        m_grid->dataSet()->locate(field, text, true, true, 0);
 }
 
 RecordViewDialog::RecordViewDialog(DataGrid *grid, bool editable, QWidget *parent)

@@ -19,6 +19,8 @@ class FilterDialog final : public QDialog
 public:
     FilterDialog(DataGrid *grid, const QString &caption, QWidget *parent = nullptr);
     void setValue(const QString &field, const QString &value);
+    // The value of the row titled as the grid column is.
+    void setValueAt(const QString &title, const QString &value);
     void setUseOr(bool useOr);
     // Offers only these fields, in this order.
     void limitTo(const QStringList &fields);

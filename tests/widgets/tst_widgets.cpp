@@ -1,6 +1,7 @@
 #include "DemoScreen.h"
 #include "TestSupport.h"
 
+#include "datastore/Money.h"
 #include "datastore/AppContext.h"
 #include "datastore/ScriptedPrompt.h"
 #include "widgets/GridDialogs.h"
@@ -19,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QComboBox>
 #include <QtTest>
 
 namespace {
@@ -68,6 +70,8 @@ private slots:
     void multiSelectDelete();
     void refusedPostKeepsEditing();
     void filterDialog();
+    void filterComparesShownValues_data();
+    void filterComparesShownValues();
     void locateAndSearch();
     void recordView();
     void navigatorStates();
@@ -221,6 +225,69 @@ void tst_widgets::filterDialog()
     wildcard.accept();
     QCOMPARE(s.ds.recordCount(), 1);
     QCOMPARE(count("select count(*) from pmgx"), 3);
+}
+
+// Filters, locate and search compare what the operator sees: money in yuan as
+// shown, a looked-up column by its name, a computed column by its value.
+void tst_widgets::filterComparesShownValues_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("processes");
+    QTest::newRow("money as shown") << "标准工价(元)" << "1200.50" << QStringList{"G2"};
+    QTest::newRow("money with one decimal") << "标准工价(元)" << "1200.5" << QStringList{"G2"};
+    QTest::newRow("money with a thousands comma") << "标准工价(元)" << "1,200.50" << QStringList{"G2"};
+    QTest::newRow("money with four decimals") << "标准工价(元)" << "0.2345" << QStringList{"G1"};
+    QTest::newRow("money without the last zero") << "标准工价(元)" << "0.35" << QStringList{"G1"};
+    QTest::newRow("money stored form finds nothing") << "标准工价(元)" << "3500" << QStringList{};
+    QTest::newRow("money not a number") << "标准工价(元)" << "abc" << QStringList{};
+    QTest::newRow("lookup by name") << "产品" << "衬衫" << QStringList{"G1", "G2"};
+    QTest::newRow("lookup by the start of the name") << "产品" << "裤" << QStringList{"G1"};
+    QTest::newRow("lookup code is not the name") << "产品" << "P1" << QStringList{};
+    QTest::newRow("computed column") << "金额说明" << "大额" << QStringList{"G2"};
+}
+
+void tst_widgets::filterComparesShownValues()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, processes);
+    exec(QStringLiteral("update pmgx set dj = 12005000 where gxdm = 'G2'"));
+    DemoScreen s;
+    GridColumn note = GridColumn::text(QStringLiteral("dj"), QStringLiteral("金额说明"), 8);
+    note.compute = [&s](int row) {
+        return Money::fromDb(s.ds.value(row, QStringLiteral("dj"))) > Money::fromYuan(100) ? QStringLiteral("大额")
+                                                                                          : QStringLiteral("小额");
+    };
+    QList<GridColumn> cols = s.grid->gridModel()->columns();
+    cols << note;
+    s.grid->setDataSet(&s.ds, cols);
+    FilterDialog f(s.grid, QStringLiteral("万能筛选"));
+    f.setValueAt(title, typed);
+    f.accept();
+    QStringList found;
+    for (int r = 0; r < s.ds.recordCount(); ++r)
+        found << s.ds.value(r, QStringLiteral("gxdm")).toString();
+    QCOMPARE(found, processes);
+    // Locate and search take the same reading.
+    s.ds.setFilter(Filter());
+    s.ds.refresh();
+    LocateDialog locate(s.grid);
+    const int col = [&] {
+        for (int i = 0; i < s.grid->gridModel()->columnCount(); ++i)
+            if (s.grid->gridModel()->column(i).title == title)
+                return i;
+        return -1;
+    }();
+    QVERIFY(col >= 0);
+    auto *combo = locate.findChild<QComboBox *>(QStringLiteral("ComboField"));
+    combo->setCurrentIndex(combo->findText(title));
+    locate.setText(typed);
+    s.ds.last();
+    const bool located = locate.findFirst();
+    QCOMPARE(located, !processes.isEmpty());
+    if (located)
+        QCOMPARE(s.ds.fieldValue(QStringLiteral("gxdm")).toString(), processes.first());
 }
 
 void tst_widgets::locateAndSearch()
