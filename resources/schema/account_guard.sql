@@ -95,5 +95,18 @@ begin
   select raise(abort, 'jjgz:amount-range');
 end;
 
+-- Attendance exceptions count days or times: never below zero.
+create trigger if not exists cqb_count_insert before insert on cqb
+when new.ts < 0
+begin
+  select raise(abort, 'CHECK constraint failed: ts >= 0');
+end;
+
+create trigger if not exists cqb_count_update before update of ts on cqb
+when new.ts < 0
+begin
+  select raise(abort, 'CHECK constraint failed: ts >= 0');
+end;
+
 -- The format this file now has.
 update version set ver = '1.1', memo = '当前格式的帐套(已付记录受保护)';

@@ -74,6 +74,7 @@ QString DbFailure::columnCaption(const QString &column, const QString &table)
         {QStringLiteral("manager"), QStringLiteral("负责人")},
         {QStringLiteral("account"), QStringLiteral("帐号")},
         {QStringLiteral("ActionName"), QStringLiteral("命令")},
+        {QStringLiteral("ts"), QStringLiteral("天(次)数")},
     };
     const QString bare = bareColumn(column);
     if (!table.isEmpty())

@@ -2,6 +2,8 @@
 
 #include "Uglobal.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 Money Money::fromYuan(double yuan)
@@ -47,6 +49,35 @@ bool Money::parse(const QString &text, Money *out)
     units += frac.isEmpty() ? 0 : QString(frac).leftJustified(4, u'0').toLongLong();
     if (out)
         *out = fromUnits(negative ? -units : units);
+    return true;
+}
+
+bool Money::parseCell(const QString &text, Money *out)
+{
+    QString t = text.trimmed();
+    // Thousands separators only between digits of the whole part.
+    const qsizetype dot = t.indexOf(u'.');
+    QString whole = dot < 0 ? t : t.left(dot);
+    QString frac = dot < 0 ? QString() : t.mid(dot + 1);
+    if (whole.contains(u',')) {
+        static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+$"));
+        if (!grouped.match(whole).hasMatch())
+            return false;
+        whole.remove(u',');
+    }
+    if (frac.size() <= 4)
+        return parse(frac.isEmpty() && dot < 0 ? whole : whole + u'.' + frac, out);
+    for (QChar c : frac)
+        if (c < u'0' || c > u'9')
+            return false;
+    const bool up = frac.at(4) >= u'5';
+    Money m;
+    if (!parse(whole + u'.' + frac.left(4), &m))
+        return false;
+    if (up)
+        m = m.units() < 0 || whole.startsWith(u'-') ? m - fromUnits(1) : m + fromUnits(1);
+    if (out)
+        *out = m;
     return true;
 }
 

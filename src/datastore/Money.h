@@ -24,6 +24,10 @@ public:
     // Text typed by an operator, up to four decimals ("12.5", "-3", "0.3500").
     // Returns false on anything that is not such a number.
     static bool parse(const QString &text, Money *out);
+    // A number read from a spreadsheet cell: thousands separators allowed
+    // ("1,200.50"), any number of decimals rounded half away from zero to
+    // four, as the stored currency keeps them ("0.12345" -> 0.1235).
+    static bool parseCell(const QString &text, Money *out);
 
     constexpr qint64 units() const { return m_units; }
     double toYuan() const { return double(m_units) / Scale; }

@@ -24,13 +24,18 @@ QList<Failure> importRows(Kind kind, const QList<QStringList> &cells)
         auto text = [](const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); };
         QVariantList params{values[0], text(values[1]), text(values[2])};
         if (kind == Kind::Processes) {
-            // The price as a number: a cell that is none is listed, never stored as text.
+            // The price as a number: a cell that is none, or empty, is listed,
+            // never stored (an empty price would be priced 0 at entry).
             Money price;
-            if (!values[3].isEmpty() && !Money::parse(values[3], &price)) {
+            if (values[3].isEmpty()) {
+                failures << Failure{values, QStringLiteral("单价为空，无法导入")};
+                continue;
+            }
+            if (!Money::parseCell(values[3], &price)) {
                 failures << Failure{values, QStringLiteral("单价\"%1\"不是数字，无法导入").arg(values[3])};
                 continue;
             }
-            params << (values[3].isEmpty() ? QVariant() : price.toDb());
+            params << price.toDb();
         } else {
             params << text(values[3]);
         }

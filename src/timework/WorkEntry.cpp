@@ -6,6 +6,8 @@
 #include "datastore/Uglobal.h"
 #include "production/TZg.h"
 
+#include <QSqlQuery>
+
 namespace WorkEntry {
 
 namespace {
@@ -16,6 +18,23 @@ bool number(const QString &text, double *out)
     return ok;
 }
 Result refuse(const QString &message, Field focus) { return {false, message, focus}; }
+
+// The pay-out settles working employees only: one who has left is refused.
+bool employeeHasLeft(int serial)
+{
+    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    q.prepare(QStringLiteral("select zt from zgqk where xh = ?"));
+    q.addBindValue(serial);
+    return q.exec() && q.next() && q.value(0).toString() == QStringLiteral("离职");
+}
+
+bool workshopExists(const QString &code)
+{
+    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    q.prepare(QStringLiteral("select count(*) from chejian where dm = ?"));
+    q.addBindValue(code);
+    return q.exec() && q.next() && q.value(0).toInt() == 1;
+}
 } // namespace
 
 Result saveTimeWork(int employeeSerial, const QString &workshop, const QDateTime &workDate, const QString &hours,
@@ -27,6 +46,8 @@ Result saveTimeWork(int employeeSerial, const QString &workshop, const QDateTime
         return refuse(QStringLiteral("请录入每小时工资!"), Field::Wage);
     if (employeeSerial <= 0)
         return refuse(QStringLiteral("请选择职工!"), Field::Employee);
+    if (employeeHasLeft(employeeSerial))
+        return refuse(leftEmployeeText(), Field::Employee);
     double h = 0, w = 0;
     if (!number(hours, &h))
         return refuse(QStringLiteral("工作时间不是有效的数字!"), Field::Hours);
@@ -46,6 +67,11 @@ Result saveDeduction(int employeeSerial, const QString &workshop, const QDate &d
         return refuse(QStringLiteral("请录入金额!"), Field::Amount);
     if (employeeSerial <= 0)
         return refuse(QStringLiteral("请选择职工!"), Field::Employee);
+    if (employeeHasLeft(employeeSerial))
+        return refuse(leftEmployeeText(), Field::Employee);
+    // A deduction belongs to a workshop that exists, as in the batch entry.
+    if (!workshopExists(workshop))
+        return refuse(QStringLiteral("请选择正确的车间!"), Field::Workshop);
     double je = 0;
     if (!number(amount, &je))
         return refuse(QStringLiteral("金额不是有效的数字!"), Field::Amount);

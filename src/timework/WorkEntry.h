@@ -10,7 +10,10 @@
 // Recording time work and deductions or overtime, without the windows.
 namespace WorkEntry {
 
-enum class Field { None, Employee, Hours, Wage, Amount };
+enum class Field { None, Employee, Hours, Wage, Amount, Workshop };
+
+// The refusal for an employee who has left: his records could never be paid.
+inline QString leftEmployeeText() { return QStringLiteral("该职工已经离职，不能录入!"); }
 
 struct Result
 {

@@ -40,6 +40,8 @@ public:
     bool setKeyWhere(const QString &key, int column, const QString &value);
     QString displayText() const;
     QStringList currentRow() const;
+    // Every row the picker offers.
+    const QList<QStringList> &rows() const { return m_rows; }
     QLineEdit *lineEdit() const { return m_edit; }
     int visibleRowCount() const;
 

@@ -478,15 +478,24 @@ void tst_productionforms::productImport()
                           {QStringLiteral("P9"), QStringLiteral("A"), QStringLiteral("无产品"), QStringLiteral("1")},
                           {QStringLiteral("P1"), QStringLiteral("A"), QStringLiteral("重复"), QStringLiteral("1")},
                           {QStringLiteral("P2"), QStringLiteral("B"), QStringLiteral("缝制"), QStringLiteral("一元")},
-                          {QStringLiteral("P2"), QStringLiteral("C"), QStringLiteral("熨烫"), QStringLiteral("1.2345")}});
+                          {QStringLiteral("P2"), QStringLiteral("C"), QStringLiteral("熨烫"), QStringLiteral("1.2345")},
+                          {QStringLiteral("P2"), QStringLiteral("D"), QStringLiteral("无价"), QString()},
+                          {QStringLiteral("P2"), QStringLiteral("E"), QStringLiteral("无价2")},
+                          {QStringLiteral("P2"), QStringLiteral("F"), QStringLiteral("千位"), QStringLiteral("1,200.50")},
+                          {QStringLiteral("P2"), QStringLiteral("G"), QStringLiteral("五位"), QStringLiteral("0.12345")},
+                          {QStringLiteral("P2"), QStringLiteral("H"), QStringLiteral("负五位"), QStringLiteral("-0.12345")},
+                          {QStringLiteral("P2"), QStringLiteral("I"), QStringLiteral("舍去"), QStringLiteral("2.00004")},
+                          {QStringLiteral("P2"), QStringLiteral("J"), QStringLiteral("错分组"), QStringLiteral("1,20.5")}});
     QStringList reasons;
     for (const Failure &f : processes)
         reasons << f.values.value(0) + f.values.value(1) + u':' + f.reason;
     QCOMPARE(reasons, (QStringList{QStringLiteral("P9A:产品编码在系统中不存在，无法导入"),
                                    QStringLiteral("P1A:产品代码+工序代码在电子表中不唯一或者与系统中已存在的重复，无法导入"),
-                                   QStringLiteral("P2B:单价\"一元\"不是数字，无法导入")}));
+                                   QStringLiteral("P2B:单价\"一元\"不是数字，无法导入"),
+                                   QStringLiteral("P2D:单价为空，无法导入"), QStringLiteral("P2E:单价为空，无法导入"),
+                                   QStringLiteral("P2J:单价\"1,20.5\"不是数字，无法导入")}));
     QCOMPARE(one(QStringLiteral("select group_concat(pmdm || gxdm || gxmc || dj, ',') from (select * from pmgx order by pmdm, gxdm)")).toString(),
-             QStringLiteral("P1A裁剪5000,P2C熨烫12345"));
+             QStringLiteral("P1A裁剪5000,P2C熨烫12345,P2F千位12005000,P2G五位1235,P2H负五位-1235,P2I舍去20000"));
 }
 
 void tst_productionforms::productImportScreen()

@@ -88,6 +88,15 @@ void tst_operators::departments()
     w.BtnSaveClick();
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("数据错误,无法保存,请检查编号是否重复或其他数据是否存在问题"));
     QCOMPARE(w.name->text(), QStringLiteral("重复"));   // the changes stay on screen
+    // An empty or non-numeric number is refused, not numbered by the database.
+    const int before = one("select count(*) from bumen").toInt();
+    for (const char *typed : {"", "  ", "abc", "1.5"}) {
+        m_prompt->calls.clear();
+        w.number->setText(QString::fromUtf8(typed));
+        w.BtnSaveClick();
+        QCOMPARE(m_prompt->messages(), QStringList{QStringLiteral("数据错误,无法保存,请检查编号是否重复或其他数据是否存在问题")});
+        QCOMPARE(one("select count(*) from bumen").toInt(), before);
+    }
     w.number->setText(QStringLiteral("3"));
     w.BtnSaveClick();
     QCOMPARE(one("select mc from bumen where bm = 3").toString(), QStringLiteral("重复"));

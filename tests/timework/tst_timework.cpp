@@ -10,6 +10,8 @@
 #include "timework/forms/TFormKkjblr.h"
 #include "timework/forms/TFormKkjbxg.h"
 #include "timework/forms/TFormPlkkjblr.h"
+#include "timework/WorkEntry.h"
+#include "widgets/DBNavigator.h"
 #include "widgets/GridModel.h"
 #include "widgets/GridPane.h"
 #include "widgets/LookupEdit.h"
@@ -64,6 +66,7 @@ private slots:
     void batchIsAllOrNothing();
     void attendanceCurrentAndHistory();
     void attendanceEntry();
+    void entriesRefuseWhatCouldNeverBePaid();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -174,6 +177,54 @@ void tst_timework::batchIsAllOrNothing()
     w.pane->selectAll();
     w.BtnSaveClick();
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("请录入金额!"));
+}
+
+void tst_timework::entriesRefuseWhatCouldNeverBePaid()
+{
+    exec(QStringLiteral("insert into zgqk(xh, bh, xm, cjdm, zt) values (9, '009', '走了', '01', '离职')"));
+    exec(QStringLiteral("insert into zgqk(xh, bh, xm, cjdm) values (8, '008', '无状态', '01')"));
+    const int working = one("select xh from zgqk where bh = '001'").toInt();
+    const QDateTime day(QDate(2024, 3, 5), QTime(8, 0));
+    // An employee who has left: refused by the core and by the entry screens' employee field.
+    WorkEntry::Result r = WorkEntry::saveTimeWork(9, QStringLiteral("01"), day, QStringLiteral("1"), QStringLiteral("10"),
+                                                  QString(), QStringLiteral("录入员"));
+    QCOMPARE(r.message, QStringLiteral("该职工已经离职，不能录入!"));
+    QCOMPARE(r.focus, WorkEntry::Field::Employee);
+    r = WorkEntry::saveDeduction(9, QStringLiteral("01"), day.date(), QStringLiteral("-5"), QString(), QStringLiteral("录入员"));
+    QCOMPARE(r.message, QStringLiteral("该职工已经离职，不能录入!"));
+    // A deduction needs a workshop that exists.
+    for (const char *workshop : {"", "99"}) {
+        r = WorkEntry::saveDeduction(working, QString::fromUtf8(workshop), day.date(), QStringLiteral("-5"), QString(),
+                                     QStringLiteral("录入员"));
+        QCOMPARE(r.message, QStringLiteral("请选择正确的车间!"));
+        QCOMPARE(r.focus, WorkEntry::Field::Workshop);
+    }
+    QCOMPARE(one("select (select count(*) from jsgzl) + (select count(*) from kkjb)").toInt(), 0);
+    TFormKkjblr w;
+    w.fields->employee->setText(QStringLiteral("009"));
+    w.fields->employeeLeft();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("该职工已经离职，不能录入!"));
+    QVERIFY(w.fields->serialNumber() <= 0);
+    // The offered list holds the working employees, those without a status among them.
+    QStringList offered;
+    for (const QStringList &row : w.fields->employee->rows())
+        offered << row.value(0);
+    QVERIFY(offered.contains(QStringLiteral("008")) && offered.contains(QStringLiteral("001")));
+    QVERIFY(!offered.contains(QStringLiteral("009")));
+
+    // Attendance days or times below zero are refused by the store, in Chinese.
+    TFormCqxxwh a;
+    GridModel *m = a.pane->grid->gridModel();
+    QVERIFY(a.ds.insert());
+    QVERIFY(m->setData(m->index(0, m->columnOf(QStringLiteral("zgbh"))), QStringLiteral("001"), Qt::EditRole));
+    QVERIFY(m->setData(m->index(0, m->columnOf(QStringLiteral("ts"))), QStringLiteral("-2"), Qt::EditRole));
+    QVERIFY(!a.pane->nav->doPost());
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("天(次)数的内容不符合要求，没有保存!"));
+    QCOMPARE(one("select count(*) from cqb").toInt(), 0);
+    exec(QStringLiteral("insert into cqb(zgbh, ts) values ('001', 1)"));
+    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    QVERIFY(!q.exec(QStringLiteral("update cqb set ts = -1")));
+    QCOMPARE(one("select ts from cqb").toInt(), 1);
 }
 
 QTEST_MAIN(tst_timework)

@@ -143,9 +143,16 @@ void TFormBmCzy::BtnSaveClick()
         ds.setFieldValue(QStringLiteral("xm"), name->text());
         ds.setFieldValue(QStringLiteral("bumen"), department->currentData());
     } else {
+        // A department's number is typed: empty or not a number is refused,
+        // never numbered by the database behind the operator's back.
         bool ok = false;
         const int bm = number->text().trimmed().toInt(&ok);
-        ds.setFieldValue(QStringLiteral("bm"), ok ? QVariant(bm) : QVariant());
+        if (!ok) {
+            Ui::prompt().message(QStringLiteral("数据错误,无法保存,请检查编号是否重复或其他数据是否存在问题"));
+            number->setFocus();
+            return;
+        }
+        ds.setFieldValue(QStringLiteral("bm"), bm);
         ds.setFieldValue(QStringLiteral("mc"), name->text());
     }
     if (!ds.post()) {

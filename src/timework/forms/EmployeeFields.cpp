@@ -1,4 +1,6 @@
 #include "EmployeeFields.h"
+#include "datastore/Prompt.h"
+#include "timework/WorkEntry.h"
 
 #include "datastore/DataModule1.h"
 #include "datastore/DbError.h"
@@ -17,7 +19,7 @@ EmployeeFields::EmployeeFields(QWidget *owner, QGridLayout *grid, int row) : QOb
     employee->setAcceptFreeText(true);
     employee->setQuery(TDataModule1::ADOConnection1,
                        QStringLiteral("select bh, xm, xb, sr, sfzh, jtzz, gddh, yddh, yb, gzsj, mz, zt, bz from zgqk "
-                                      "where zt <> '离职' order by cjdm, bh"),
+                                      "where zt is null or zt <> '离职' order by cjdm, bh"),
                        {QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("出生日期"),
                         QStringLiteral("身份证"), QStringLiteral("家庭住址"), QStringLiteral("电话"), QStringLiteral("移动电话"),
                         QStringLiteral("邮政编码"), QStringLiteral("入厂日期"), QStringLiteral("民族"), QStringLiteral("状态"),
@@ -62,6 +64,14 @@ void EmployeeFields::employeeLeft()
     try {
         z.GetZgxx();
     } catch (const DbError &) {
+        return;
+    }
+    if (!z.xm.isEmpty() && z.zt == QStringLiteral("离职")) {
+        // His records could never be paid: not accepted here.
+        name->clear();
+        sex->clear();
+        serial->clear();
+        Ui::prompt().message(WorkEntry::leftEmployeeText());
         return;
     }
     name->setText(z.xm);

@@ -80,6 +80,8 @@ void TFormKkjblr::BtnSaveClick()
             amount->setFocus();
         else if (r.focus == WorkEntry::Field::Employee)
             fields->employee->setFocus();
+        else if (r.focus == WorkEntry::Field::Workshop)
+            fields->workshop->setFocus();
         return;
     }
     status->setText(QStringLiteral("保存成功!"));
