@@ -50,6 +50,12 @@ QVariant dateValue(const QString &text, int row, int column)
 
 Outcome importRows(const QList<QStringList> &cells, const Layout &layout, const std::function<void(const QString &)> &progress)
 {
+    return importRows(cells, layout, {}, progress);
+}
+
+Outcome importRows(const QList<QStringList> &cells, const Layout &layout, const QList<QVariantList> &values,
+                   const std::function<void(const QString &)> &progress)
+{
     Outcome out;
     struct Target
     {
@@ -83,7 +89,14 @@ Outcome importRows(const QList<QStringList> &cells, const Layout &layout, const 
                 if (t.position == 0)
                     continue;
                 const QString text = cell(cells, row, t.position);
-                const QVariant value = t.date ? dateValue(text, row, t.position) : (text.isEmpty() ? QVariant() : QVariant(text));
+                // A date the sheet holds as a day number is read as that day,
+                // not from the text its format displays (01/05/1990 may be May).
+                const QVariant raw = values.value(row - 1).value(t.position - 1);
+                QVariant value;
+                if (t.date && raw.typeId() == QMetaType::Double && !text.isEmpty())
+                    value = SqlDate::fromDateTime(QDateTime(QDate(1899, 12, 30).addDays(qint64(raw.toDouble())), QTime(0, 0)));
+                else
+                    value = t.date ? dateValue(text, row, t.position) : (text.isEmpty() ? QVariant() : QVariant(text));
                 insert.bindValue(i++, value);
                 if (qstrcmp(t.column, "xm") == 0)
                     name = text;

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 
@@ -28,6 +29,10 @@ struct Outcome
 // the first data row and ending before the first row whose number is empty.
 // progress receives each row's name.
 Outcome importRows(const QList<QStringList> &cells, const Layout &layout,
+                   const std::function<void(const QString &name)> &progress = {});
+// The same, reading date columns from the cells' values where the sheet holds
+// a date (a day number), whatever format the cell displays it in.
+Outcome importRows(const QList<QStringList> &cells, const Layout &layout, const QList<QVariantList> &values,
                    const std::function<void(const QString &name)> &progress = {});
 
 } // namespace EmployeeImport

@@ -387,6 +387,38 @@ bool RunTemplateReport(const ReportRequest &request)
     }
 }
 
+bool ReadWorkbookSheet(const QString &file, int sheetNumber, QList<QStringList> *cells, QList<QVariantList> *values,
+                       QString *error)
+{
+    SpreadsheetApp &app = SpreadsheetApp::instance();
+    if (!app.start()) {
+        *error = QStringLiteral("打开Excel失败");
+        return false;
+    }
+    SpreadsheetApp::Doc d = -1;
+    try {
+        d = app.open(file);
+        const int count = app.sheetCount(d);
+        if (sheetNumber < 1 || sheetNumber > count) {
+            *error = QStringLiteral("工作簿中没有第%1个工作表(共%2个)").arg(sheetNumber).arg(count);
+            app.close(d);
+            return false;
+        }
+        *cells = app.texts(d, sheetNumber - 1);
+        if (values) {
+            const QSize used = app.usedArea(d, sheetNumber - 1);
+            *values = used.isEmpty() ? QList<QVariantList>() : app.data(d, sheetNumber - 1, 0, 0, used.height(), used.width());
+        }
+        app.close(d);
+        return true;
+    } catch (const SpreadsheetError &e) {
+        if (d >= 0 && app.isOpen(d))
+            app.close(d);
+        *error = e.text();
+        return false;
+    }
+}
+
 bool OpenWorkbookSheet(const QString &file, int sheetNumber, QList<QStringList> *cells)
 {
     SpreadsheetApp &app = SpreadsheetApp::instance();

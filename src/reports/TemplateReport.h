@@ -32,3 +32,9 @@ inline constexpr int MaxTemplateFields = 1000;
 // area as displayed text, for the imports. False after "打开Excel失败" when
 // the spreadsheet application cannot start, or after the error's message.
 bool OpenWorkbookSheet(const QString &file, int sheetNumber, QList<QStringList> *cells);
+// The same with the cells' values as well (a double for numbers and dates,
+// text otherwise), for reading dates as dates. A sheet number the workbook
+// does not have, or a workbook that cannot be read, fails with the reason in
+// *error and shows nothing; "打开Excel失败" when the office cannot start.
+bool ReadWorkbookSheet(const QString &file, int sheetNumber, QList<QStringList> *cells, QList<QVariantList> *values,
+                       QString *error);

@@ -55,6 +55,7 @@ private slots:
     void defaultLayout();
     void skipsRefusedRowsAndStopsAtEmptyNumber();
     void errorsEndTheImport();
+    void datesAreReadAsDates();
     void screen();
 
 private:
@@ -91,6 +92,31 @@ void tst_employeeimport::skipsRefusedRowsAndStopsAtEmptyNumber()
     QCOMPARE(out.refused, 2);
     QCOMPARE(one(QStringLiteral("select group_concat(bh || xm, ',') from (select * from zgqk order by bh)")).toString(),
              QStringLiteral("1001张三,1002已有,1003王五"));
+}
+
+// A date cell is read by its day number, whatever its format shows: a sheet
+// formatted DD/MM/YYYY shows 1990-05-01 as "01/05/1990" and 1990-05-13 as
+// "13/05/1990"; neither becomes January nor ends the import.
+void tst_employeeimport::datesAreReadAsDates()
+{
+    const qint64 may1 = QDate(1899, 12, 30).daysTo(QDate(1990, 5, 1));
+    const qint64 may13 = QDate(1899, 12, 30).daysTo(QDate(1990, 5, 13));
+    const qint64 hired = QDate(1899, 12, 30).daysTo(QDate(2015, 3, 1));
+    QList<QStringList> cells{Heading, person(QStringLiteral("1001"), QStringLiteral("张三"), QStringLiteral("01/05/1990")),
+                             person(QStringLiteral("1002"), QStringLiteral("李四"), QStringLiteral("13/05/1990"))};
+    cells[1][9] = cells[2][9] = QStringLiteral("01/03/2015");
+    QList<QVariantList> values(3);
+    for (int r = 1; r < 3; ++r) {
+        for (const QString &s : cells[r])
+            values[r] << s;
+        values[r][4] = double(r == 1 ? may1 : may13);
+        values[r][9] = double(hired);
+    }
+    const EmployeeImport::Outcome out = EmployeeImport::importRows(cells, EmployeeImport::Layout(), values);
+    QVERIFY2(out.error.isEmpty(), qPrintable(out.error));
+    QCOMPARE(out.stored, 2);
+    QCOMPARE(one(QStringLiteral("select group_concat(bh || ':' || sr || ':' || gzsj, ',') from (select * from zgqk order by bh)")).toString(),
+             QStringLiteral("1001:1990-05-01 00:00:00:2015-03-01 00:00:00,1002:1990-05-13 00:00:00:2015-03-01 00:00:00"));
 }
 
 void tst_employeeimport::errorsEndTheImport()
@@ -143,6 +169,12 @@ void tst_employeeimport::screen()
     w.BtnImportClick();
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("电子表格描述错误，请检查各列的位置是否录入了非数字内容！"));
     w.fields.value(QStringLiteral("xb"))->setText(QStringLiteral("3"));
+    // A sheet the workbook does not have ends the import with the reason.
+    w.fields.value(QStringLiteral("sheet"))->setText(QStringLiteral("5"));
+    w.BtnImportClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("发生错误:工作簿中没有第5个工作表(共1个)"));
+    QCOMPARE(one(QStringLiteral("select count(*) from zgqk")).toInt(), 0);
+    w.fields.value(QStringLiteral("sheet"))->setText(QStringLiteral("1"));
     w.BtnImportClick();
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("导入完成!"));
     QCOMPARE(w.status->text(), book + QStringLiteral("导入完成!"));

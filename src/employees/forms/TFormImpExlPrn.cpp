@@ -180,10 +180,14 @@ void TFormImpExlPrn::BtnImportClick()
     layout.bz = v.value(QStringLiteral("bz"));
 
     QList<QStringList> cells;
-    if (!OpenWorkbookSheet(name, layout.sheet, &cells))
+    QList<QVariantList> values;
+    QString readError;
+    if (!ReadWorkbookSheet(name, layout.sheet, &cells, &values, &readError)) {
+        ui.message(QStringLiteral("发生错误:") + readError);
         return;
+    }
     Ui::BusyCursor busy;
-    const EmployeeImport::Outcome out = EmployeeImport::importRows(cells, layout, [this, name](const QString &who) {
+    const EmployeeImport::Outcome out = EmployeeImport::importRows(cells, layout, values, [this, name](const QString &who) {
         status->setText(QStringLiteral("正在导入") + name + QStringLiteral("的") + who);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
