@@ -142,8 +142,7 @@ int main(int argc, char **argv)
         t.start();
         PayRun::startSelection();
         TZg().xzqbzg();
-        const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 2,
-                                                PayRun::nextLabel(QStringLiteral("202412")), QStringLiteral("202412"));
+        const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 2, QStringLiteral("202412"));
         payoutSeconds = t.nsecsElapsed() / 1e9;
         paid = p.paid;
         if (!p.errors.isEmpty())

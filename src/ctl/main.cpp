@@ -204,6 +204,10 @@ int payroll(const QStringList &args)
         }
     }
     const QList<PayRun::Selected> selected = PayRun::selection();
+    if (selected.isEmpty()) {
+        std::fprintf(stderr, "jjgzctl: 没有选择职工，无法计算,请选择参与发放的职工!\n");
+        return 2;
+    }
     const PayRun::Period period = o.from.isEmpty()
         ? PayRun::Period::allValid()
         : PayRun::Period::days(QDate::fromString(o.from, QStringLiteral("yyyy-MM-dd")),
@@ -227,15 +231,28 @@ int payroll(const QStringList &args)
         return 0;
     }
 
-    const QString label = PayRun::nextLabel(o.ym);
-    if (label.isEmpty()) {
-        std::fprintf(stderr, "jjgzctl: 无法确定工资批次\n");
+    const PayRun::Payout p = PayRun::payout(selected, period, o.precision, o.ym);
+    if (!p.fatal.isEmpty()) {
+        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(p.fatal));
         return 1;
     }
-    const PayRun::Payout p = PayRun::payout(selected, period, o.precision, label, o.ym);
-    std::printf("pc=%s\n", qPrintable(label));
+    // pc= names a batch that exists after the commit, and nothing else.
+    bool exists = false;
+    if (p.batchExists()) {
+        SqlStatement q(TDataModule1::ADOConnection1);
+        q.setSql(QStringLiteral("select count(*) from sfgzb where pc = ?"), {p.label});
+        q.open();
+        exists = q.value(0).toInt() > 0;
+    }
+    if (exists)
+        std::printf("pc=%s\n", qPrintable(p.label));
     for (const QString &e : p.errors)
-        std::printf("%s\n", qPrintable(e));
+        std::fprintf(stderr, "%s\n", qPrintable(e));
+    if (!exists) {
+        if (p.errors.isEmpty())
+            std::fprintf(stderr, "jjgzctl: 所选职工在发放期间内没有需要发放的工资，没有生成工资批次。\n");
+        return 1;
+    }
     return p.errors.isEmpty() ? 0 : 1;
 }
 

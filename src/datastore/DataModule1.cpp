@@ -39,7 +39,15 @@ bool TDataModule1::openAccount(const QString &path, QString *error)
 bool TDataModule1::openSystem(const QString &path, QString *error)
 {
     ADOQueryComm2.close();
-    return Engine::openFile(ADOConnection2, path, Config::databasePassword(), error);
+    if (!Engine::openFile(ADOConnection2, path, Config::databasePassword(), error))
+        return false;
+    // The selection and budget tables of this program, private to it.
+    QSqlDatabase db = QSqlDatabase::database(ADOConnection2, false);
+    if (!Engine::makeWorkingTablesPrivate(db, error)) {
+        Engine::closeConnection(ADOConnection2);
+        return false;
+    }
+    return true;
 }
 
 bool TDataModule1::openScratch(const QString &path, QString *error)

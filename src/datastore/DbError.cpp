@@ -121,6 +121,9 @@ DbFailure DbFailure::fromEngineText(const QString &engineText)
         static const QRegularExpression limit(QStringLiteral("length\\([^)]*\\)\\s*<=\\s*(\\d+)"));
         if (const auto m = limit.match(t); m.hasMatch())
             f.text = m.captured(1); // the length limit, used by message()
+    } else if (t.contains(QLatin1String("not a database")) || t.contains(QLatin1String("malformed"))) {
+        f.kind = Kind::Other;
+        f.text = QStringLiteral("数据库文件已经损坏，或者不是本系统的数据库文件。");
     } else if (t.contains(QLatin1String("database is locked")) || t.contains(QLatin1String("database table is locked"))
                || t.contains(QLatin1String("SQLITE_BUSY"))) {
         f.kind = Kind::Busy;

@@ -1,4 +1,5 @@
 #include "Delivery.h"
+#include "DbError.h"
 
 #include "Engine.h"
 #include "IniFile.h"
@@ -44,7 +45,7 @@ bool listShippedAccount(const QString &systemDb, const QString &password, QStrin
         q.addBindValue(QStringLiteral("系统自带的空帐套"));
         ok = q.exec();
         if (!ok && error)
-            *error = q.lastError().text();
+            *error = DbFailure::fromSqlError(q.lastError()).message();
     }
     Engine::closeConnection(name);
     return ok;

@@ -1,4 +1,5 @@
 #include "Engine.h"
+#include "DbError.h"
 
 #include "PasswordHash.h"
 #include "SqlDate.h"
@@ -17,6 +18,9 @@
 #include <QUuid>
 
 #include <sqlite3.h>
+
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void initSchemaResources() { Q_INIT_RESOURCE(schema); }
 
 namespace Engine {
 
@@ -84,6 +88,17 @@ void fnPaidDeleteAllowed(sqlite3_context *c, int, sqlite3_value **)
     sqlite3_result_int(c, g_paidDeletes.value(sqlite3_context_db_handle(c)) > 0 ? 1 : 0);
 }
 
+// The schema scripts are resources of the core library; a program that
+// opens existing files without making any may not have loaded them yet.
+void loadSchemaResources()
+{
+    static const bool loaded = [] {
+        initSchemaResources();
+        return true;
+    }();
+    Q_UNUSED(loaded);
+}
+
 QString uniqueName(const char *prefix)
 {
     return QLatin1String(prefix) + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -118,7 +133,7 @@ bool prepareConnection(QSqlDatabase &db, QString *error)
     for (const char *pragma : {"PRAGMA foreign_keys=ON", "PRAGMA journal_mode=DELETE", "PRAGMA cache_size=-65536"}) {
         if (!q.exec(QLatin1String(pragma))) {
             if (error)
-                *error = q.lastError().text();
+                *error = DbFailure::fromSqlError(q.lastError()).message();
             return false;
         }
     }
@@ -132,14 +147,14 @@ bool writeGuard(QSqlDatabase &db, const QString &password, QString *error)
     if (stored.isEmpty() || !q.exec(QStringLiteral("create table if not exists jjgz_guard (hash text not null)"))
         || !q.exec(QStringLiteral("delete from jjgz_guard"))) {
         if (error)
-            *error = stored.isEmpty() ? QStringLiteral("无法生成密码散列") : q.lastError().text();
+            *error = stored.isEmpty() ? QStringLiteral("无法生成密码散列") : DbFailure::fromSqlError(q.lastError()).message();
         return false;
     }
     q.prepare(QStringLiteral("insert into jjgz_guard(hash) values (?)"));
     q.addBindValue(stored);
     if (!q.exec()) {
         if (error)
-            *error = q.lastError().text();
+            *error = DbFailure::fromSqlError(q.lastError()).message();
         return false;
     }
     QMutexLocker lock(&g_verifiedLock);
@@ -155,7 +170,8 @@ bool checkGuard(QSqlDatabase &db, const QString &password, QString *error)
         // A file that is no database at all says so; a database without the
         // guard belongs to another installation.
         if (error)
-            *error = e.contains(QLatin1String("no such table")) ? wrongPasswordText() : e;
+            *error = e.contains(QLatin1String("no such table")) ? wrongPasswordText()
+                                                               : DbFailure::fromEngineText(e).message();
         return false;
     }
     if (!q.next()) {
@@ -210,8 +226,9 @@ bool openFile(const QString &connectionName, const QString &path, const QString 
                            + QStringLiteral("?mode=rw"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
+            qWarning("open %s: %s", qPrintable(path), qPrintable(db.lastError().text()));
             if (error)
-                *error = db.lastError().text();
+                *error = QStringLiteral("无法打开数据库文件:") + path;
         } else {
             ok = prepareConnection(db, error) && checkGuard(db, password, error);
             if (!ok)
@@ -239,7 +256,7 @@ bool runScript(QSqlDatabase &db, const QString &script, QString *error)
             continue;
         if (!q.exec(stmt)) {
             if (error)
-                *error = q.lastError().text() + u'\n' + stmt;
+                *error = DbFailure::fromSqlError(q.lastError()).message() + u'\n' + stmt;
             return false;
         }
     }
@@ -260,7 +277,7 @@ bool createFile(const QString &path, const QStringList &scriptResources, const Q
         db.setDatabaseName(path);
         if (!db.open()) {
             if (error)
-                *error = db.lastError().text();
+                *error = DbFailure::fromSqlError(db.lastError()).message();
         } else if (prepareConnection(db, error)) {
             ok = db.transaction();
             for (const QString &res : scriptResources) {
@@ -306,7 +323,7 @@ bool compact(const QString &source, const QString &target, const QString &passwo
             q.addBindValue(target);
             ok = q.exec();
             if (!ok && error)
-                *error = q.lastError().text();
+                *error = DbFailure::fromSqlError(q.lastError()).message();
         }
         closeConnection(name);
     }
@@ -337,6 +354,25 @@ PaidRecordDeletes::~PaidRecordDeletes()
         g_paidDeletes.remove(h);
 }
 
+bool makeWorkingTablesPrivate(QSqlDatabase &db, QString *error)
+{
+    loadSchemaResources();
+    QFile f(QStringLiteral(":/schema/system_private.sql"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("缺少数据库结构文件:system_private.sql");
+        return false;
+    }
+    QString scriptError;
+    if (!runScript(db, QString::fromUtf8(f.readAll()), &scriptError)) {
+        qWarning("private working tables: %s", qPrintable(scriptError));
+        if (error)
+            *error = QStringLiteral("无法建立工作表");
+        return false;
+    }
+    return true;
+}
+
 int accountFormatVersion(QSqlDatabase &db)
 {
     QSqlQuery q(db);
@@ -358,6 +394,7 @@ bool upgradeAccount(QSqlDatabase &db, QString *error)
     // No version table: an older backup; it is read, never written.
     if (version == 0 || version >= CurrentAccountFormat)
         return true;
+    loadSchemaResources();
     QFile f(QStringLiteral(":/schema/account_guard.sql"));
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
@@ -373,7 +410,7 @@ bool upgradeAccount(QSqlDatabase &db, QString *error)
     }
     QString scriptError;
     if (!runScript(db, script, &scriptError) || !q.exec(QStringLiteral("commit"))) {
-        qWarning("account upgrade failed: %s", qPrintable(scriptError.isEmpty() ? q.lastError().text() : scriptError));
+        qWarning("account upgrade failed: %s", qPrintable(scriptError.isEmpty() ? DbFailure::fromSqlError(q.lastError()).message() : scriptError));
         QSqlQuery(db).exec(QStringLiteral("rollback"));
         if (error)
             *error = QStringLiteral("帐套文件升级失败，帐套没有改变。");

@@ -53,6 +53,10 @@ private:
     void *m_handle = nullptr;
 };
 
+// Gives a system database connection its own selection and budget tables
+// (zgb, xzzgb, gzb and their views) as temporary tables.
+bool makeWorkingTablesPrivate(QSqlDatabase &db, QString *error);
+
 // The account format: 10 for "1.0", 11 for "1.1"; 0 without a version table.
 constexpr int CurrentAccountFormat = 11;
 int accountFormatVersion(QSqlDatabase &db);

@@ -1,4 +1,5 @@
 #include "EmployeeImport.h"
+#include "datastore/DbError.h"
 
 #include "datastore/DataModule1.h"
 #include "datastore/SqlDate.h"
@@ -78,7 +79,7 @@ Outcome importRows(const QList<QStringList> &cells, const Layout &layout, const 
     const QString sql = columns.isEmpty() ? QStringLiteral("insert into zgqk default values")
                                           : QStringLiteral("insert into zgqk(%1) values (%2)").arg(columns.join(u','), marks.join(u','));
     if (!insert.prepare(sql)) {
-        out.error = insert.lastError().text();
+        out.error = DbFailure::fromSqlError(insert.lastError()).message();
         return out;
     }
     try {

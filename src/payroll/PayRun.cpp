@@ -118,25 +118,31 @@ bool run(QSqlDatabase &db, const QString &sql, QString *error = nullptr)
     if (q.exec(sql))
         return true;
     if (error)
-        *error = q.lastError().text();
+        *error = DbFailure::fromSqlError(q.lastError()).message();
     return false;
 }
 } // namespace
 
-Payout payout(const QList<Selected> &employees, const Period &period, int precision, const QString &label,
-              const QString &yearMonth)
+Payout payout(const QList<Selected> &employees, const Period &period, int precision, const QString &yearMonth)
 {
     Payout out;
-    out.label = label;
     QSqlDatabase db = QSqlDatabase::database(TDataModule1::ADOConnection1, false);
     QString error;
     // The whole run holds the write lock, so nobody can add a record between an
     // employee's computation and his settlement; each employee is a savepoint
     // of his own, so a failure undoes exactly his part; one commit at the end.
     if (!run(db, QStringLiteral("BEGIN IMMEDIATE"), &error)) {
-        out.errors << QStringLiteral("工资发放无法开始：") + error;
+        out.fatal = QStringLiteral("工资发放无法开始：") + error;
         return out;
     }
+    // The label is taken under the write lock: no other pay-out can take it too.
+    out.label = nextLabel(yearMonth);
+    if (out.label.isEmpty()) {
+        run(db, QStringLiteral("ROLLBACK"));
+        out.fatal = QStringLiteral("无法确定工资批次");
+        return out;
+    }
+    const QString label = out.label;
     Ui::prompt().progressBegin(QStringLiteral("计算进度(如停止,请按回车.)"), int(employees.size()));
     int done = 0;
     for (const Selected &s : employees) {
@@ -168,7 +174,7 @@ Payout payout(const QList<Selected> &employees, const Period &period, int precis
     if (!run(db, QStringLiteral("COMMIT"), &error)) {
         run(db, QStringLiteral("ROLLBACK"));
         out.errors.clear();
-        out.errors << QStringLiteral("工资发放提交失败，本次发放全部撤销，没有任何职工被发放：") + error;
+        out.fatal = QStringLiteral("工资发放提交失败，本次发放全部撤销，没有任何职工被发放：") + error;
         out.paid = 0;
     }
     return out;

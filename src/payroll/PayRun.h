@@ -42,17 +42,20 @@ bool budget(const QList<Selected> &employees, const Period &period, int precisio
 
 struct Payout
 {
-    QString label;
-    QStringList errors;
+    QString label;      // the batch label, taken under the run's write lock
+    QStringList errors; // one line per employee who could not be paid
+    QString fatal;      // the run as a whole failed (nothing paid); one line
     int paid = 0;
     int skipped = 0;
+    // A batch exists after the run: something was paid and committed.
+    bool batchExists() const { return fatal.isEmpty() && paid > 0; }
 };
-// Pays the employees under label for year-month ym. Each employee is computed
-// and settled atomically (his pay-out row and his record stamps, all or
-// nothing); a failing employee fails alone; the run's payments are durable
-// when it returns.
-Payout payout(const QList<Selected> &employees, const Period &period, int precision, const QString &label,
-              const QString &yearMonth);
+// Pays the employees for year-month ym under the next free batch label, which
+// is chosen inside the run's transaction, so two pay-outs never share one.
+// Each employee is computed and settled atomically (his pay-out row and his
+// record stamps, all or nothing); a failing employee fails alone; the run's
+// payments are durable when it returns.
+Payout payout(const QList<Selected> &employees, const Period &period, int precision, const QString &yearMonth);
 // Writes the error lines to the program folder's "tmp.txt"; its path.
 QString writeErrorFile(const QStringList &errors);
 

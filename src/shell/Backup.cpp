@@ -1,4 +1,5 @@
 #include "Backup.h"
+#include "datastore/DbError.h"
 
 #include "datastore/AppContext.h"
 #include "datastore/Config.h"
@@ -74,7 +75,7 @@ bool restoreOlderFormat(QSqlDatabase backup, QSqlDatabase current, QString *erro
                                              QStringLiteral("jsgzl"), QStringLiteral("kkjb")};
     QSqlQuery q(current);
     if (!q.exec(QStringLiteral("begin immediate"))) {
-        *error = q.lastError().text();
+        *error = DbFailure::fromSqlError(q.lastError()).message();
         return false;
     }
     auto fail = [&](const QString &text) {
@@ -86,7 +87,7 @@ bool restoreOlderFormat(QSqlDatabase backup, QSqlDatabase current, QString *erro
     Engine::PaidRecordDeletes paidDeletes(current.connectionName());
     for (const char *t : deleteOrder)
         if (!q.exec(QStringLiteral("delete from \"%1\"").arg(QLatin1String(t))))
-            return fail(q.lastError().text());
+            return fail(DbFailure::fromSqlError(q.lastError()).message());
     for (const char *t : copyOrder) {
         const QString table = QLatin1String(t);
         const int first = autonumbered.contains(table) ? 1 : 0;
@@ -107,7 +108,7 @@ bool restoreOlderFormat(QSqlDatabase backup, QSqlDatabase current, QString *erro
             continue; // the backup lacks this table
         QSqlQuery write(current);
         if (!write.prepare(QStringLiteral("insert into \"%1\"(%2) values (%3)").arg(table, target.join(u','), marks.join(u','))))
-            return fail(write.lastError().text());
+            return fail(DbFailure::fromSqlError(write.lastError()).message());
         while (read.next()) {
             for (int i = 0; i < n; ++i)
                 write.bindValue(i, read.value(i));
@@ -115,7 +116,7 @@ bool restoreOlderFormat(QSqlDatabase backup, QSqlDatabase current, QString *erro
         }
     }
     if (!q.exec(QStringLiteral("commit")))
-        return fail(q.lastError().text());
+        return fail(DbFailure::fromSqlError(q.lastError()).message());
     return true;
 }
 

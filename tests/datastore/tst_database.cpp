@@ -227,7 +227,7 @@ void tst_database::corruptAndMissingFilesAreRefused()
     TDataModule1 dm;
     QString error;
     QVERIFY(!dm.openAccount(bad, &error));
-    QVERIFY2(error.contains(QStringLiteral("not a database")), qPrintable(error));
+    QCOMPARE(error, QStringLiteral("数据库文件已经损坏，或者不是本系统的数据库文件。"));
     QCOMPARE(digest(bad), before);
     QVERIFY(!dm.openAccount(home.file(QStringLiteral("missing.mdb")), &error));
     QVERIFY(error.startsWith(QStringLiteral("找不到数据库文件")));

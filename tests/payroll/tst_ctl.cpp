@@ -161,7 +161,7 @@ void tst_ctl::lockedDatabase()
     const Run r = ctl({"--home", m_home, "--operator", "系统管理员", "payout", "--ym", "202405", "--all"}, QStringLiteral("secret"));
     QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
     QCOMPARE(r.code, 1);
-    QVERIFY2((r.out + r.err).contains(QStringLiteral("locked")), qPrintable(r.out + r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("数据库正被其他用户使用，请稍后再试!")), qPrintable(r.out + r.err));
     QCOMPARE(count("select count(*) from sfgzb where ny = '202405'"), 0);
     QCOMPARE(count("select yxbz from jjgzl where gzrq = '2024-05-05 00:00:00'"), 1);
 }

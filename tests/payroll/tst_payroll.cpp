@@ -211,7 +211,7 @@ void tst_payroll::payoutSettles()
     QVERIFY(PayRun::startSelection());
     TZg().xzqbzg();
     const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::days(QDate(2024, 3, 1), QDate(2024, 3, 31)),
-                                            0, PayRun::nextLabel(QStringLiteral("202403")), QStringLiteral("202403"));
+                                            0, QStringLiteral("202403"));
     QCOMPARE(p.label, QStringLiteral("202403"));
     QVERIFY(p.errors.isEmpty());
     QCOMPARE(p.paid, 1);
@@ -224,7 +224,7 @@ void tst_payroll::payoutSettles()
     QCOMPARE(one("select pc from kkjb").toString(), QStringLiteral("202403"));
     // Nobody is paid twice: a second run finds nothing left in March.
     const PayRun::Payout again = PayRun::payout(PayRun::selection(), PayRun::Period::days(QDate(2024, 3, 1), QDate(2024, 3, 31)),
-                                                0, PayRun::nextLabel(QStringLiteral("202403")), QStringLiteral("202403"));
+                                                0, QStringLiteral("202403"));
     QCOMPARE(again.label, QStringLiteral("202403-1"));
     QCOMPARE(again.paid, 0);
     QCOMPARE(one("select count(*) from sfgzb").toInt(), 1);
@@ -236,7 +236,7 @@ void tst_payroll::payoutSkipsZeroTotals()
     exec(QStringLiteral("insert into kkjb(zgxh, gzrq, je) values (1, '2024-03-05 00:00:00', -1000000)"));
     QVERIFY(PayRun::startSelection());
     TZg().xzqbzg();
-    const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 0, "202403", "202403");
+    const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 0, "202403");
     QCOMPARE(p.paid, 0);
     QCOMPARE(one("select count(*) from sfgzb").toInt(), 0);
     QCOMPARE(one("select yxbz from jjgzl").toInt(), 1);
@@ -252,7 +252,7 @@ void tst_payroll::payoutFailingEmployeeFailsAlone()
                         "begin select raise(abort, '拒绝写入'); end"));
     QVERIFY(PayRun::startSelection());
     TZg().xzqbzg();
-    const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 2, "202403", "202403");
+    const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 2, "202403");
     QCOMPARE(p.errors.size(), 1);
     QVERIFY(p.errors.first().startsWith(QStringLiteral("编号:002姓名:李四工资发放失败!错误信息：")));
     QCOMPARE(p.paid, 2);
@@ -288,10 +288,10 @@ void tst_payroll::earlierBatchesKeepTheirLabel()
     piece(1, 1, 10000, QStringLiteral("2024-03-05 00:00:00"));
     QVERIFY(PayRun::startSelection());
     TZg().xzqbzg();
-    PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 0, "202403", "202403");
+    PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 0, "202403");
     piece(1, 2, 10000, QStringLiteral("2024-03-06 00:00:00"));
     const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 0,
-                                            PayRun::nextLabel("202403"), "202403");
+                                            "202403");
     QCOMPARE(p.label, QStringLiteral("202403-1"));
     QCOMPARE(column("select pc from jjgzl order by gzrq", Acc), QStringList({"202403", "202403-1"}));
     QCOMPARE(column("select jjgz from sfgzb order by pc", Acc), QStringList({"10000", "20000"}));

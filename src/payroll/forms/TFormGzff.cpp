@@ -120,13 +120,13 @@ void TFormGzff::ActionDoExecute()
                                QStringLiteral("工作量记录一经发放即被删除，这个过程是不可逆的(建议发放前做数据备份,以备一旦发放错误用来恢复)"),
                                Prompt::Icon::Question))
         return;
-    const QString pc = PayRun::nextLabel(yearMonth());
-    if (pc.isEmpty()) {
-        Ui::prompt().message(QStringLiteral("无法确定工资批次"), QString(), Prompt::Icon::Error);
+    const PayRun::Payout p = PayRun::payout(PayRun::selection(), period->period(), period->precisionIndex(), yearMonth());
+    if (!p.fatal.isEmpty()) {
+        Ui::prompt().message(p.fatal, QString(), Prompt::Icon::Error);
         return;
     }
+    const QString pc = p.label;
     label->setText(pc);
-    const PayRun::Payout p = PayRun::payout(PayRun::selection(), period->period(), period->precisionIndex(), pc, yearMonth());
     Action1Execute();
     result.setQuery(QStringLiteral("select * from v_sfgzb where 批次 = ?"), {pc});
     result.open();
