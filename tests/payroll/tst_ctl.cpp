@@ -45,6 +45,9 @@ private slots:
     void badArguments();
     void refusedOperators();
     void budgetPrintsAndChangesNothing();
+    void emptySelectionsPayNothing_data();
+    void emptySelectionsPayNothing();
+    void concurrentRunsKeepTheirSelections();
     void payoutSettles();
     void lockedDatabase();
 
@@ -148,9 +151,100 @@ void tst_ctl::payoutSettles()
     r = ctl({"--home", m_home, "--operator", "系统管理员", "payout", "--ym", "202403", "--all"}, QStringLiteral("secret"));
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, QStringLiteral("pc=202403-1\n"));
-    QCOMPARE(count("select count(*) from sfgzb"), 3);
+    QCOMPARE(count("select count(*) from sfgzb where ny = '202403'"), 3);
     QCOMPARE(count("select count(*) from jjgzl where yxbz = true"), 0);
     QCOMPARE(count("select count(*) from kkjb where pc = '202403-1'"), 1);
+}
+
+void tst_ctl::emptySelectionsPayNothing_data()
+{
+    QTest::addColumn<QStringList>("scope");
+    QTest::newRow("no employee number") << QStringList{"--employee", ""};
+    QTest::newRow("only commas") << QStringList{"--employee", ",,,"};
+    QTest::newRow("a workshop without employees") << QStringList{"--workshop", "03"};
+}
+
+void tst_ctl::emptySelectionsPayNothing()
+{
+    QFETCH(QStringList, scope);
+    QSqlQuery(acc()).exec(QStringLiteral("insert or ignore into chejian(dm, mc) values ('03', '空车间')"));
+    const int rows = count("select count(*) from sfgzb");
+    for (const char *command : {"payout", "budget"}) {
+        QStringList args{"--home", m_home, "--operator", "系统管理员", QLatin1String(command), "--ym", "202403"};
+        const Run r = ctl(args + scope, QStringLiteral("secret"));
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(r.err, QStringLiteral("jjgzctl: 没有选择职工，无法计算,请选择参与发放的职工!\n"));
+    }
+    QCOMPARE(count("select count(*) from sfgzb"), rows);
+}
+
+// A pay-out of workshop 01 and a budget of workshop 02 started together: each
+// run works on its own selection, so the pay-out pays workshop 01 only.
+void tst_ctl::concurrentRunsKeepTheirSelections()
+{
+    QSqlQuery q(acc());
+    QVERIFY(q.exec(QStringLiteral("insert into jjgzl(zgxh, pmdm, sl, dj, gzrq) values (1, 'P1', 2, 10000, '2024-06-05 00:00:00')")));
+    QVERIFY(q.exec(QStringLiteral("insert into kkjb(zgxh, je, gzrq) values (2, -10000, '2024-06-05 00:00:00')")));
+    for (int round = 0; round < 3; ++round) {
+        QProcess pay, budget;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("JJGZ_DB_PASSWORD"));
+        env.insert(QStringLiteral("JJGZ_PASSWORD"), QStringLiteral("secret"));
+        pay.setProcessEnvironment(env);
+        budget.setProcessEnvironment(env);
+        budget.start(QStringLiteral(JJGZCTL), {"--home", m_home, "--operator", "系统管理员", "budget", "--workshop", "02"});
+        pay.start(QStringLiteral(JJGZCTL), {"--home", m_home, "--operator", "系统管理员", "payout", "--ym", "202406", "--workshop",
+                                            "01", "--from", "2024-06-01", "--to", "2024-06-30"});
+        QVERIFY(pay.waitForFinished(60000) && budget.waitForFinished(60000));
+        QCOMPARE(budget.exitCode(), 0);
+        const QString out = QString::fromUtf8(pay.readAllStandardOutput());
+        if (round == 0) {
+            QCOMPARE(pay.exitCode(), 0);
+            QCOMPARE(out, QStringLiteral("pc=202406\n"));
+        } else {
+            // Nothing left to pay in June for workshop 01: no batch, no pc=.
+            QCOMPARE(pay.exitCode(), 1);
+            QVERIFY(out.isEmpty());
+        }
+        QVERIFY(QString::fromUtf8(budget.readAllStandardOutput()).contains(QStringLiteral("002,李四,02,")));
+    }
+    QCOMPARE(count("select count(*) from sfgzb where ny = '202406' and bh = '001'"), 1);
+    QCOMPARE(count("select count(*) from sfgzb where ny = '202406' and bh <> '001'"), 0);
+    QCOMPARE(count("select yxbz from kkjb where gzrq = '2024-06-05 00:00:00'"), 1);
+    QVERIFY(q.exec(QStringLiteral("delete from kkjb where gzrq = '2024-06-05 00:00:00'"))); // unpaid: it may go
+
+    // Two pay-outs of one month started together take two labels: each is
+    // chosen under its run's write lock.
+    QVERIFY(q.exec(QStringLiteral("insert into jjgzl(zgxh, pmdm, sl, dj, gzrq) values (1, 'P1', 1, 10000, '2024-07-05 00:00:00')")));
+    QVERIFY(q.exec(QStringLiteral("insert into jjgzl(zgxh, pmdm, sl, dj, gzrq) values (2, 'P1', 1, 10000, '2024-07-05 00:00:00')")));
+    QProcess first, second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("JJGZ_DB_PASSWORD"));
+    env.insert(QStringLiteral("JJGZ_PASSWORD"), QStringLiteral("secret"));
+    first.setProcessEnvironment(env);
+    second.setProcessEnvironment(env);
+    first.start(QStringLiteral(JJGZCTL), {"--home", m_home, "--operator", "系统管理员", "payout", "--ym", "202407", "--workshop", "01",
+                                          "--from", "2024-07-01", "--to", "2024-07-31"});
+    second.start(QStringLiteral(JJGZCTL), {"--home", m_home, "--operator", "系统管理员", "payout", "--ym", "202407", "--workshop", "02",
+                                           "--from", "2024-07-01", "--to", "2024-07-31"});
+    QVERIFY(first.waitForFinished(60000) && second.waitForFinished(60000));
+    QCOMPARE(first.exitCode() + second.exitCode(), 0);
+    QStringList labels{QString::fromUtf8(first.readAllStandardOutput()), QString::fromUtf8(second.readAllStandardOutput())};
+    labels.sort();
+    QCOMPARE(labels, (QStringList{QStringLiteral("pc=202407\n"), QStringLiteral("pc=202407-1\n")}));
+    QCOMPARE(count("select count(distinct pc) from sfgzb where ny = '202407'"), 2);
+    // The shared tables of the system database were never touched.
+    QSqlDatabase sys = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("sys"));
+    sys.setDatabaseName(m_home + QStringLiteral("/db.mdb"));
+    QVERIFY(sys.open());
+    QSqlQuery s(sys);
+    QVERIFY(s.exec(QStringLiteral("select (select count(*) from zgb) + (select count(*) from xzzgb) + (select count(*) from gzb)")) && s.next());
+    QCOMPARE(s.value(0).toInt(), 0);
+    s.finish();
+    sys.close();
+    sys = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("sys"));
 }
 
 void tst_ctl::lockedDatabase()
