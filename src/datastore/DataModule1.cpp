@@ -47,6 +47,7 @@ bool TDataModule1::openSystem(const QString &path, QString *error)
         Engine::closeConnection(ADOConnection2);
         return false;
     }
+    m_systemPath = path;
     return true;
 }
 
@@ -64,6 +65,7 @@ void TDataModule1::closeAccount()
 
 void TDataModule1::closeSystem()
 {
+    m_systemPath.clear();
     ADOQueryComm2.close();
     Engine::closeConnection(ADOConnection2);
 }

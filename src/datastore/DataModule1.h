@@ -32,6 +32,7 @@ public:
     bool accountOpen() const;
     bool systemOpen() const;
     QString accountPath() const { return m_accountPath; }
+    QString systemPath() const { return m_systemPath; }
 
     SqlStatement ADOQueryComm{ADOConnection1};
     SqlStatement ADOQueryComm2{ADOConnection2};
@@ -44,6 +45,7 @@ public:
 
 private:
     QString m_accountPath;
+    QString m_systemPath;
 };
 
 // The one data module of the running program (null before start-up made it).

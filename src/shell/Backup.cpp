@@ -16,6 +16,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUuid>
+
+#include <cstdio>
 
 namespace Backup {
 
@@ -23,6 +26,7 @@ namespace {
 
 const QString RestoreConnection = QStringLiteral("RestoreConnection");
 const QString DoneText = QStringLiteral("数据恢复完毕!，系统将退出！退出后请重新进入本软件");
+const QString DamagedText = QStringLiteral("取得备份文件帐套名称出错，请确认备份文件是否已经损坏!,系统将退出！");
 
 QString accountPath()
 {
@@ -31,13 +35,45 @@ QString accountPath()
     return Config::resolvePath(Globals().accountFile);
 }
 
-// Two spellings of one file are the same file.
+// A file's identity: its canonical path, or for a file not yet there the
+// canonical folder with the name, so two spellings of one file compare equal.
+QString identity(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (fi.exists())
+        return fi.canonicalFilePath();
+    const QString dir = QFileInfo(fi.absolutePath()).canonicalFilePath();
+    return QDir::cleanPath((dir.isEmpty() ? fi.absolutePath() : dir) + u'/' + fi.fileName());
+}
+
 bool sameFile(const QString &a, const QString &b)
 {
-    const QFileInfo fa(a), fb(b);
-    if (fa.exists() && fb.exists())
-        return fa.canonicalFilePath() == fb.canonicalFilePath();
-    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+    return !a.isEmpty() && !b.isEmpty() && identity(a) == identity(b);
+}
+
+// Every database file this program has open.
+QStringList openDatabaseFiles()
+{
+    QStringList files{accountPath()};
+    if (TDataModule1 *dm = DataModule1(); dm && !dm->systemPath().isEmpty())
+        files << dm->systemPath();
+    else
+        files << Globals().programFolder + QStringLiteral("db.mdb");
+    return files;
+}
+
+// A file beside target, in the same folder, so that it can take target's place in one rename.
+QString besideTarget(const QString &target, const char *what)
+{
+    const QFileInfo fi(target);
+    return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + u'.' + QLatin1String(what) + u'-'
+        + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
+}
+
+// Puts from in to's place in one step (replacing to), or leaves both as they were.
+bool replaceWith(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 void reopenAccount(const QString &path)
@@ -51,72 +87,115 @@ void closeRestoreConnection()
     Engine::closeConnection(RestoreConnection);
 }
 
+// The engine's own check of every page and index.
+bool wholeDatabase(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("pragma integrity_check")) || !q.next())
+        return false;
+    const QString first = q.value(0).toString();
+    if (first != QLatin1String("ok"))
+        qWarning("integrity check: %s", qPrintable(first));
+    return first == QLatin1String("ok");
+}
+
+// Opens a database file and checks its password guard and its integrity.
+bool openWhole(const QString &connection, const QString &file)
+{
+    QString error;
+    if (!Engine::openFile(connection, file, Config::databasePassword(), &error))
+        return false;
+    if (!wholeDatabase(QSqlDatabase::database(connection, false))) {
+        Engine::closeConnection(connection);
+        return false;
+    }
+    return true;
+}
+
+QString quotedName(QString name)
+{
+    name.replace(u'"', QLatin1String("\"\""));
+    return u'"' + name + u'"';
+}
+
 QStringList columnsOf(QSqlDatabase db, const QString &table)
 {
     QStringList names;
     QSqlQuery q(db);
-    if (q.exec(QStringLiteral("pragma table_info(\"%1\")").arg(table)))
+    if (q.exec(QStringLiteral("pragma table_info(%1)").arg(quotedName(table))))
         while (q.next())
             names << q.value(1).toString();
     return names;
 }
 
 // An older backup lacks the version table: its rows are copied table by
-// table into the current database. The whole copy is one transaction, so a
-// failure leaves the current data as it was; a row the current tables refuse
-// is dropped.
-bool restoreOlderFormat(QSqlDatabase backup, QSqlDatabase current, QString *error)
+// table into the current database, field by field in position, record
+// numbers (xh) included, so that the work records stay with the employees
+// whose serials they carry. The whole copy is one transaction, so a failure
+// leaves the current data as they were; a row the current tables refuse is
+// listed in *dropped.
+bool restoreOlderFormat(QSqlDatabase backup, QSqlDatabase current, QStringList *dropped, QString *error)
 {
     static const char *const deleteOrder[] = {"jjgzl", "jsgzl", "kkjb", "sfgzb", "zgqk", "workproc",
                                               "workplan", "chejian", "pmgx", "pinming", "company"};
     static const char *const copyOrder[] = {"company", "chejian", "pinming", "pmgx", "workplan", "workproc",
                                             "zgqk", "jjgzl", "jsgzl", "kkjb", "sfgzb"};
-    static const QStringList autonumbered = {QStringLiteral("pmgx"), QStringLiteral("zgqk"), QStringLiteral("jjgzl"),
-                                             QStringLiteral("jsgzl"), QStringLiteral("kkjb")};
-    QSqlQuery q(current);
-    if (!q.exec(QStringLiteral("begin immediate"))) {
-        *error = DbFailure::fromSqlError(q.lastError()).message();
+    Transaction tx(current.connectionName());
+    if (!tx.begun()) {
+        *error = tx.failure().message();
         return false;
     }
-    auto fail = [&](const QString &text) {
-        *error = text;
-        QSqlQuery(current).exec(QStringLiteral("rollback"));
-        return false;
-    };
     // The current records, paid ones included, make way for the backup's.
     Engine::PaidRecordDeletes paidDeletes(current.connectionName());
+    QSqlQuery q(current);
     for (const char *t : deleteOrder)
-        if (!q.exec(QStringLiteral("delete from \"%1\"").arg(QLatin1String(t))))
-            return fail(DbFailure::fromSqlError(q.lastError()).message());
+        if (!q.exec(QStringLiteral("delete from %1").arg(quotedName(QLatin1String(t))))) {
+            *error = DbFailure::fromSqlError(q.lastError()).message();
+            return false;
+        }
     for (const char *t : copyOrder) {
         const QString table = QLatin1String(t);
-        const int first = autonumbered.contains(table) ? 1 : 0;
-        const QStringList from = columnsOf(backup, table).mid(first);
-        const QStringList to = columnsOf(current, table).mid(first);
+        const QStringList from = columnsOf(backup, table);
+        const QStringList to = columnsOf(current, table);
         const int n = int(qMin(from.size(), to.size()));
         if (n == 0)
             continue;
         QStringList source, target, marks;
         for (int i = 0; i < n; ++i) {
-            source << u'"' + from[i] + u'"';
-            target << u'"' + to[i] + u'"';
+            source << quotedName(from[i]);
+            target << quotedName(to[i]);
             marks << QStringLiteral("?");
         }
         QSqlQuery read(backup);
         read.setForwardOnly(true);
-        if (!read.exec(QStringLiteral("select %1 from \"%2\"").arg(source.join(u','), table)))
+        if (!read.exec(QStringLiteral("select %1 from %2").arg(source.join(u','), quotedName(table))))
             continue; // the backup lacks this table
         QSqlQuery write(current);
-        if (!write.prepare(QStringLiteral("insert into \"%1\"(%2) values (%3)").arg(table, target.join(u','), marks.join(u','))))
-            return fail(DbFailure::fromSqlError(write.lastError()).message());
+        if (!write.prepare(QStringLiteral("insert into %1(%2) values (%3)").arg(quotedName(table), target.join(u','), marks.join(u',')))) {
+            *error = DbFailure::fromSqlError(write.lastError()).message();
+            return false;
+        }
+        int row = 0;
         while (read.next()) {
+            ++row;
             for (int i = 0; i < n; ++i)
                 write.bindValue(i, read.value(i));
-            write.exec(); // a refused row is dropped
+            if (!write.exec()) {
+                QStringList shown;
+                for (int i = 0; i < qMin(n, 3); ++i)
+                    shown << read.value(i).toString();
+                *dropped << QStringLiteral("%1 第%2行(%3): %4")
+                                .arg(table)
+                                .arg(row)
+                                .arg(shown.join(u','), DbFailure::fromSqlError(write.lastError()).message());
+            }
         }
     }
-    if (!q.exec(QStringLiteral("commit")))
-        return fail(DbFailure::fromSqlError(q.lastError()).message());
+    q.finish();
+    if (!tx.commit()) {
+        *error = tx.failure().message();
+        return false;
+    }
     return true;
 }
 
@@ -125,6 +204,39 @@ bool restoreOlderFormat(QSqlDatabase backup, QSqlDatabase current, QString *erro
 QString proposedName(const QString &accountName, const QDate &day)
 {
     return accountName + QStringLiteral("的备份") + day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".mdb");
+}
+
+QString backupResultText(BackupResult r)
+{
+    switch (r) {
+    case BackupResult::Done: return QStringLiteral("备份成功");
+    case BackupResult::SameAsOpenFile: return QStringLiteral("备份文件不能和源文件相同,无法备份");
+    case BackupResult::Exists: return QStringLiteral("请更换保存位置或删除后，再操作");
+    case BackupResult::Failed: break;
+    }
+    return QStringLiteral("备份操作失败");
+}
+
+BackupResult backupTo(const QString &target, bool overwrite)
+{
+    // The account file, the system database or any other open database as
+    // the target would destroy it: compared as files, not as texts.
+    for (const QString &open : openDatabaseFiles())
+        if (sameFile(target, open))
+            return BackupResult::SameAsOpenFile;
+    if (QFileInfo::exists(target) && !overwrite)
+        return BackupResult::Exists;
+    if (QFileInfo(target).isDir())
+        return BackupResult::Failed;
+    const QString source = accountPath();
+    if (TDataModule1 *dm = DataModule1())
+        dm->closeAccount();
+    const QString aside = besideTarget(target, "backup");
+    bool ok = CompactDatabase(source, aside) && replaceWith(aside, target);
+    if (!ok)
+        QFile::remove(aside);
+    reopenAccount(source);
+    return ok ? BackupResult::Done : BackupResult::Failed;
 }
 
 void BackupAccount()
@@ -139,28 +251,20 @@ void BackupAccount()
     if (target.isEmpty())
         return;
     Ui::BusyCursor busy;
-    if (TDataModule1 *dm = DataModule1())
-        dm->closeAccount();
-    // Overwriting the account file itself would destroy it: compared as files, not only as text.
-    if (sameFile(target, source)) {
-        busy.release();
-        ui.message(QStringLiteral("备份文件不能和源文件相同,无法备份"));
-        reopenAccount(source);
-        return;
-    }
-    if (QFile::exists(target)) {
+    bool overwrite = false;
+    BackupResult r = backupTo(target, false);
+    if (r == BackupResult::Exists) {
         if (!ui.askYesNo(QStringLiteral("文件已经存在,覆盖吗?"), QStringLiteral("询问"), Prompt::Icon::Question)) {
             busy.release();
-            ui.message(QStringLiteral("请更换保存位置或删除后，再操作"));
-            reopenAccount(source);
+            ui.message(backupResultText(BackupResult::Exists));
             return;
         }
-        QFile::remove(target);
+        overwrite = true;
     }
-    const bool ok = CompactDatabase(source, target);
+    if (overwrite)
+        r = backupTo(target, true);
     busy.release();
-    ui.message(ok ? QStringLiteral("备份成功") : QStringLiteral("备份操作失败"));
-    reopenAccount(source);
+    ui.message(backupResultText(r));
 }
 
 Settings readSettings()
@@ -197,14 +301,20 @@ QString panelText(bool automatic)
     return automatic ? QStringLiteral("【自动备份】") : QStringLiteral("【手工备份】");
 }
 
-RestoreOutcome Restore(const QString &backupFile)
+RestoreOutcome Restore(const QString &backupFile, const std::function<bool()> &confirm, bool *restored)
 {
     Prompt &ui = Ui::prompt();
     AppContext &g = Globals();
-    QString error;
+    if (restored)
+        *restored = false;
+    if (!QFileInfo(backupFile).isFile()) {
+        ui.message(QStringLiteral("用于恢复的备份文件不存在,请重新选择!"));
+        return RestoreOutcome::Stay;
+    }
+    // Nothing is replaced by a file that is damaged or of another deployment.
     QString name;
     int names = 0;
-    if (Engine::openFile(RestoreConnection, backupFile, Config::databasePassword(), &error)) {
+    if (openWhole(RestoreConnection, backupFile)) {
         QSqlQuery q(QSqlDatabase::database(RestoreConnection, false));
         if (q.exec(QStringLiteral("select name from account")))
             while (q.next()) {
@@ -214,7 +324,7 @@ RestoreOutcome Restore(const QString &backupFile)
     }
     if (names != 1) {
         closeRestoreConnection();
-        ui.message(QStringLiteral("取得备份文件帐套名称出错，请确认备份文件是否已经损坏!,系统将退出！"));
+        ui.message(DamagedText);
         return RestoreOutcome::EndProgram;
     }
     if (name != g.accountName) {
@@ -231,43 +341,64 @@ RestoreOutcome Restore(const QString &backupFile)
     if (!currentFormat) {
         ui.message(QStringLiteral("系统将从较早版本的数据备份中恢复!"));
         QString copyError;
+        QStringList dropped;
         const bool ok = restoreOlderFormat(QSqlDatabase::database(RestoreConnection, false),
-                                           QSqlDatabase::database(TDataModule1::ADOConnection1, false), &copyError);
+                                           QSqlDatabase::database(TDataModule1::ADOConnection1, false), &dropped, &copyError);
         closeRestoreConnection();
         if (!ok) {
             // Nothing was changed: the copy is one transaction.
-            ui.message(QStringLiteral("数据恢复失败：") + copyError);
+            ui.message(QStringLiteral("数据恢复失败，当前数据没有改变：") + copyError);
             return RestoreOutcome::EndProgram;
         }
+        if (restored)
+            *restored = true;
+        if (!dropped.isEmpty())
+            ui.message(QStringLiteral("以下%1条数据没有能够恢复：\n").arg(dropped.size()) + dropped.join(u'\n'),
+                       QString(), Prompt::Icon::Warning);
         ui.message(DoneText);
         return RestoreOutcome::EndProgram;
     }
     closeRestoreConnection();
-    if (!ui.askYesNo(QStringLiteral("数据恢复将覆盖掉当前数据库中的数据，请慎重考虑是否恢复，真的恢复吗?"), QString(),
-                     Prompt::Icon::Question)) {
+    const bool yes = confirm ? confirm()
+                             : ui.askYesNo(QStringLiteral("数据恢复将覆盖掉当前数据库中的数据，请慎重考虑是否恢复，真的恢复吗?"),
+                                           QString(), Prompt::Icon::Question);
+    if (!yes) {
         ui.message(QStringLiteral("没有进行数据恢复!"));
         return RestoreOutcome::Stay;
     }
     const QString current = accountPath();
-    if (TDataModule1 *dm = DataModule1())
-        dm->closeAccount();
     const QString target = g.programFolder + g.accountName + QStringLiteral(".mdb");
     const QString old = g.programFolder + QStringLiteral("old_") + g.accountName + QStringLiteral(".mdb");
-    // The earlier file is kept as old_<name>.mdb, and the target is replaced
-    // in one step by the copy (written aside, then renamed), so a failed copy
-    // never leaves the account set without its database.
-    bool ok = true;
-    if (QFile::exists(target))
-        ok = CopyFileTo(target, old);
-    ok = ok && CopyFileTo(backupFile, target);
-    if (!ok) {
+    auto fail = [&](const QString &staged) {
+        if (!staged.isEmpty())
+            QFile::remove(staged);
         ui.message(QStringLiteral("数据恢复失败，当前数据没有改变。"));
         reopenAccount(current);
         return RestoreOutcome::Stay;
+    };
+    // The backup is first copied beside the target and checked there: it may
+    // be the safety copy old_<name>.mdb itself, which is about to be rewritten.
+    const QString staged = besideTarget(target, "restore");
+    if (!CopyFileTo(backupFile, staged))
+        return fail(staged);
+    if (!openWhole(RestoreConnection, staged)) {
+        closeRestoreConnection();
+        return fail(staged);
     }
+    closeRestoreConnection();
+    if (TDataModule1 *dm = DataModule1())
+        dm->closeAccount();
+    // The data replaced are kept as old_<name>.mdb (written aside, then
+    // renamed), and the target is replaced in one step by the staged copy.
+    if (QFile::exists(target) && !CopyFileTo(target, old))
+        return fail(staged);
+    if (!replaceWith(staged, target))
+        return fail(staged);
     g.accountFile = target;
     if (QFile::exists(g.programFolder + QLatin1String(Config::FileName)))
         Config::writeValue(QStringLiteral("Account"), QStringLiteral("File"), target);
+    if (restored)
+        *restored = true;
     ui.message(DoneText);
     return RestoreOutcome::EndProgram;
 }

@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QtTest>
 
 namespace {
@@ -31,6 +33,11 @@ void exec(const QString &sql)
     QVERIFY2(q.exec(sql), qPrintable(sql));
 }
 // A value read from a database file on its own connection.
+QByteArray digest(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
 QVariant fromFile(const QString &file, const QString &sql)
 {
     QString error;
@@ -67,6 +74,8 @@ private slots:
     void restoreChecks();
     void restoreCurrentFormat();
     void restoreOlderFormat();
+    void backupNeverDestroys();
+    void damagedBackupIsRefused();
     void archive();
     void archiveIsAllOrNothing();
 
@@ -270,6 +279,96 @@ void tst_backup::restoreCurrentFormat()
     // The file the account set used before is left as it was.
     QCOMPARE(fromFile(m_home->file(QStringLiteral("jjgz.mdb")), QStringLiteral("select mc from chejian")).toString(),
              QStringLiteral("一车间"));
+
+    // The safety copy itself restored: its data come back, and the data it
+    // replaces become the new safety copy; nothing is lost.
+    m_prompt->yesNoAnswers << true;
+    bool restored = false;
+    QCOMPARE(Backup::Restore(old, {}, &restored), Backup::RestoreOutcome::EndProgram);
+    QVERIFY(restored);
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("数据恢复完毕!，系统将退出！退出后请重新进入本软件"));
+    QCOMPARE(fromFile(target, QStringLiteral("select mc from chejian")).toString(), QStringLiteral("第一份"));
+    QCOMPARE(fromFile(old, QStringLiteral("select mc from chejian")).toString(), QStringLiteral("第二份"));
+    // No staging file is left behind.
+    QCOMPARE(QDir(m_home->folder()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_backup::backupNeverDestroys()
+{
+    const QByteArray systemBefore = digest(m_home->file(QStringLiteral("db.mdb")));
+    const QByteArray accountBefore = digest(m_home->file(QStringLiteral("jjgz.mdb")));
+    // Every open database, however spelled, is refused.
+    for (const QString &target : {m_home->file(QStringLiteral("db.mdb")), m_home->folder() + QStringLiteral("./db.mdb"),
+                                  m_home->folder() + QStringLiteral("sub/../jjgz.mdb")}) {
+        QDir().mkpath(m_home->file(QStringLiteral("sub")));
+        QCOMPARE(Backup::backupTo(target, true), Backup::BackupResult::SameAsOpenFile);
+    }
+    QCOMPARE(digest(m_home->file(QStringLiteral("db.mdb"))), systemBefore);
+    QVERIFY(DataModule1()->accountOpen());
+    // Through the screen too, after both questions.
+    m_prompt->fileAnswers << m_home->file(QStringLiteral("db.mdb"));
+    m_prompt->yesNoAnswers << true << true;
+    Backup::BackupAccount();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("备份文件不能和源文件相同,无法备份"));
+    QCOMPARE(digest(m_home->file(QStringLiteral("db.mdb"))), systemBefore);
+    QCOMPARE(digest(m_home->file(QStringLiteral("jjgz.mdb"))), accountBefore);
+
+    // A backup that fails (here the source cannot be opened) leaves the
+    // earlier file at the target as it was.
+    const QString target = m_home->file(QStringLiteral("昨天.mdb"));
+    QCOMPARE(Backup::backupTo(target, false), Backup::BackupResult::Done);
+    const QByteArray yesterday = digest(target);
+    QCOMPARE(Backup::backupTo(target, false), Backup::BackupResult::Exists);
+    qputenv("JJGZ_DB_PASSWORD", "不对的密码");
+    QCOMPARE(Backup::backupTo(target, true), Backup::BackupResult::Failed);
+    qunsetenv("JJGZ_DB_PASSWORD");
+    QCOMPARE(digest(target), yesterday);
+    QCOMPARE(QDir(m_home->folder()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
+    DataModule1()->openAccount(m_home->file(QStringLiteral("jjgz.mdb")));
+    QVERIFY(DataModule1()->accountOpen());
+}
+
+// A backup damaged inside (its header and account name still readable) is
+// refused before anything is replaced.
+void tst_backup::damagedBackupIsRefused()
+{
+    const QString damaged = makeBackup(
+        QStringLiteral("damaged.mdb"),
+        {QStringLiteral("create table filler(a text)"), QStringLiteral("create index ix_filler on filler(a)"),
+         QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                        "insert into filler select printf('%08d-填充的内容', i) from n")});
+    QVERIFY(!damaged.isEmpty());
+    const int page = fromFile(damaged, QStringLiteral("pragma page_size")).toInt();
+    const int root = fromFile(damaged, QStringLiteral("select rootpage from sqlite_master where name = 'ix_filler'")).toInt();
+    QVERIFY(page > 0 && root > 1);
+    {
+        QFile f(damaged);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(qint64(root - 1) * page + 16));
+        f.write(QByteArray(64, '\x07'));
+    }
+    QCOMPARE(fromFile(damaged, QStringLiteral("select name from account")).toString(), Globals().accountName);
+    const QString target = m_home->file(Globals().accountName + QStringLiteral(".mdb"));
+    const QByteArray accountBefore = digest(m_home->file(QStringLiteral("jjgz.mdb")));
+    m_prompt->yesNoAnswers << true;
+    bool restored = true;
+    QCOMPARE(Backup::Restore(damaged, {}, &restored), Backup::RestoreOutcome::EndProgram);
+    QVERIFY(!restored);
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("取得备份文件帐套名称出错，请确认备份文件是否已经损坏!,系统将退出！"));
+    QVERIFY(!QFile::exists(target) || target == m_home->file(QStringLiteral("jjgz.mdb")));
+    QCOMPARE(digest(m_home->file(QStringLiteral("jjgz.mdb"))), accountBefore);
+    // A file of another deployment (another password) is refused the same way.
+    const QString foreign = makeBackup(QStringLiteral("foreign.mdb"), {});
+    {
+        QString error;
+        QVERIFY(Engine::openFile(QStringLiteral("f"), foreign, Config::databasePassword(), &error));
+        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("f"), false);
+        QVERIFY(Engine::writeGuard(db, QStringLiteral("别人的密码"), &error));
+        Engine::closeConnection(QStringLiteral("f"));
+    }
+    QCOMPARE(Backup::Restore(foreign), Backup::RestoreOutcome::EndProgram);
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("取得备份文件帐套名称出错，请确认备份文件是否已经损坏!,系统将退出！"));
+    QCOMPARE(digest(m_home->file(QStringLiteral("jjgz.mdb"))), accountBefore);
 }
 
 void tst_backup::restoreOlderFormat()
@@ -279,18 +378,33 @@ void tst_backup::restoreOlderFormat()
         QStringLiteral("older.mdb"),
         {QStringLiteral("pragma foreign_keys = off"), QStringLiteral("drop table version"), QStringLiteral("delete from zgqk"), QStringLiteral("delete from chejian"),
          QStringLiteral("insert into chejian(dm, mc) values ('09', '旧车间')"),
+         QStringLiteral("insert into zgqk(xh, bh, xm, cjdm) values (3, '003', '甲', '09')"),
+         QStringLiteral("insert into zgqk(xh, bh, xm, cjdm) values (4, '004', '乙', '09')"),
          QStringLiteral("insert into zgqk(xh, bh, xm, cjdm) values (50, '050', '旧职工', '09')"),
-         QStringLiteral("insert into zgqk(xh, bh, xm, cjdm) values (51, '051', '无车间', '77')")});
+         QStringLiteral("insert into zgqk(xh, bh, xm, cjdm) values (51, '051', '无车间', '77')"),
+         QStringLiteral("delete from jjgzl"),
+         QStringLiteral("insert into jjgzl(xh, zgxh, sl, dj) values (1, 3, 10, 100)"),
+         QStringLiteral("insert into jjgzl(xh, zgxh, sl, dj) values (2, 4, 20, 100)"),
+         QStringLiteral("insert into jjgzl(xh, zgxh, sl, dj, yxbz, pc) values (3, 50, 30, 100, 0, '202001')")});
     QVERIFY(!older.isEmpty());
-    QCOMPARE(fromFile(older, QStringLiteral("select count(*) from zgqk")).toInt(), 2);
-    QCOMPARE(Backup::Restore(older), Backup::RestoreOutcome::EndProgram);
-    QCOMPARE(m_prompt->messages(), (QStringList{QStringLiteral("系统将从较早版本的数据备份中恢复!"),
-                                                QStringLiteral("数据恢复完毕!，系统将退出！退出后请重新进入本软件")}));
+    QCOMPARE(fromFile(older, QStringLiteral("select count(*) from zgqk")).toInt(), 4);
+    // The current data hold a paid record: the restore replaces it.
+    exec(QStringLiteral("insert into jjgzl(zgxh, sl, dj, yxbz, pc) values (1, 5, 100, 0, '202401')"));
+    bool restored = false;
+    QCOMPARE(Backup::Restore(older, {}, &restored), Backup::RestoreOutcome::EndProgram);
+    QVERIFY(restored);
+    QCOMPARE(m_prompt->messages(),
+             (QStringList{QStringLiteral("系统将从较早版本的数据备份中恢复!"),
+                          QStringLiteral("以下1条数据没有能够恢复：\nzgqk 第4行(51,051,无车间): "
+                                         "相关的代码不存在，或者该数据仍被其他记录使用，操作没有完成!"),
+                          QStringLiteral("数据恢复完毕!，系统将退出！退出后请重新进入本软件")}));
     QCOMPARE(one(QStringLiteral("select group_concat(dm || mc) from chejian")).toString(), QStringLiteral("09旧车间"));
-    // The autonumber is assigned anew; a row the current tables refuse is dropped.
-    QCOMPARE(one(QStringLiteral("select count(*) from zgqk")).toInt(), 1);
-    QCOMPARE(one(QStringLiteral("select bh || xm from zgqk")).toString(), QStringLiteral("050旧职工"));
-    QVERIFY(one(QStringLiteral("select xh from zgqk")).toInt() != 50);
+    // Employees keep their serials, so every record stays with its employee.
+    QCOMPARE(one(QStringLiteral("select group_concat(xh || bh, ',') from (select * from zgqk order by xh)")).toString(),
+             QStringLiteral("3003,4004,50050"));
+    QCOMPARE(one(QStringLiteral("select group_concat(z.bh || ':' || j.sl || ':' || j.yxbz, ',') from "
+                                "(select * from jjgzl order by xh) j join zgqk z on z.xh = j.zgxh")).toString(),
+             QStringLiteral("003:10.0:1,004:20.0:1,050:30.0:0"));
 }
 
 void tst_backup::archive()
