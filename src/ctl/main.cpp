@@ -8,10 +8,12 @@
 #include "datastore/Uglobal.h"
 #include "payroll/PayRun.h"
 #include "production/TZg.h"
+#include "shell/Backup.h"
 #include "shell/LoginRules.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -29,6 +31,9 @@ int usage(const QString &why = QString())
                  "  jjgzctl --home DIR --operator NAME (budget | payout) [--ym YYYYMM]\n"
                  "          [--from YYYY-MM-DD --to YYYY-MM-DD] [--precision 0|1|2]\n"
                  "          (--all | --workshop DM | --employee BH[,BH...])\n"
+                 "  jjgzctl --home DIR --operator NAME backup --to FILE [--overwrite]\n"
+                 "  jjgzctl --home DIR --operator NAME restore --from FILE --yes\n"
+                 "  jjgzctl --home DIR --operator NAME archive [--count]\n"
                  "  The operator's password is read from JJGZ_PASSWORD.\n");
     return 2;
 }
@@ -45,11 +50,18 @@ int makedb(const QStringList &args)
     return 0;
 }
 
+// A text cell of the CSV output: quoted as RFC 4180 asks (a comma, a quote,
+// a line feed or a carriage return inside), and a text that a spreadsheet
+// would take for a formula (=, +, -, @ first) is kept as text by a leading
+// apostrophe. Numbers are written by the caller as they are.
 QString csv(const QString &v)
 {
-    if (!v.contains(u',') && !v.contains(u'"') && !v.contains(u'\n'))
-        return v;
     QString q = v;
+    const bool formula = !q.isEmpty() && QStringLiteral("=+-@").contains(q.front());
+    if (formula)
+        q.prepend(u'\'');
+    if (!formula && !q.contains(u',') && !q.contains(u'"') && !q.contains(u'\n') && !q.contains(u'\r'))
+        return q;
     q.replace(u'"', QLatin1String("\"\""));
     return u'"' + q + u'"';
 }
@@ -66,12 +78,31 @@ struct Options
     bool all = false;
     QString workshop;
     QStringList employees;
+    QString file;        // backup --to, restore --from
+    bool overwrite = false;
+    bool yes = false;
+    bool countOnly = false;
 };
+
+const QStringList PayrollCommands = {QStringLiteral("budget"), QStringLiteral("payout")};
+const QStringList AdminCommands = {QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("archive")};
+
+// The command word decides what --to and --from mean: dates of the payroll
+// commands, files of backup and restore.
+QString commandOf(const QStringList &args)
+{
+    for (const QString &a : args)
+        if (PayrollCommands.contains(a) || AdminCommands.contains(a))
+            return a;
+    return QString();
+}
 
 // Parses the payroll command line; an error text when it is not well formed.
 QString parse(const QStringList &args, Options *o)
 {
     int scopes = 0;
+    const QString command = commandOf(args);
+    const bool admin = AdminCommands.contains(command);
     for (int i = 0; i < args.size(); ++i) {
         const QString a = args[i];
         auto value = [&](QString *into) -> bool {
@@ -90,6 +121,20 @@ QString parse(const QStringList &args, Options *o)
         } else if (a == QLatin1String("--ym")) {
             if (!value(&o->ym))
                 return QStringLiteral("--ym needs YYYYMM");
+        } else if (a == QLatin1String("--to") && command == QLatin1String("backup")) {
+            if (!value(&o->file))
+                return QStringLiteral("--to needs a file");
+        } else if (a == QLatin1String("--from") && command == QLatin1String("restore")) {
+            if (!value(&o->file))
+                return QStringLiteral("--from needs a file");
+        } else if (a == QLatin1String("--overwrite") && command == QLatin1String("backup")) {
+            o->overwrite = true;
+        } else if (a == QLatin1String("--yes") && command == QLatin1String("restore")) {
+            o->yes = true;
+        } else if (a == QLatin1String("--count") && command == QLatin1String("archive")) {
+            o->countOnly = true;
+        } else if (admin && a.startsWith(QLatin1String("--")) && a != QLatin1String("--home") && a != QLatin1String("--operator")) {
+            return QStringLiteral("%1 does not take %2").arg(command, a);
         } else if (a == QLatin1String("--from")) {
             if (!value(&o->from))
                 return QStringLiteral("--from needs YYYY-MM-DD");
@@ -113,7 +158,7 @@ QString parse(const QStringList &args, Options *o)
             for (const QString &bh : v.split(u',', Qt::SkipEmptyParts))
                 o->employees << bh.trimmed();
             ++scopes;
-        } else if (a == QLatin1String("budget") || a == QLatin1String("payout")) {
+        } else if (PayrollCommands.contains(a) || AdminCommands.contains(a)) {
             if (!o->command.isEmpty())
                 return QStringLiteral("one command only");
             o->command = a;
@@ -123,6 +168,13 @@ QString parse(const QStringList &args, Options *o)
     }
     if (o->home.isEmpty() || o->operatorName.isEmpty() || o->command.isEmpty())
         return QStringLiteral("--home, --operator and a command are required");
+    if (admin) {
+        if (o->command == QLatin1String("backup") && o->file.isEmpty())
+            return QStringLiteral("backup needs --to FILE");
+        if (o->command == QLatin1String("restore") && o->file.isEmpty())
+            return QStringLiteral("restore needs --from FILE");
+        return QString();
+    }
     if (scopes != 1)
         return QStringLiteral("choose exactly one of --all, --workshop, --employee");
     if (o->from.isEmpty() != o->to.isEmpty())
@@ -140,6 +192,28 @@ QString parse(const QStringList &args, Options *o)
     if (!o->ym.isEmpty() && !IsYearMonthCode(o->ym))
         return QStringLiteral("--ym must be YYYYMM naming a real month");
     return QString();
+}
+
+// backup, restore and archive, after the operator's sign-in and grant.
+int adminCommand(const Options &o)
+{
+    if (o.command == QLatin1String("backup")) {
+        const Backup::BackupResult r = Backup::backupTo(QDir(o.file).absolutePath(), o.overwrite);
+        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(Backup::backupResultText(r)));
+        return r == Backup::BackupResult::Done ? 0 : 1;
+    }
+    if (o.command == QLatin1String("restore")) {
+        bool restored = false;
+        Backup::Restore(QDir(o.file).absolutePath(), [&o] { return o.yes; }, &restored);
+        return restored ? 0 : 1;
+    }
+    if (o.countOnly) {
+        std::printf("%s\n", qPrintable(ArchivableCountsText()));
+        return 0;
+    }
+    const bool ok = ArchiveOldRecords();
+    std::fprintf(stderr, "jjgzctl: %s\n", ok ? "删除完毕!" : "删除失败!");
+    return ok ? 0 : 1;
 }
 
 int payroll(const QStringList &args)
@@ -168,11 +242,17 @@ int payroll(const QStringList &args)
         std::fprintf(stderr, "jjgzctl: 操作员密码有误！\n");
         return 3;
     }
-    const QString action = o.command == QLatin1String("budget") ? QStringLiteral("ActionGzffys") : QStringLiteral("ActionGzff");
+    static const QHash<QString, QString> grants = {
+        {QStringLiteral("budget"), QStringLiteral("ActionGzffys")}, {QStringLiteral("payout"), QStringLiteral("ActionGzff")},
+        {QStringLiteral("backup"), QStringLiteral("ActionBackupA")}, {QStringLiteral("restore"), QStringLiteral("ActionRestore")},
+        {QStringLiteral("archive"), QStringLiteral("ActionDelData")}};
+    const QString action = grants.value(o.command);
     if (!HasPermission(g.operatorId, action)) {
         std::fprintf(stderr, "jjgzctl: 操作员%s没有使用这个功能(%s)的权限\n", qPrintable(g.operatorName), qPrintable(action));
         return 3;
     }
+    if (AdminCommands.contains(o.command))
+        return adminCommand(o);
 
     if (!PayRun::startSelection()) {
         std::fprintf(stderr, "jjgzctl: 系统错误!\n");

@@ -251,6 +251,14 @@ const char *const ArchivedTables[] = {"jjgzl", "jsgzl", "kkjb"};
 const QString ArchivableCondition = QStringLiteral("yxbz = false and year(lrrq) < year(now())");
 } // namespace
 
+QString ArchivableCountsText()
+{
+    return QStringLiteral("往年失效计件工资数据共：%1条\n往年失效计时工资数据共：%2条\n往年失效扣款加班工资数据共：%3条")
+        .arg(ArchivableRecordCount(QStringLiteral("jjgzl")))
+        .arg(ArchivableRecordCount(QStringLiteral("jsgzl")))
+        .arg(ArchivableRecordCount(QStringLiteral("kkjb")));
+}
+
 int ArchivableRecordCount(const QString &table)
 {
     QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));

@@ -58,3 +58,5 @@ void RepairDatabase(const QString &file);
 bool ArchiveOldRecords();
 // The number of records ArchiveOldRecords would move from one record table.
 int ArchivableRecordCount(const QString &table);
+// The three count lines of the archive screen.
+QString ArchivableCountsText();

@@ -3,6 +3,8 @@
 #include "datastore/Engine.h"
 #include "datastore/PasswordHash.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -50,6 +52,8 @@ private slots:
     void concurrentRunsKeepTheirSelections();
     void payoutSettles();
     void lockedDatabase();
+    void csvCells();
+    void backupRestoreArchive();
 
 private:
     QSqlDatabase acc() { return QSqlDatabase::database(QStringLiteral("acc"), false); }
@@ -258,6 +262,133 @@ void tst_ctl::lockedDatabase()
     QVERIFY2(r.err.contains(QStringLiteral("数据库正被其他用户使用，请稍后再试!")), qPrintable(r.out + r.err));
     QCOMPARE(count("select count(*) from sfgzb where ny = '202405'"), 0);
     QCOMPARE(count("select yxbz from jjgzl where gzrq = '2024-05-05 00:00:00'"), 1);
+}
+
+// Text cells are quoted as RFC 4180 asks, and a text a spreadsheet would
+// evaluate is kept as text; amounts stay numbers.
+void tst_ctl::csvCells()
+{
+    QSqlQuery q(acc());
+    QVERIFY(q.exec(QStringLiteral("insert into zgqk(bh, xm, cjdm) values ('=1+1', '行' || char(13) || '断', '01')")));
+    QVERIFY(q.exec(QStringLiteral("insert into zgqk(bh, xm, cjdm) values ('@SUM', '-号', '01')")));
+    const Run r = ctl({"--home", m_home, "--operator", "系统管理员", "budget", "--workshop", "01"}, QStringLiteral("secret"));
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("\"'=1+1\",\"行\r断\",01,0.00,0.00,0.00,0.00\n")), qPrintable(r.out));
+    QVERIFY2(r.out.contains(QStringLiteral("\"'@SUM\",\"'-号\",01,")), qPrintable(r.out));
+    QVERIFY(r.out.contains(QStringLiteral("001,\"张,三\",01,")));
+    QVERIFY(q.exec(QStringLiteral("delete from zgqk where bh in ('=1+1', '@SUM')")));
+}
+
+void tst_ctl::backupRestoreArchive()
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("h"));
+    QCOMPARE(ctl({QStringLiteral("makedb"), home}).code, 0);
+    auto file = [&home](const char *name) { return home + u'/' + QString::fromUtf8(name); };
+    auto hash = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+    };
+    auto run = [&home](QStringList args, const char *op = "系统管理员") {
+        return ctl(QStringList{"--home", home, "--operator", QString::fromUtf8(op)} + args, QString(""));
+    };
+    {
+        QString error;
+        QVERIFY(Engine::openFile(QStringLiteral("h"), file("jjgz.mdb"), Config::databasePassword(), &error));
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("h"), false));
+        for (const char *s : {"insert into czy(bm, xm, bumen) values (2, '无权限', 1)",
+                              "insert into chejian(dm, mc) values ('01', '原来的')",
+                              "insert into zgqk(xh, bh, xm) values (1, '001', '张三')",
+                              "insert into jjgzl(zgxh, sl, dj, yxbz, pc, lrrq) values (1, 1, 100, 0, '200101', '2001-05-01 00:00:00')"})
+            QVERIFY2(q.exec(QString::fromUtf8(s)), s);
+    }
+    Engine::closeConnection(QStringLiteral("h"));
+
+    // Bad arguments, and an operator without the grant.
+    for (const QStringList &bad : {QStringList{"backup"}, QStringList{"restore", "--to", "x"}, QStringList{"archive", "--yes"},
+                                   QStringList{"backup", "--to", "x", "--all"}})
+        QCOMPARE(run(bad).code, 2);
+    for (const QStringList &args : {QStringList{"backup", "--to", file("x.mdb")}, QStringList{"restore", "--from", file("x.mdb"), "--yes"},
+                                    QStringList{"archive", "--count"}}) {
+        const Run r = run(args, "无权限");
+        QCOMPARE(r.code, 3);
+        QVERIFY(r.out.isEmpty());
+    }
+
+    // Backup: success, an existing file, the open databases.
+    const QString backup = file("备份.mdb");
+    Run r = run({"backup", "--to", backup});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.err, QStringLiteral("jjgzctl: 备份成功\n"));
+    QVERIFY(r.out.isEmpty());
+    const QByteArray first = hash(backup);
+    r = run({"backup", "--to", backup});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err, QStringLiteral("jjgzctl: 请更换保存位置或删除后，再操作\n"));
+    QCOMPARE(hash(backup), first);
+    QCOMPARE(run({"backup", "--to", backup, "--overwrite"}).code, 0);
+    const QByteArray account = hash(file("jjgz.mdb")), system = hash(file("db.mdb"));
+    for (const char *open : {"jjgz.mdb", "db.mdb", "./db.mdb"}) {
+        r = run({"backup", "--to", home + QStringLiteral("/") + QString::fromUtf8(open), "--overwrite"});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QStringLiteral("jjgzctl: 备份文件不能和源文件相同,无法备份\n"));
+    }
+    QCOMPARE(hash(file("jjgz.mdb")), account);
+    QCOMPARE(hash(file("db.mdb")), system);
+
+    // Archive: the counts, then the move.
+    r = run({"archive", "--count"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("往年失效计件工资数据共：1条\n往年失效计时工资数据共：0条\n往年失效扣款加班工资数据共：0条\n"));
+    r = run({"archive"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.err, QStringLiteral("jjgzctl: 删除完毕!\n"));
+    QCOMPARE(run({"archive", "--count"}).out.left(14), QStringLiteral("往年失效计件工资数据共：0条"));
+
+    // Restore refusals change nothing.
+    const QString other = file("别的帐套.mdb");
+    QVERIFY(QFile::copy(backup, other));
+    {
+        QString error;
+        QVERIFY(Engine::openFile(QStringLiteral("o"), other, Config::databasePassword(), &error));
+        QVERIFY(QSqlQuery(QSqlDatabase::database(QStringLiteral("o"), false)).exec(QStringLiteral("update account set name = '二厂'")));
+        Engine::closeConnection(QStringLiteral("o"));
+    }
+    const QString junk = file("坏的.mdb");
+    {
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    const QByteArray beforeRestore = hash(file("jjgz.mdb"));
+    struct Refusal { QStringList args; const char *message; };
+    const Refusal refusals[] = {
+        {{"restore", "--from", file("没有.mdb"), "--yes"}, "用于恢复的备份文件不存在,请重新选择!"},
+        {{"restore", "--from", other, "--yes"}, "要恢复的帐套名称：二厂不同于当前帐套名称:默认"},
+        {{"restore", "--from", junk, "--yes"}, "取得备份文件帐套名称出错，请确认备份文件是否已经损坏!,系统将退出！"},
+        {{"restore", "--from", backup}, "没有进行数据恢复!"},
+    };
+    for (const Refusal &x : refusals) {
+        r = run(x.args);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QString::fromUtf8(x.message)), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(hash(file("jjgz.mdb")), beforeRestore);
+        QVERIFY(!QFile::exists(file("默认.mdb")));
+    }
+    // Restored: the account set's file in the program folder holds the backup's data.
+    r = run({"restore", "--from", backup, "--yes"});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.err.contains(QStringLiteral("数据恢复完毕!")));
+    QVERIFY(QFile::exists(file("默认.mdb")));
+    QString error;
+    QVERIFY(Engine::openFile(QStringLiteral("r"), file("默认.mdb"), Config::databasePassword(), &error));
+    {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("r"), false));
+        QVERIFY(q.exec(QStringLiteral("select mc from chejian")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("原来的"));
+    }
+    Engine::closeConnection(QStringLiteral("r"));
 }
 
 QTEST_GUILESS_MAIN(tst_ctl)

@@ -16,10 +16,7 @@ TFormScsxgzl::TFormScsxgzl(QWidget *parent) : QDialog(parent)
     counts = new QPlainTextEdit(this);
     counts->setObjectName(QStringLiteral("Memo1"));
     counts->setReadOnly(true);
-    counts->setPlainText(QStringLiteral("往年失效计件工资数据共：%1条\n往年失效计时工资数据共：%2条\n往年失效扣款加班工资数据共：%3条")
-                             .arg(ArchivableRecordCount(QStringLiteral("jjgzl")))
-                             .arg(ArchivableRecordCount(QStringLiteral("jsgzl")))
-                             .arg(ArchivableRecordCount(QStringLiteral("kkjb"))));
+    counts->setPlainText(ArchivableCountsText());
     auto *del = new QPushButton(QStringLiteral("删除"), this);
     del->setObjectName(QStringLiteral("BtnDelete"));
     connect(del, &QPushButton::clicked, this, &TFormScsxgzl::BtnDeleteClick);
