@@ -121,6 +121,9 @@ DbFailure DbFailure::fromEngineText(const QString &engineText)
         static const QRegularExpression limit(QStringLiteral("length\\([^)]*\\)\\s*<=\\s*(\\d+)"));
         if (const auto m = limit.match(t); m.hasMatch())
             f.text = m.captured(1); // the length limit, used by message()
+    } else if (t.contains(QLatin1String("readonly database")) || t.contains(QLatin1String("disk is full"))
+               || t.contains(QLatin1String("disk I/O error"))) {
+        f.kind = Kind::Storage;
     } else if (t.contains(QLatin1String("not a database")) || t.contains(QLatin1String("malformed"))) {
         f.kind = Kind::Other;
         f.text = QStringLiteral("数据库文件已经损坏，或者不是本系统的数据库文件。");
@@ -172,6 +175,8 @@ QString DbFailure::message() const
         return QStringLiteral("金额超出了允许的范围(最大900000000000元)，请检查数量和单价!");
     case Kind::Busy:
         return QStringLiteral("数据库正被其他用户使用，请稍后再试!");
+    case Kind::Storage:
+        return QStringLiteral("数据库文件无法写入(只读、磁盘已满或者读写错误)，数据没有保存!");
     case Kind::Other:
         break;
     }

@@ -20,6 +20,7 @@ struct DbFailure
         PaidRecord,  // a paid work record cannot be changed or deleted
         AmountRange, // an amount beyond what the money columns hold
         Busy,        // another user holds the database
+        Storage,     // the file cannot be written (read-only, disk full, I/O error)
         Other        // anything else; message() says what the program knows
     };
 

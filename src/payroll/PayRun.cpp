@@ -165,6 +165,16 @@ Payout payout(const QList<Selected> &employees, const Period &period, int precis
         } catch (const DbError &e) {
             run(db, QStringLiteral("ROLLBACK TO employee"));
             run(db, QStringLiteral("RELEASE employee"));
+            // A database that cannot be written fails every employee alike:
+            // the run stops with one line instead of one per employee.
+            if (e.failure().kind == DbFailure::Kind::Storage || e.failure().kind == DbFailure::Kind::Busy) {
+                run(db, QStringLiteral("ROLLBACK"));
+                Ui::prompt().progressEnd();
+                out.errors.clear();
+                out.paid = 0;
+                out.fatal = QStringLiteral("工资发放失败，没有任何职工被发放：") + e.text();
+                return out;
+            }
             out.errors << QStringLiteral("编号:") + s.bh + QStringLiteral("姓名:") + z.xm + QStringLiteral("工资发放失败!错误信息：")
                     + e.text();
         }

@@ -75,6 +75,7 @@ private slots:
     void labels();
     void payoutSettles();
     void payoutSkipsZeroTotals();
+    void payoutOnUnwritableDatabase();
     void payoutFailingEmployeeFailsAlone();
     void gzffIsAllOrNothing();
     void earlierBatchesKeepTheirLabel();
@@ -241,6 +242,25 @@ void tst_payroll::payoutSkipsZeroTotals()
     QCOMPARE(one("select count(*) from sfgzb").toInt(), 0);
     QCOMPARE(one("select yxbz from jjgzl").toInt(), 1);
     QCOMPARE(one("select yxbz from kkjb").toInt(), 1);
+}
+
+// A database that cannot be written: one line for the run, nobody paid.
+void tst_payroll::payoutOnUnwritableDatabase()
+{
+    for (int e : {1, 2, 3})
+        piece(e, 10, 10000, QStringLiteral("2024-03-05 00:00:00"));
+    QVERIFY(PayRun::startSelection());
+    TZg().xzqbzg();
+    QSqlQuery q(QSqlDatabase::database(Acc, false));
+    QVERIFY(q.exec(QStringLiteral("pragma query_only = 1")));
+    const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 2, "202403");
+    QVERIFY(q.exec(QStringLiteral("pragma query_only = 0")));
+    QVERIFY(p.errors.isEmpty());
+    QVERIFY2(!p.fatal.isEmpty(), "the run reports its failure");
+    QVERIFY(!p.fatal.contains(QLatin1String("readonly")));
+    QVERIFY(!p.batchExists());
+    QCOMPARE(one("select count(*) from sfgzb").toInt(), 0);
+    QCOMPARE(one("select count(*) from jjgzl where yxbz = true").toInt(), 3);
 }
 
 void tst_payroll::payoutFailingEmployeeFailsAlone()
