@@ -590,18 +590,15 @@ bool DataSet::gotoBookmark(const Bookmark &b)
     return true;
 }
 
-bool DataSet::locateIn(const QString &field, const QVariantList &values, int from)
+bool DataSet::locateWhere(const QString &cond, const QVariantList &condParams, int from)
 {
-    if (fieldIndex(field) < 0 || m_state == State::Inactive || values.isEmpty())
-        return false;
     QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
     const QString order = m_sortField.isEmpty() ? QString()
                                                 : orderClause(quoted(m_sortField), m_sortOrder).mid(1);
     const QString sql = QStringLiteral("select rn from (select row_number() over (%1) - 1 as rn, * from (").arg(order)
-        + baseSelect() + whereClause(&params) + QStringLiteral(")) where rn >= ? and ") + quoted(field)
-        + QStringLiteral(" in (") + QStringList(values.size(), QStringLiteral("?")).join(u',')
-        + QStringLiteral(") order by rn limit 1");
-    params << from << values;
+        + baseSelect() + whereClause(&params) + QStringLiteral(")) where rn >= ? and ") + cond
+        + QStringLiteral(" order by rn limit 1");
+    params << from << condParams;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.prepare(sql))
         return false;
@@ -613,13 +610,18 @@ bool DataSet::locateIn(const QString &field, const QVariantList &values, int fro
     return true;
 }
 
+bool DataSet::locateIn(const QString &field, const QVariantList &values, int from)
+{
+    if (fieldIndex(field) < 0 || m_state == State::Inactive || values.isEmpty())
+        return false;
+    return locateWhere(quoted(field) + QStringLiteral(" in (") + QStringList(values.size(), QStringLiteral("?")).join(u',') + u')',
+                       values, from);
+}
+
 bool DataSet::locate(const QString &field, const QString &value, bool partial, bool caseInsensitive, int from)
 {
     if (fieldIndex(field) < 0 || m_state == State::Inactive)
         return false;
-    QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
-    const QString order = m_sortField.isEmpty() ? QString()
-                                                : orderClause(quoted(m_sortField), m_sortOrder).mid(1);
     const QString f = quoted(field);
     QString cond;
     QVariantList condParams;
@@ -636,19 +638,7 @@ bool DataSet::locate(const QString &field, const QString &value, bool partial, b
         cond = f + QStringLiteral(" = ?");
         condParams << value;
     }
-    const QString sql = QStringLiteral("select rn from (select row_number() over (%1) - 1 as rn, * from (").arg(order)
-        + baseSelect() + whereClause(&params) + QStringLiteral(")) where rn >= ? and ") + cond
-        + QStringLiteral(" order by rn limit 1");
-    params << from << condParams;
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    if (!q.prepare(sql))
-        return false;
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params[i]);
-    if (!q.exec() || !q.next())
-        return false;
-    setCurrentRow(q.value(0).toInt());
-    return true;
+    return locateWhere(cond, condParams, from);
 }
 
 void DataSet::setSort(const QString &field, Qt::SortOrder order)

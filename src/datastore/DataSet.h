@@ -151,6 +151,8 @@ private:
     QVariantList keyOf(int row) const;
     bool execWrite(const QString &sql, const QVariantList &params);
     void setFailure(const DbFailure &f);
+    // Moves to the first row from `from` on that meets cond (SQL over the fields, bound values).
+    bool locateWhere(const QString &cond, const QVariantList &condParams, int from);
     int findByKey(const QVariantList &key) const;
 
     QString m_connection;
