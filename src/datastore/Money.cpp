@@ -92,6 +92,14 @@ Money Money::rounded(int decimals) const
     return fromUnits(m_units < 0 ? -r : r);
 }
 
+QString Money::toPriceText() const
+{
+    QString s = toString(4);
+    while (s.endsWith(u'0') && s.indexOf(u'.') >= 0 && s.size() - s.indexOf(u'.') > 3)
+        s.chop(1);
+    return s;
+}
+
 QString Money::toString(int decimals) const
 {
     decimals = qBound(0, decimals, 4);

@@ -35,7 +35,11 @@ public:
     // Rounded half away from zero to 0..4 decimals.
     Money rounded(int decimals) const;
     // Fixed-point text with the given decimals, rounded half away from zero.
+    // Amounts are shown with two decimals everywhere: toString() as it is.
     QString toString(int decimals = 2) const;
+    // A piece price as shown: at least two decimals, up to the four stored
+    // (0.6 -> "0.60", 0.3456 -> "0.3456").
+    QString toPriceText() const;
 
     Money operator+(Money o) const { return fromUnits(m_units + o.m_units); }
     Money operator-(Money o) const { return fromUnits(m_units - o.m_units); }

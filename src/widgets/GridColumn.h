@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/LookupCatalogue.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +20,7 @@ struct GridColumn
     bool readOnly = false;
     // Lookup columns show the name and store the code: the statement gives
     // the key column first, then the shown column, then any further picker columns.
-    QString lookupSql;
+    LookupSource lookupSource;
     QStringList lookupTitles;  // the picker's column titles
     QStringList pickItems;     // a fixed drop-down list, stored as shown
     Footer footer = Footer::None;
@@ -39,9 +41,9 @@ struct GridColumn
     GridColumn &sum() { footer = Footer::Sum; return *this; }
     GridColumn &count() { footer = Footer::Count; return *this; }
     GridColumn &label(const QString &t) { footer = Footer::Text; footerText = t; return *this; }
-    GridColumn &keyLookup(const QString &sql, const QStringList &titles = {})
+    GridColumn &keyLookup(const LookupSource &source, const QStringList &titles = {})
     {
-        lookup(sql, titles);
+        lookup(source, titles);
         showKey = true;
         return *this;
     }
@@ -52,10 +54,10 @@ struct GridColumn
         showKey = true;
         return *this;
     }
-    GridColumn &lookup(const QString &sql, const QStringList &titles = {})
+    GridColumn &lookup(const LookupSource &source, const QStringList &titles = {})
     {
         kind = Kind::Lookup;
-        lookupSql = sql;
+        lookupSource = source;
         lookupTitles = titles;
         return *this;
     }

@@ -1,5 +1,7 @@
 #include "GridModel.h"
 
+#include "datastore/Prompt.h"
+
 #include "datastore/Money.h"
 #include "datastore/SqlDate.h"
 
@@ -45,15 +47,12 @@ void GridModel::reloadLookups()
             m_lookups.insert(c, rows);
             continue;
         }
-        QSqlQuery q(QSqlDatabase::database(m_lookupConnection.isEmpty() ? m_ds->connectionName() : m_lookupConnection, false));
-        if (q.exec(m_columns[c].lookupSql)) {
-            while (q.next()) {
-                QStringList r;
-                for (int i = 0; i < q.record().count(); ++i)
-                    r << q.value(i).toString();
-                rows << r;
-            }
-        }
+        LookupSource source = m_columns[c].lookupSource;
+        if (source.connection.isEmpty())
+            source.connection = m_lookupConnection.isEmpty() ? m_ds->connectionName() : m_lookupConnection;
+        const DbResult r = Lookups::read(source, &rows);
+        if (!r)
+            Ui::prompt().message(Lookups::failureText(source, r), QString(), Prompt::Icon::Error);
         m_lookups.insert(c, rows);
     }
 }

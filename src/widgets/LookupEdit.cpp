@@ -1,5 +1,7 @@
 #include "LookupEdit.h"
 
+#include "datastore/Prompt.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -136,21 +138,14 @@ void LookupEdit::setRows(const QList<QStringList> &rows, const QStringList &titl
         setKey(keep);
 }
 
-bool LookupEdit::setQuery(const QString &connection, const QString &sql, const QStringList &titles, int keyColumn,
-                          int displayColumn)
+bool LookupEdit::setSource(const LookupSource &source, const QStringList &titles, int keyColumn, int displayColumn)
 {
-    QSqlQuery q(QSqlDatabase::database(connection, false));
-    if (!q.exec(sql))
-        return false;
     QList<QStringList> rows;
-    while (q.next()) {
-        QStringList r;
-        for (int i = 0; i < q.record().count(); ++i)
-            r << q.value(i).toString();
-        rows << r;
-    }
-    setRows(rows, titles, keyColumn, displayColumn);
-    return true;
+    const DbResult r = Lookups::read(source, &rows);
+    setRows(rows, titles.isEmpty() ? source.titles : titles, keyColumn, displayColumn);
+    if (!r)
+        Ui::prompt().message(Lookups::failureText(source, r), QString(), Prompt::Icon::Error);
+    return r.ok();
 }
 
 void LookupEdit::setButtonsVisible(bool add, bool remove)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/LookupCatalogue.h"
+
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -23,9 +25,10 @@ public:
 
     // Rows with the key in keyColumn and the shown text in displayColumn.
     void setRows(const QList<QStringList> &rows, const QStringList &titles, int keyColumn = 0, int displayColumn = 1);
-    // The rows of a SELECT on a connection (no operator input in it).
-    bool setQuery(const QString &connection, const QString &sql, const QStringList &titles, int keyColumn = 0,
-                  int displayColumn = 1);
+    // The rows of a list of the catalogue, with the screen's titles (the
+    // list's own when none are given). A list that cannot be read leaves the
+    // picker empty and says so through the UI seam; false then.
+    bool setSource(const LookupSource &source, const QStringList &titles = {}, int keyColumn = 0, int displayColumn = 1);
     void setButtonsVisible(bool add, bool remove);
     // The field keeps what the operator typed even when no row has it (an
     // employee number of someone who left, say); key() is then that text.

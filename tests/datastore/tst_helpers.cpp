@@ -21,6 +21,8 @@ private slots:
     void money_data();
     void money();
     void moneySumIsExact();
+    void priceText_data();
+    void priceText();
     void sqlDateForms();
     void iniKeepsKeysAndOrder();
     void iniWritesOnlyExistingFile();
@@ -123,6 +125,26 @@ void tst_helpers::money_data()
     QTest::newRow("letters refused") << "12a" << false << 0LL << "";
     QTest::newRow("empty refused") << "" << false << 0LL << "";
     QTest::newRow("lone minus refused") << "-" << false << 0LL << "";
+}
+
+// Piece prices on screen: at least two decimals, up to the four stored.
+void tst_helpers::priceText_data()
+{
+    QTest::addColumn<qlonglong>("units");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("one decimal") << 6000LL << "0.60";
+    QTest::newRow("four decimals") << 3456LL << "0.3456";
+    QTest::newRow("three decimals") << 12340LL << "1.234";
+    QTest::newRow("whole") << 20000LL << "2.00";
+    QTest::newRow("negative") << -2500LL << "-0.25";
+    QTest::newRow("zero") << 0LL << "0.00";
+}
+
+void tst_helpers::priceText()
+{
+    QFETCH(qlonglong, units);
+    QFETCH(QString, shown);
+    QCOMPARE(Money::fromUnits(units).toPriceText(), shown);
 }
 
 void tst_helpers::money()

@@ -8,6 +8,17 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace {
+// A list of the test's own: products with their units.
+LookupSource demoProducts()
+{
+    LookupSource s;
+    s.id = QStringLiteral("demoProducts");
+    s.sql = QStringLiteral("select dm, mc, jldw from pinming");
+    return s;
+}
+} // namespace
+
 DemoScreen::DemoScreen() : ds(TDataModule1::ADOConnection1)
 {
     setWindowTitle(QStringLiteral("工序工价演示"));
@@ -18,7 +29,7 @@ DemoScreen::DemoScreen() : ds(TDataModule1::ADOConnection1)
     nav = new DBNavigator(this);
     QList<GridColumn> cols;
     cols << GridColumn::text(QStringLiteral("pmdm"), QStringLiteral("产品"), 12)
-                .lookup(QStringLiteral("select dm, mc, jldw from pinming"), {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("单位")})
+                .lookup(demoProducts(), {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("单位")})
                 .label(QStringLiteral("合计"))
          << GridColumn::text(QStringLiteral("gxdm"), QStringLiteral("工序代码"), 8).count()
          << GridColumn::text(QStringLiteral("gxmc"), QStringLiteral("工序名称"), 16)

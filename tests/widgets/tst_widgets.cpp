@@ -80,6 +80,7 @@ private slots:
     void exportsReadBack();
     void exportIntoUnwritableFolder();
     void printedGridAsPdf();
+    void lookupFromCatalogue();
     void lookupEdit();
     void pictureFromField();
 
@@ -450,6 +451,21 @@ void tst_widgets::printedGridAsPdf()
     for (const QString &want : {QStringLiteral("员工列表"), QStringLiteral("红星服装厂 一车间"), QStringLiteral("制表人:系统管理员"),
                                 QStringLiteral("缝制"), QStringLiteral("1.50"), QStringLiteral("2.08")})
         QVERIFY2(text.contains(want), qPrintable(want + QStringLiteral(" in ") + text));
+}
+
+// A list of the catalogue fills the picker with money shown as prices; a
+// list that cannot be read says so through the UI seam and leaves it empty.
+void tst_widgets::lookupFromCatalogue()
+{
+    LookupEdit e;
+    QVERIFY(e.setSource(Lookups::processesOf(QStringLiteral("P1"))));
+    QCOMPARE(e.rows(), (QList<QStringList>{{"G1", "裁剪", "0.35"}, {"G2", "缝制", "1.50"}}));
+    QVERIFY(m_prompt->calls.isEmpty());
+    exec(QStringLiteral("alter table pmgx rename to pmgx_gone"));
+    QVERIFY(!e.setSource(Lookups::processesOf(QStringLiteral("P1"))));
+    QVERIFY(e.rows().isEmpty());
+    QCOMPARE(m_prompt->messages(), QStringList{QStringLiteral("无法读取下拉列表的内容：数据库操作失败!")});
+    exec(QStringLiteral("alter table pmgx_gone rename to pmgx"));
 }
 
 void tst_widgets::lookupEdit()

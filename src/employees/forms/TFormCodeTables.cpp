@@ -24,7 +24,7 @@ TableScreen::Layout post()
     s.objectName = QStringLiteral("FormGwgz");
     s.caption = QStringLiteral("岗位工种设置");
     s.table = QStringLiteral("gwgz");
-    const QString workproc = QStringLiteral("select id,name from workproc");
+    const LookupSource workproc = Lookups::commonProcesses();
     s.columns = {GridColumn::text(QStringLiteral("id"), QStringLiteral("编号"), 3),
                  GridColumn::text(QStringLiteral("name"), QStringLiteral("名称"), 18),
                  GridColumn::text(QStringLiteral("gx"), QStringLiteral("对应工序代码"), 30)

@@ -107,7 +107,7 @@ TFormImpExlPrn::TFormImpExlPrn(QWidget *parent) : QDialog(parent), employees(TDa
                          GridColumn::text(QStringLiteral("yddh"), QStringLiteral("移动电话"), 12),
                          GridColumn::text(QStringLiteral("yb"), QStringLiteral("邮编"), 6),
                          GridColumn::text(QStringLiteral("gzsj"), QStringLiteral("入厂时间"), 10).as(GridColumn::Kind::Date),
-                         GridColumn::text(QStringLiteral("mz"), QStringLiteral("民族"), 6).lookup(QStringLiteral("select id, name from mz")),
+                         GridColumn::text(QStringLiteral("mz"), QStringLiteral("民族"), 6).lookup(Lookups::ethnicGroups()),
                          GridColumn::text(QStringLiteral("bz"), QStringLiteral("备注"), 20),
                          GridColumn::text(QStringLiteral("cjdm"), QStringLiteral("车间代码"), 6)},
                         DBNavigator::Moves, QStringLiteral("wwDBGrid1"), this);

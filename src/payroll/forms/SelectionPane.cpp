@@ -41,8 +41,7 @@ SelectionPane::SelectionPane(const Captions &captions, QWidget *parent)
     workshop = new LookupEdit(this);
     workshop->setObjectName(QStringLiteral("LookupWorkshop"));
     workshop->setAcceptFreeText(true);
-    workshop->setQuery(TDataModule1::ADOConnection1, QStringLiteral("select dm, mc, fzr, bz from chejian"),
-                       {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("负责人"), QStringLiteral("备注")}, 0, 0);
+    workshop->setSource(Lookups::workshops(), {}, 0, 0);
     number = new LookupEdit(this);
     number->setObjectName(QStringLiteral("LookupNumber"));
     number->setAcceptFreeText(true);

@@ -26,10 +26,10 @@ TFormJjgzldrll::TFormJjgzldrll(QWidget *parent) : QWidget(parent), ds(TDataModul
                         {GridColumn::text(QStringLiteral("职工编号"), QStringLiteral("职工编号"), 8),
                          GridColumn::text(QStringLiteral("姓名"), QStringLiteral("姓名"), 8),
                          GridColumn::text(QStringLiteral("车间代码"), QStringLiteral("车间代码"), 10)
-                             .lookup(QStringLiteral("select dm, mc from chejian")),
+                             .lookup(Lookups::workshopNames()),
                          GridColumn::text(QStringLiteral("生产计划代码"), QStringLiteral("生产计划代码"), 10),
                          GridColumn::text(QStringLiteral("品名代码"), QStringLiteral("品名代码"), 12)
-                             .lookup(QStringLiteral("select dm, mc from pinming")),
+                             .lookup(Lookups::productNames()),
                          GridColumn::text(QStringLiteral("工序代码"), QStringLiteral("工序代码"), 8),
                          GridColumn::text(QStringLiteral("数量"), QStringLiteral("完成数量"), 8).as(GridColumn::Kind::Number),
                          GridColumn::text(QStringLiteral("单价"), QStringLiteral("单价"), 8).as(GridColumn::Kind::Money).label(QStringLiteral("合计")),

@@ -207,15 +207,9 @@ TFormJjgzllr::TFormJjgzllr(QWidget *parent) : QWidget(parent)
 
 void TFormJjgzllr::reloadLists()
 {
-    employee->setQuery(TDataModule1::ADOConnection1,
-                       QStringLiteral("select bh, xm, cjdm, xb, sr, gzsj from zgqk where zt is null or zt <> '离职' order by cjdm, bh"),
-                       {QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("车间代码"), QStringLiteral("性别"),
-                        QStringLiteral("出生日期"), QStringLiteral("聘用时间")},
-                       0, 0);
-    workshop->setQuery(TDataModule1::ADOConnection1, QStringLiteral("select dm, mc, fzr, bz from chejian"),
-                       {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("负责人"), QStringLiteral("备注")}, 0, 0);
-    plan->setQuery(TDataModule1::ADOConnection1, QStringLiteral("select id, pmdm, amount from workplan where finished = false"),
-                   {QStringLiteral("计划ID"), QStringLiteral("生产产品代码"), QStringLiteral("生产数量")}, 0, 0);
+    employee->setSource(Lookups::currentEmployees(), {}, 0, 0);
+    workshop->setSource(Lookups::workshops(), {}, 0, 0);
+    plan->setSource(Lookups::openPlanLines(), {QStringLiteral("计划ID"), QStringLiteral("生产产品代码"), QStringLiteral("生产数量")}, 0, 0);
 }
 
 void TFormJjgzllr::employeeLeft()
@@ -257,15 +251,8 @@ void TFormJjgzllr::workshopLeft()
 void TFormJjgzllr::loadProcesses(const QString &productCode)
 {
     const QString keep = process->key();
-    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
-    q.prepare(QStringLiteral("select gxdm, gxmc, dj / 10000.0 from pmgx where pmdm = ?"));
-    q.addBindValue(productCode);
-    QList<QStringList> rows;
-    if (q.exec())
-        while (q.next())
-            rows << QStringList{q.value(0).toString(), q.value(1).toString(), plainNumber(q.value(2).toDouble())};
     process->blockSignals(true);
-    process->setRows(rows, {QStringLiteral("工序代码"), QStringLiteral("工序名称"), QStringLiteral("单价")}, 0, 0);
+    process->setSource(Lookups::processesOf(productCode), {}, 0, 0);
     process->setText(keep);
     process->blockSignals(false);
     processChosen();
@@ -280,18 +267,8 @@ void TFormJjgzllr::planLeft()
     line.Pmdm = productCode;
     line.GetJhxx();
     // The product list: the lines of this plan.
-    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
-    q.prepare(QStringLiteral("select id, pmdm, amount, memo, finished, makedate from workplan where id = ?"));
-    q.addBindValue(planId);
-    QList<QStringList> rows;
-    if (q.exec())
-        while (q.next())
-            rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                                q.value(4).toString(), q.value(5).toString()};
     product->blockSignals(true);
-    product->setRows(rows, {QStringLiteral("计划ID"), QStringLiteral("品名代码"), QStringLiteral("计划数量"), QStringLiteral("备注"),
-                            QStringLiteral("完成"), QStringLiteral("制订日期")},
-                     1, 1);
+    product->setSource(Lookups::linesOfPlan(planId), {}, 1, 1);
     product->setKey(line.Pmdm);
     product->blockSignals(false);
     TChanPin p;

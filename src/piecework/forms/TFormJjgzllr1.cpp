@@ -171,11 +171,8 @@ TFormJjgzllr1::TFormJjgzllr1(QWidget *parent) : QWidget(parent)
     l->addWidget(help);
     l->addWidget(status);
 
-    plan->setQuery(TDataModule1::ADOConnection1,
-                   QStringLiteral("select id, pmdm, amount from workplan where finished = false order by id, pmdm"),
-                   {QStringLiteral("计划代码"), QStringLiteral("生产产品代码"), QStringLiteral("生产数量")}, 0, 0);
-    workshop->setQuery(TDataModule1::ADOConnection1, QStringLiteral("select dm, mc, fzr, bz from chejian"),
-                       {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("负责人"), QStringLiteral("备注")}, 0, 1);
+    plan->setSource(Lookups::openPlanLines(), {}, 0, 0);
+    workshop->setSource(Lookups::workshops(), {}, 0, 1);
     connect(plan, &LookupEdit::keyChanged, this, &TFormJjgzllr1::planLeft);
     connect(process, &LookupEdit::keyChanged, this, &TFormJjgzllr1::processChanged);
     // Only what was checked is saved: any change to the header, the page
@@ -216,15 +213,8 @@ void TFormJjgzllr1::planLeft()
         return;
     }
     productName->setText(p.Mc);
-    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
-    q.prepare(QStringLiteral("select gxdm, gxmc, dj / 10000.0 from pmgx where pmdm = ? order by gxdm"));
-    q.addBindValue(line.Pmdm);
-    QList<QStringList> list;
-    if (q.exec())
-        while (q.next())
-            list << QStringList{q.value(0).toString(), q.value(1).toString(), plainNumber(q.value(2).toDouble())};
     const QSignalBlocker b(process);
-    process->setRows(list, {QStringLiteral("工序代码"), QStringLiteral("工序名称"), QStringLiteral("单价")}, 0, 0);
+    process->setSource(Lookups::processesOf(line.Pmdm), {}, 0, 0);
     process->setKey(QString());
     processName->clear();
     price->clear();

@@ -22,7 +22,7 @@ TFormJjgzlrsh::TFormJjgzlrsh(QWidget *parent)
     overruns.setQuery(QStringLiteral("select workplanid, pmdm, gxdm, gxmc, jhsl, lrsl from errorworkplan order by workplanid, pmdm, gxdm"));
     left = new GridPane(&overruns,
                         {GridColumn::text(QStringLiteral("workplanid"), QStringLiteral("计划代码"), 10),
-                         GridColumn::text(QStringLiteral("pmdm"), QStringLiteral("品名"), 12).lookup(QStringLiteral("select dm, mc from pinming")),
+                         GridColumn::text(QStringLiteral("pmdm"), QStringLiteral("品名"), 12).lookup(Lookups::productNames()),
                          GridColumn::text(QStringLiteral("gxdm"), QStringLiteral("工序代码"), 8),
                          GridColumn::text(QStringLiteral("gxmc"), QStringLiteral("工序"), 10),
                          GridColumn::text(QStringLiteral("jhsl"), QStringLiteral("计划数量"), 8).as(GridColumn::Kind::Number),
@@ -42,7 +42,7 @@ TFormJjgzlrsh::TFormJjgzlrsh(QWidget *parent)
                           GridColumn::text(QStringLiteral("姓名"), QStringLiteral("姓名"), 8),
                           GridColumn::text(QStringLiteral("加工日期"), QStringLiteral("加工日期"), 10).as(GridColumn::Kind::Date),
                           GridColumn::text(QStringLiteral("车间代码"), QStringLiteral("车间代码"), 10)
-                              .lookup(QStringLiteral("select dm, mc from chejian")),
+                              .lookup(Lookups::workshopNames()),
                           GridColumn::text(QStringLiteral("数量"), QStringLiteral("数量"), 8).as(GridColumn::Kind::Number),
                           GridColumn::text(QStringLiteral("单价"), QStringLiteral("单价"), 8).as(GridColumn::Kind::Money),
                           GridColumn::text(QStringLiteral("金额"), QStringLiteral("金额"), 10).as(GridColumn::Kind::Money),

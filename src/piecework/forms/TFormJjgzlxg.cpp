@@ -38,10 +38,10 @@ TFormJjgzlxg::TFormJjgzlxg(QWidget *parent) : QWidget(parent), ds(TDataModule1::
                         {GridColumn::text(QStringLiteral("职工编号"), QStringLiteral("职工编号"), 8),
                          GridColumn::text(QStringLiteral("姓名"), QStringLiteral("姓名"), 8),
                          GridColumn::text(QStringLiteral("车间代码"), QStringLiteral("车间名称"), 10)
-                             .lookup(QStringLiteral("select dm, mc from chejian")),
+                             .lookup(Lookups::workshopNames()),
                          GridColumn::text(QStringLiteral("生产计划代码"), QStringLiteral("生产计划代码"), 10),
                          GridColumn::text(QStringLiteral("品名代码"), QStringLiteral("产品名称"), 12)
-                             .lookup(QStringLiteral("select dm, mc from pinming")),
+                             .lookup(Lookups::productNames()),
                          GridColumn::text(QStringLiteral("品名代码"), QStringLiteral("品名代码"), 8),
                          GridColumn::text(QStringLiteral("工序代码"), QStringLiteral("工序代码"), 8),
                          processName,

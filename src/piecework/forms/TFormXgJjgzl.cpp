@@ -94,15 +94,10 @@ TFormXgJjgzl::TFormXgJjgzl(int xh, QWidget *parent) : QDialog(parent), m_xh(xh)
     l->addLayout(buttons);
     l->addWidget(status);
 
-    employee->setQuery(TDataModule1::ADOConnection1, QStringLiteral("select bh, xm, xb, cjdm from zgqk order by bh"),
-                       {QStringLiteral("职工编号"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("车间代码")}, 0, 0);
-    workshop->setQuery(TDataModule1::ADOConnection1, QStringLiteral("select dm, mc, fzr, bz from chejian"),
-                       {QStringLiteral("车间代码"), QStringLiteral("车间名称"), QStringLiteral("负责人"), QStringLiteral("备注")}, 0, 0);
-    plan->setQuery(TDataModule1::ADOConnection1,
-                   QStringLiteral("select id, pmdm, amount, finished, makedate from workplan where finished = false order by id, pmdm"),
-                   {QStringLiteral("计划代码"), QStringLiteral("品名代码"), QStringLiteral("计划生产数量"), QStringLiteral("是否完成"),
-                    QStringLiteral("制定日期")},
-                   0, 0);
+    employee->setSource(Lookups::allEmployees(), {}, 0, 0);
+    workshop->setSource(Lookups::workshops(),
+                        {QStringLiteral("车间代码"), QStringLiteral("车间名称"), QStringLiteral("负责人"), QStringLiteral("备注")}, 0, 0);
+    plan->setSource(Lookups::openPlanLineDetails(), {}, 0, 0);
     connect(employee->lineEdit(), &QLineEdit::editingFinished, this, &TFormXgJjgzl::employeeLeft);
     connect(employee, &LookupEdit::keyChanged, this, &TFormXgJjgzl::employeeLeft);
     connect(workshop, &LookupEdit::keyChanged, this, &TFormXgJjgzl::workshopChanged);
@@ -177,16 +172,10 @@ void TFormXgJjgzl::workshopChanged()
 
 void TFormXgJjgzl::loadProcesses(const QString &productCode)
 {
-    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
-    q.prepare(QStringLiteral("select gxdm, gxmc, dj from pmgx where pmdm = ? order by gxdm"));
-    q.addBindValue(productCode);
-    QList<QStringList> rows;
-    if (q.exec())
-        while (q.next())
-            rows << QStringList{q.value(0).toString(), q.value(1).toString(), Money::fromDb(q.value(2)).toString(3)};
     const QSignalBlocker b(process);
     const QString keep = process->text();
-    process->setRows(rows, {QStringLiteral("工序代码"), QStringLiteral("工序名称"), QStringLiteral("参考单价")}, 0, 0);
+    process->setSource(Lookups::processesOf(productCode),
+                       {QStringLiteral("工序代码"), QStringLiteral("工序名称"), QStringLiteral("参考单价")}, 0, 0);
     process->setText(keep);
 }
 

@@ -49,7 +49,7 @@ TFormCpgxsz::TFormCpgxsz(QWidget *parent)
 
     right = new GridPane(&processes,
                          {GridColumn::text(QStringLiteral("gxdm"), QStringLiteral("工序代码"), 10)
-                              .keyLookup(QStringLiteral("select id, name, ckdj / 10000.0 from workproc"),
+                              .keyLookup(Lookups::commonProcessesWithPrice(),
                                          {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("参考单价")}),
                           GridColumn::text(QStringLiteral("gxmc"), QStringLiteral("工序名称"), 18),
                           GridColumn::text(QStringLiteral("dj"), QStringLiteral("标准工价(元)"), 12).as(GridColumn::Kind::Money)},

@@ -87,8 +87,7 @@ TFormGjcs::TFormGjcs(QWidget *parent)
     l->addWidget(recordPane, 2);
     l->addWidget(status);
 
-    product->setQuery(TDataModule1::ADOConnection1, QStringLiteral("select dm, mc, jldw, bz from pinming order by dm"),
-                      {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("计量单位"), QStringLiteral("备注")}, 0, 0);
+    product->setSource(Lookups::products(), {}, 0, 0);
     connect(product, &LookupEdit::keyChanged, this, &TFormGjcs::productChosen);
     connect(plan, &LookupEdit::keyChanged, this, &TFormGjcs::planChosen);
     loadPlans();
@@ -97,18 +96,8 @@ TFormGjcs::TFormGjcs(QWidget *parent)
 
 void TFormGjcs::loadPlans()
 {
-    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
-    const QString productCode = product->key();
-    q.prepare(QStringLiteral("select w.id, w.pmdm, p.mc, w.amount from workplan w join pinming p on w.pmdm = p.dm")
-              + (productCode.isEmpty() ? QString() : QStringLiteral(" where w.pmdm = ?")) + QStringLiteral(" order by w.id"));
-    if (!productCode.isEmpty())
-        q.addBindValue(productCode);
-    QList<QStringList> rows;
-    if (q.exec())
-        while (q.next())
-            rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
     const QSignalBlocker b(plan);
-    plan->setRows(rows, {QStringLiteral("计划代码"), QStringLiteral("产品代码"), QStringLiteral("产品名称"), QStringLiteral("计划生产数量")}, 0, 0);
+    plan->setSource(Lookups::planLinesWithProduct(product->key()), {}, 0, 0);
 }
 
 void TFormGjcs::productChosen()

@@ -47,7 +47,7 @@ TFormMakePlan1::TFormMakePlan1(QWidget *parent) : QWidget(parent)
     detail->open();
     pane = new GridPane(detail.get(),
                         {GridColumn::text(QStringLiteral("产品编码"), QStringLiteral("产品编码"), 14)
-                             .keyLookup(QStringLiteral("select dm, mc, jldw, bz from pinming"),
+                             .keyLookup(Lookups::products(),
                                         {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("计量单位"), QStringLiteral("备注")}),
                          GridColumn::text(QStringLiteral("计划数量"), QStringLiteral("计划数量"), 10).as(GridColumn::Kind::Number),
                          GridColumn::text(QStringLiteral("备注"), QStringLiteral("备注"), 30)},

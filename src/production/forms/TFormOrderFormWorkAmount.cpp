@@ -78,9 +78,8 @@ TFormOrderFormWorkAmount::TFormOrderFormWorkAmount(QWidget *parent) : QWidget(pa
     l->addWidget(sheet, 1);
     l->addWidget(status);
 
-    plan->setQuery(TDataModule1::ADOConnection1,
-                   QStringLiteral("select w.id, w.pmdm, p.mc, w.amount from workplan w join pinming p on w.pmdm = p.dm order by w.id, w.pmdm"),
-                   {QStringLiteral("生产计划代码"), QStringLiteral("品名代码"), QStringLiteral("品名"), QStringLiteral("计划生产数量")}, 0, 0);
+    plan->setSource(Lookups::planLinesWithProduct(),
+                    {QStringLiteral("生产计划代码"), QStringLiteral("品名代码"), QStringLiteral("品名"), QStringLiteral("计划生产数量")}, 0, 0);
     connect(plan, &LookupEdit::keyChanged, this, &TFormOrderFormWorkAmount::planChosen);
     resize(960, 600);
 }

@@ -30,16 +30,12 @@ TFormQueryWorkPlan::TFormQueryWorkPlan(QWidget *parent)
     setWindowTitle(QStringLiteral("生产计划查询"));
     plan = new LookupEdit(this);
     plan->setObjectName(QStringLiteral("LookupPlan"));
-    plan->setQuery(TDataModule1::ADOConnection1, QStringLiteral("select id, \"日期\", \"部门\" from v_plan"),
-                   {QStringLiteral("计划编号"), QStringLiteral("日期"), QStringLiteral("部门")}, 0, 0);
+    plan->setSource(Lookups::plans(), {}, 0, 0);
     product = new LookupEdit(this);
     product->setObjectName(QStringLiteral("LookupProduct"));
     plan->setAcceptFreeText(true);
     product->setAcceptFreeText(true);
-    product->setQuery(TDataModule1::ADOConnection1, QStringLiteral("select dm, mc, jldw, dj / 10000.0, bz from pinming"),
-                      {QStringLiteral("品名代码"), QStringLiteral("品名"), QStringLiteral("计量单位"), QStringLiteral("单价"),
-                       QStringLiteral("备注")},
-                      0, 0);
+    product->setSource(Lookups::productsWithPrice(), {}, 0, 0);
     useDates = new QCheckBox(QStringLiteral("日期"), this);
     useDates->setObjectName(QStringLiteral("CheckDate"));
     from = new QDateEdit(QDate::currentDate(), this);
@@ -90,7 +86,7 @@ TFormQueryWorkPlan::TFormQueryWorkPlan(QWidget *parent)
     lineGrid->setDataSet(&lines,
                          {GridColumn::text(QStringLiteral("id"), QStringLiteral("计划编号"), 12),
                           GridColumn::text(QStringLiteral("pmdm"), QStringLiteral("品名代码"), 10),
-                          GridColumn::text(QStringLiteral("pmdm"), QStringLiteral("品名"), 14).lookup(QStringLiteral("select dm, mc from pinming")),
+                          GridColumn::text(QStringLiteral("pmdm"), QStringLiteral("品名"), 14).lookup(Lookups::productNames()),
                           GridColumn::text(QStringLiteral("amount"), QStringLiteral("计划数量"), 10).as(GridColumn::Kind::Number),
                           GridColumn::text(QStringLiteral("memo"), QStringLiteral("备注"), 16),
                           GridColumn::text(QStringLiteral("finished"), QStringLiteral("完成"), 5).as(GridColumn::Kind::Bool),

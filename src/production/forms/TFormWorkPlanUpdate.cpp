@@ -24,7 +24,7 @@ TFormWorkPlanUpdate::TFormWorkPlanUpdate(QWidget *parent)
     lines.setMaster(&plans, QStringLiteral("id"), QStringLiteral("id"));
     lines.open();
 
-    const QString workshops = QStringLiteral("select dm, mc, fzr, bz from chejian");
+    const LookupSource workshops = Lookups::workshops();
     left = new GridPane(&plans,
                         {GridColumn::text(QStringLiteral("id"), QStringLiteral("编号"), 12),
                          GridColumn::text(QStringLiteral("rq"), QStringLiteral("日期"), 9),
@@ -38,7 +38,7 @@ TFormWorkPlanUpdate::TFormWorkPlanUpdate(QWidget *parent)
     left->grid->gridModel()->setSortMark(1, Qt::DescendingOrder);
     left->grid->setRowColour([this](int row) { return planRed(row) ? QColor(Qt::red) : QColor(); });
 
-    const QString products = QStringLiteral("select dm, mc, jldw, bz from pinming");
+    const LookupSource products = Lookups::products();
     right = new GridPane(&lines,
                          {GridColumn::text(QStringLiteral("pmdm"), QStringLiteral("品名代码"), 10)
                               .keyLookup(products, {QStringLiteral("品名代码"), QStringLiteral("品名"), QStringLiteral("计量单位"), QStringLiteral("备注")}),

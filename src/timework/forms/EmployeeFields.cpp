@@ -17,14 +17,7 @@ EmployeeFields::EmployeeFields(QWidget *owner, QGridLayout *grid, int row) : QOb
     employee = new LookupEdit(owner);
     employee->setObjectName(QStringLiteral("EditBh"));
     employee->setAcceptFreeText(true);
-    employee->setQuery(TDataModule1::ADOConnection1,
-                       QStringLiteral("select bh, xm, xb, sr, sfzh, jtzz, gddh, yddh, yb, gzsj, mz, zt, bz from zgqk "
-                                      "where zt is null or zt <> '离职' order by cjdm, bh"),
-                       {QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("出生日期"),
-                        QStringLiteral("身份证"), QStringLiteral("家庭住址"), QStringLiteral("电话"), QStringLiteral("移动电话"),
-                        QStringLiteral("邮政编码"), QStringLiteral("入厂日期"), QStringLiteral("民族"), QStringLiteral("状态"),
-                        QStringLiteral("备注")},
-                       0, 0);
+    employee->setSource(Lookups::currentEmployeeCards(), {}, 0, 0);
     auto readOnly = [owner](const char *name) {
         auto *e = new QLineEdit(owner);
         e->setObjectName(QLatin1String(name));
@@ -39,8 +32,7 @@ EmployeeFields::EmployeeFields(QWidget *owner, QGridLayout *grid, int row) : QOb
     workshop = new LookupEdit(owner);
     workshop->setObjectName(QStringLiteral("EditCjdm"));
     workshop->setAcceptFreeText(true);
-    workshop->setQuery(TDataModule1::ADOConnection1, QStringLiteral("select dm, mc, fzr, bz from chejian"),
-                       {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("负责人"), QStringLiteral("备注")}, 0, 0);
+    workshop->setSource(Lookups::workshops(), {}, 0, 0);
     workshopName = readOnly("EditCjmc");
     auto add = [grid, owner](int r, int c, const QString &label, QWidget *w) {
         auto *l = new QLabel(label, owner);

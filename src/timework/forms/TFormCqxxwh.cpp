@@ -46,7 +46,7 @@ TFormCqxxwh::TFormCqxxwh(QWidget *parent) : QWidget(parent), ds(TDataModule1::AD
     name.compute = [this](int row) { return m_names.value(ds.value(row, QStringLiteral("zgbh")).toString()); };
     pane = new GridPane(&ds,
                         {GridColumn::text(QStringLiteral("zgbh"), QStringLiteral("职工编号"), 8)
-                             .keyLookup(QStringLiteral("select bh, xm, cjdm, zt from zgqk order by bh"),
+                             .keyLookup(Lookups::employeeNames(),
                                         {QStringLiteral("职工编号"), QStringLiteral("姓名"), QStringLiteral("车间代码"),
                                          QStringLiteral("状态")}),
                          name.noSort(),

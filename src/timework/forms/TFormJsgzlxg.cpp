@@ -24,7 +24,7 @@ TFormJsgzlxg::TFormJsgzlxg(bool todayOnly, QWidget *parent) : QDialog(parent), d
     pane = new GridPane(&ds,
                         {GridColumn::text(QStringLiteral("职工编号"), QStringLiteral("职工编号"), 8).ro(),
                          GridColumn::text(QStringLiteral("姓名"), QStringLiteral("姓名"), 8).ro(),
-                         GridColumn::text(QStringLiteral("车间代码"), QStringLiteral("车间"), 10).lookup(QStringLiteral("select dm, mc from chejian")),
+                         GridColumn::text(QStringLiteral("车间代码"), QStringLiteral("车间"), 10).lookup(Lookups::workshopNames()),
                          GridColumn::text(QStringLiteral("工作小时数"), QStringLiteral("工作小时数"), 8).as(GridColumn::Kind::Number),
                          GridColumn::text(QStringLiteral("小时工资"), QStringLiteral("小时工资"), 8).as(GridColumn::Kind::Money),
                          GridColumn::text(QStringLiteral("有效标志"), QStringLiteral("有效标志"), 6).as(GridColumn::Kind::Bool).ro(),

@@ -22,7 +22,7 @@ TFormKkjbxg::TFormKkjbxg(QWidget *parent) : QWidget(parent), ds(TDataModule1::AD
     pane = new GridPane(&ds,
                         {GridColumn::text(QStringLiteral("职工编号"), QStringLiteral("职工编号"), 8).ro(),
                          GridColumn::text(QStringLiteral("姓名"), QStringLiteral("姓名"), 8).ro(),
-                         GridColumn::text(QStringLiteral("车间代码"), QStringLiteral("车间代码"), 10).lookup(QStringLiteral("select dm, mc from chejian")),
+                         GridColumn::text(QStringLiteral("车间代码"), QStringLiteral("车间代码"), 10).lookup(Lookups::workshopNames()),
                          GridColumn::text(QStringLiteral("金额"), QStringLiteral("金额"), 10).as(GridColumn::Kind::Money),
                          GridColumn::text(QStringLiteral("有效标志"), QStringLiteral("有效标志"), 6).as(GridColumn::Kind::Bool).ro(),
                          GridColumn::text(QStringLiteral("备注"), QStringLiteral("备注"), 20),
