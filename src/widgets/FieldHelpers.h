@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/Money.h"
+
 #include <QLineEdit>
 #include <QString>
 
@@ -24,5 +26,10 @@ inline QString plainNumber(double v)
         s.chop(1);
     return s;
 }
+
+// Money on screen, one format everywhere: a piece price (in yuan) with at least
+// two decimals and up to four, an amount with two.
+inline QString priceText(double yuan) { return Money::fromYuan(yuan).toPriceText(); }
+inline QString amountText(double yuan) { return Money::fromYuan(yuan).toString(2); }
 
 } // namespace FieldHelpers

@@ -195,7 +195,7 @@ void tst_pieceforms::entryEndToEnd()
     QCOMPARE(w.unit->text(), QStringLiteral("件"));
     QCOMPARE(w.processName->text(), QStringLiteral("缝制"));
     QCOMPARE(w.price->text(), QStringLiteral("0.25"));
-    QCOMPARE(w.amount->text(), QStringLiteral("10"));
+    QCOMPARE(w.amount->text(), QStringLiteral("10.00"));
     QCOMPARE(w.planned->text(), QStringLiteral("100"));
     w.BtnSaveClick();
     QCOMPARE(w.status1->text(), QStringLiteral("保存成功!"));

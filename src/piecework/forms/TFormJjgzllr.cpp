@@ -310,7 +310,7 @@ void TFormJjgzllr::processChosen()
         return;
     }
     processName->setText(g.gxmc);
-    price->setText(g.gxmc.isEmpty() ? QString() : plainNumber(g.dj));
+    price->setText(g.gxmc.isEmpty() ? QString() : FieldHelpers::priceText(g.dj));
     target->setText(plainNumber(g.mrbzgzl));
     recomputeAmount();
     ShowPlanProgress();
@@ -322,7 +322,7 @@ void TFormJjgzllr::recomputeAmount()
     const double sl = quantity->text().toDouble(&q);
     const double dj = price->text().toDouble(&p);
     if (q && p)
-        amount->setText(plainNumber(sl * dj));
+        amount->setText(FieldHelpers::amountText(sl * dj));
 }
 
 void TFormJjgzllr::ShowPlanProgress()

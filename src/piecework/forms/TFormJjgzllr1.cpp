@@ -232,7 +232,7 @@ void TFormJjgzllr1::processChanged()
         return;
     }
     processName->setText(g.gxmc);
-    price->setText(g.gxmc.isEmpty() ? QString() : plainNumber(g.dj));
+    price->setText(g.gxmc.isEmpty() ? QString() : FieldHelpers::priceText(g.dj));
     refreshRecorded();
 }
 
