@@ -2,6 +2,7 @@
 
 #include "DataModule1.h"
 #include "Money.h"
+#include "Prompt.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -150,6 +151,32 @@ LookupSource ethnicGroups()
     return source("ethnicGroups", QStringLiteral("select id, name from mz"), {QStringLiteral("代码"), QStringLiteral("名称")});
 }
 
+LookupSource posts()
+{
+    return source("posts", QStringLiteral("select id, name from gwgz"), {QStringLiteral("代码"), QStringLiteral("名称")});
+}
+
+LookupSource banks()
+{
+    return source("banks", QStringLiteral("select id, name from bank"), {QStringLiteral("代码"), QStringLiteral("名称")});
+}
+
+LookupSource nativePlaces()
+{
+    return source("nativePlaces", QStringLiteral("select id, name from jg"), {QStringLiteral("代码"), QStringLiteral("名称")});
+}
+
+LookupSource departments()
+{
+    return source("departments", QStringLiteral("select bm, mc from bumen"), {QStringLiteral("编号"), QStringLiteral("名称")});
+}
+
+LookupSource processNames()
+{
+    return source("processNames", QStringLiteral("select gxdm, gxmc from pmgx order by rowid"),
+                  {QStringLiteral("工序代码"), QStringLiteral("工序名称")});
+}
+
 DbResult read(const LookupSource &s, QList<QStringList> *rows)
 {
     rows->clear();
@@ -180,6 +207,14 @@ DbResult read(const LookupSource &s, QList<QStringList> *rows)
 QString failureText(const LookupSource &, const DbResult &result)
 {
     return QStringLiteral("无法读取下拉列表的内容：") + result.message();
+}
+
+QList<QStringList> readOrReport(const LookupSource &source)
+{
+    QList<QStringList> rows;
+    if (const DbResult r = read(source, &rows); !r)
+        Ui::prompt().message(failureText(source, r), QString(), Prompt::Icon::Error);
+    return rows;
 }
 
 } // namespace Lookups

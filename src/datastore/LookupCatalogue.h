@@ -54,13 +54,22 @@ LookupSource processesOf(const QString &productCode);
 // Common processes: 工序代码, 工序名称 (and 参考单价 in the priced one).
 LookupSource commonProcesses();
 LookupSource commonProcessesWithPrice();
-// Ethnic groups: code and name.
+// The code tables: code and name, in table order.
 LookupSource ethnicGroups();
+LookupSource posts();
+LookupSource banks();
+LookupSource nativePlaces();
+// Departments of the operators: number and name.
+LookupSource departments();
+// Every product process code with its name, in entry order (a code may repeat under several products).
+LookupSource processNames();
 
 // The rows of a list, every value as text (money columns formatted). The
 // failure when the statement fails; rows is then empty.
 DbResult read(const LookupSource &source, QList<QStringList> *rows);
 // The message for a list that could not be read.
 QString failureText(const LookupSource &source, const DbResult &result);
+// The rows, a failure reported through the UI seam (the list is then empty).
+QList<QStringList> readOrReport(const LookupSource &source);
 
 } // namespace Lookups

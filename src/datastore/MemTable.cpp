@@ -32,6 +32,69 @@ MemTable::MemTable(const QList<MemField> &fields)
 
 MemTable::~MemTable() { Engine::closeConnection(m_connection); }
 
+namespace {
+QString quotedField(QString name)
+{
+    name.replace(u'"', QLatin1String("\"\""));
+    return u'"' + name + u'"';
+}
+} // namespace
+
+QList<MemTable::Row> MemTable::rows(const QStringList &fields) const
+{
+    QStringList cols;
+    for (const QString &f : fields)
+        cols << quotedField(f);
+    QList<Row> out;
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("select rowid%1%2 from mem order by rowid")
+                    .arg(cols.isEmpty() ? QString() : QStringLiteral(", "), cols.join(QStringLiteral(", ")))))
+        return out;
+    while (q.next()) {
+        Row r;
+        r.id = q.value(0).toLongLong();
+        for (int i = 0; i < fields.size(); ++i)
+            r.values << q.value(i + 1);
+        out << r;
+    }
+    return out;
+}
+
+bool MemTable::append(const QVariantList &values)
+{
+    QStringList cols, marks;
+    for (const MemField &f : m_fields) {
+        cols << quotedField(f.name);
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery q(database());
+    if (!q.prepare(QStringLiteral("insert into mem(%1) values (%2)").arg(cols.join(u','), marks.join(u','))))
+        return false;
+    for (int i = 0; i < m_fields.size(); ++i)
+        q.bindValue(i, values.value(i));
+    return q.exec();
+}
+
+bool MemTable::setValue(qint64 id, const QString &field, const QVariant &value)
+{
+    QSqlQuery q(database());
+    if (!q.prepare(QStringLiteral("update mem set %1 = ? where rowid = ?").arg(quotedField(field))))
+        return false;
+    q.addBindValue(value);
+    q.addBindValue(id);
+    return q.exec();
+}
+
+bool MemTable::remove(qint64 id)
+{
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("delete from mem where rowid = ?"));
+    q.addBindValue(id);
+    return q.exec();
+}
+
+bool MemTable::clear() { return QSqlQuery(database()).exec(QStringLiteral("delete from mem")); }
+
 QSqlDatabase MemTable::database() const { return QSqlDatabase::database(m_connection, false); }
 
 std::unique_ptr<MemTable> MakeMemTable(const QList<MemField> &fields)

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 
 #include <memory>
 
@@ -31,6 +32,18 @@ public:
     QString tableName() const { return QStringLiteral("mem"); }
     const QList<MemField> &fields() const { return m_fields; }
     bool isValid() const { return m_valid; }
+
+    // The rows with their identities, the given fields in order.
+    struct Row
+    {
+        qint64 id = 0;
+        QVariantList values;
+    };
+    QList<Row> rows(const QStringList &fields) const;
+    bool append(const QVariantList &values);       // every field, in order
+    bool setValue(qint64 id, const QString &field, const QVariant &value);
+    bool remove(qint64 id);
+    bool clear();
 
 private:
     QString m_connection;

@@ -29,3 +29,11 @@ QByteArray TCompany::picture()
         return {};
     return q.value(0).toByteArray();
 }
+
+bool TCompany::clearRows()
+{
+    QString res;
+    SqlStatement q(TDataModule1::ADOConnection1);
+    ExecSql(QStringLiteral("delete from company"), res, q);
+    return res == Success;
+}

@@ -19,4 +19,7 @@ public:
     void GetInf();
     // The picture bytes of the first company row (empty without one).
     static QByteArray picture();
+    // Removes every company row, so that the company screen starts again from
+    // one new row; the failure, reported through the UI seam, otherwise.
+    static bool clearRows();
 };

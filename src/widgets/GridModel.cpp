@@ -6,8 +6,6 @@
 #include "datastore/SqlDate.h"
 
 #include <QBrush>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 GridModel::GridModel(DataSet *dataSet, QList<GridColumn> columns, QObject *parent)
     : QAbstractTableModel(parent), m_ds(dataSet), m_columns(std::move(columns))

@@ -11,8 +11,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSortFilterProxyModel>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>

@@ -1,5 +1,7 @@
 #include "TFormCompany.h"
 
+#include "employees/TCompany.h"
+
 #include "datastore/DataModule1.h"
 #include "datastore/Prompt.h"
 #include "widgets/PictureHelpers.h"
@@ -11,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 TFormCompany::TFormCompany(QWidget *parent) : QDialog(parent), ds(TDataModule1::ADOConnection1)
@@ -69,11 +70,8 @@ TFormCompany::TFormCompany(QWidget *parent) : QDialog(parent), ds(TDataModule1::
     if (ds.recordCount() == 1) {
         ds.edit();
     } else {
-        if (ds.recordCount() > 1) {
-            QSqlQuery(QSqlDatabase::database(TDataModule1::ADOConnection1, false))
-                .exec(QStringLiteral("delete from company"));
+        if (ds.recordCount() > 1 && TCompany::clearRows())
             ds.refresh();
-        }
         ds.insert();
     }
     loadFields();

@@ -1,5 +1,7 @@
 #include "TFormZgxxxg.h"
 
+#include "datastore/LookupCatalogue.h"
+
 #include "datastore/AppContext.h"
 #include "datastore/DataModule1.h"
 #include "datastore/DataSet.h"
@@ -20,7 +22,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,7 +38,7 @@ struct FieldDef
     const char16_t *caption;
     Input input;
     int width;
-    const char16_t *codeSql = nullptr;
+    LookupSource (*codes)() = nullptr;
     int fromYear = 1900;
 };
 
@@ -45,7 +46,7 @@ const FieldDef Fields[] = {
     {u"职工编号", u"职工编号 ", Input::Text, 15},
     {u"姓名", u"姓名", Input::Text, 8},
     {u"性别", u"性别", Input::Combo, 2},
-    {u"车间代码", u"车间", Input::CodeList, 3, u"select dm,mc from chejian"},
+    {u"车间代码", u"车间", Input::CodeList, 3, &Lookups::workshopNames},
     {u"出生日期", u"出生日期", Input::Date, 0, nullptr, 1950},
     {u"身份证号", u"身份证号", Input::Text, 18},
     {u"电话", u"电话", Input::Text, 20},
@@ -55,11 +56,11 @@ const FieldDef Fields[] = {
     {u"聘用时间", u"聘用时间", Input::Date, 0, nullptr, 1980},
     {u"状态", u"状态", Input::Combo, 6},
     {u"社会保险号码", u"社会保险号码", Input::Text, 30},
-    {u"岗位工种代码", u"岗位工种", Input::CodeList, 3, u"select * from gwgz"},
+    {u"岗位工种代码", u"岗位工种", Input::CodeList, 3, &Lookups::posts},
     {u"信用卡号", u"信用卡号", Input::Text, 30},
-    {u"银行代码", u"开户银行", Input::CodeList, 3, u"select * from bank"},
-    {u"民族代码", u"民族", Input::CodeCombo, 3, u"select * from mz"},
-    {u"籍贯代码", u"籍贯", Input::CodeList, 3, u"select * from jg"},
+    {u"银行代码", u"开户银行", Input::CodeList, 3, &Lookups::banks},
+    {u"民族代码", u"民族", Input::CodeCombo, 3, &Lookups::ethnicGroups},
+    {u"籍贯代码", u"籍贯", Input::CodeList, 3, &Lookups::nativePlaces},
 };
 
 // The date pickers show nothing for an empty date.
@@ -96,10 +97,8 @@ TFormZgxxxg::TFormZgxxxg(DataSet *list, QWidget *parent) : QDialog(parent), m_ds
             else {
                 // One entry per code: the name shown, the code stored, in table order.
                 c->addItem(QString(), QVariant());
-                QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
-                if (q.exec(QString::fromUtf16(f.codeSql)))
-                    while (q.next())
-                        c->addItem(q.value(1).toString(), q.value(0).toString());
+                for (const QStringList &code : Lookups::readOrReport(f.codes()))
+                    c->addItem(code.value(1), code.value(0));
             }
             if (c->isEditable() && c->lineEdit())
                 c->lineEdit()->setMaxLength(f.width);

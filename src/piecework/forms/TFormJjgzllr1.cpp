@@ -29,7 +29,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 using FieldHelpers::plainNumber;
@@ -302,13 +301,9 @@ void TFormJjgzllr1::BtnCheckClick()
     h.recorded = recorded->text().toDouble();
     QList<CollectionSheet::Row> list;
     QList<qint64> ids;
-    {
-        QSqlQuery q(page->database());
-        q.exec(QStringLiteral("select rowid, 职工编号, 数量, 姓名 from mem order by rowid"));
-        while (q.next()) {
-            ids << q.value(0).toLongLong();
-            list << CollectionSheet::Row{q.value(1).toString(), q.value(2).toDouble(), q.value(3).toString(), QString()};
-        }
+    for (const MemTable::Row &row : page->rows({NumberField, QuantityField, NameField})) {
+        ids << row.id;
+        list << CollectionSheet::Row{row.values[0].toString(), row.values[1].toDouble(), row.values[2].toString(), QString()};
     }
     const CollectionSheet::CheckReport r = CollectionSheet::check(h, list, pageQuantity->text().toDouble(), pageCount->text().toInt());
     for (const QString &m : r.messages)
@@ -320,13 +315,8 @@ void TFormJjgzllr1::BtnCheckClick()
     case CollectionSheet::Field::None: break;
     }
     if (r.focus == CollectionSheet::Field::None && !list.isEmpty()) {
-        QSqlQuery u(page->database());
-        u.prepare(QStringLiteral("update mem set 操作人 = ? where rowid = ?"));
-        for (int i = 0; i < list.size(); ++i) {
-            u.addBindValue(list[i].result.isEmpty() ? QVariant() : QVariant(list[i].result));
-            u.addBindValue(ids[i]);
-            u.exec();
-        }
+        for (int i = 0; i < list.size(); ++i)
+            page->setValue(ids[i], ResultField, list[i].result.isEmpty() ? QVariant() : QVariant(list[i].result));
         m_ownRefresh = true;
         rows->refresh();
         m_ownRefresh = false;
@@ -352,29 +342,20 @@ void TFormJjgzllr1::BtnSaveClick()
     h.price = price->text().toDouble();
     QList<CollectionSheet::Row> list;
     QList<qint64> ids;
-    {
-        QSqlQuery q(page->database());
-        q.exec(QStringLiteral("select rowid, 职工编号, 数量, 姓名, 操作人 from mem order by rowid"));
-        while (q.next()) {
-            ids << q.value(0).toLongLong();
-            list << CollectionSheet::Row{q.value(1).toString(), q.value(2).toDouble(), q.value(3).toString(), q.value(4).toString()};
-        }
+    for (const MemTable::Row &row : page->rows({NumberField, QuantityField, NameField, ResultField})) {
+        ids << row.id;
+        list << CollectionSheet::Row{row.values[0].toString(), row.values[1].toDouble(), row.values[2].toString(),
+                                     row.values[3].toString()};
     }
     if (list.isEmpty())
         return;
     const QList<bool> stored = CollectionSheet::save(h, list, Globals().operatorName);
     // Stored rows leave the page at once, so a second save cannot store them twice.
-    QSqlQuery u(page->database());
     for (int i = 0; i < list.size(); ++i) {
-        if (stored[i]) {
-            u.prepare(QStringLiteral("delete from mem where rowid = ?"));
-            u.addBindValue(ids[i]);
-        } else {
-            u.prepare(QStringLiteral("update mem set 操作人 = ? where rowid = ?"));
-            u.addBindValue(list[i].result);
-            u.addBindValue(ids[i]);
-        }
-        u.exec();
+        if (stored[i])
+            page->remove(ids[i]);
+        else
+            page->setValue(ids[i], ResultField, list[i].result);
     }
     m_ownRefresh = true;
     rows->refresh();
@@ -396,7 +377,7 @@ void TFormJjgzllr1::BtnDeleteAllClick()
         return;
     if (rows->state() != DataSet::State::Browse)
         rows->cancel();
-    QSqlQuery(page->database()).exec(QStringLiteral("delete from mem"));
+    page->clear();
     rows->refresh();
 }
 

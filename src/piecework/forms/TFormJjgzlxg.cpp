@@ -1,5 +1,7 @@
 #include "TFormJjgzlxg.h"
 
+#include "datastore/LookupCatalogue.h"
+
 #include "PieceRecordActions.h"
 
 #include "datastore/AppContext.h"
@@ -11,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -20,11 +21,9 @@ TFormJjgzlxg::TFormJjgzlxg(QWidget *parent) : QWidget(parent), ds(TDataModule1::
     setObjectName(QStringLiteral("FormJjgzlxg"));
     setWindowTitle(QStringLiteral("计件工作量修改"));
     {
-        QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
-        if (q.exec(QStringLiteral("select gxdm, gxmc from pmgx order by rowid")))
-            while (q.next())
-                if (!m_processNames.contains(q.value(0).toString()))
-                    m_processNames.insert(q.value(0).toString(), q.value(1).toString());
+        for (const QStringList &p : Lookups::readOrReport(Lookups::processNames()))
+            if (!m_processNames.contains(p.value(0)))
+                m_processNames.insert(p.value(0), p.value(1));
     }
     ds.setTable(QStringLiteral("v_jjgzl"), {QStringLiteral("流水号")});
     ds.setReadOnly(true);

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 ProductImportScreen::ProductImportScreen(ProductImport::Kind kind, QWidget *parent) : QDialog(parent), m_kind(kind)
@@ -83,24 +82,12 @@ void ProductImportScreen::BtnImportClick()
     QList<QStringList> cells;
     if (!OpenWorkbookSheet(path, 1, &cells))
         return;
-    QSqlQuery mem(failures->database());
-    mem.exec(QStringLiteral("delete from mem"));
+    failures->clear();
     Ui::BusyCursor busy;
     const QList<ProductImport::Failure> failed = ProductImport::importRows(m_kind, cells);
     busy.release();
-    const QStringList names = [this] {
-        QStringList n;
-        for (const MemField &f : failures->fields())
-            n << u'"' + f.name + u'"';
-        return n;
-    }();
-    mem.prepare(QStringLiteral("insert into mem(%1) values (?, ?, ?, ?, ?)").arg(names.join(u',')));
-    for (const ProductImport::Failure &f : failed) {
-        for (int i = 0; i < 4; ++i)
-            mem.addBindValue(f.values.value(i));
-        mem.addBindValue(f.reason);
-        mem.exec();
-    }
+    for (const ProductImport::Failure &f : failed)
+        failures->append({f.values.value(0), f.values.value(1), f.values.value(2), f.values.value(3), f.reason});
     failureRows->refresh();
     if (failed.isEmpty())
         ui.message(QStringLiteral("导入成功!"));

@@ -1,5 +1,7 @@
 #include "TFormMakePlan1.h"
 
+#include "datastore/LookupCatalogue.h"
+
 #include "datastore/DataModule1.h"
 #include "datastore/Prompt.h"
 #include "datastore/Uglobal.h"
@@ -13,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -24,10 +25,8 @@ TFormMakePlan1::TFormMakePlan1(QWidget *parent) : QWidget(parent)
     dep = new QComboBox(this);
     dep->setObjectName(QStringLiteral("ComboDep"));
     {
-        QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
-        if (q.exec(QStringLiteral("select mc from chejian")))
-            while (q.next())
-                dep->addItem(q.value(0).toString());
+        for (const QStringList &w : Lookups::readOrReport(Lookups::workshopNames()))
+            dep->addItem(w.value(1));
     }
     date = new QDateEdit(QDate::currentDate(), this);
     date->setObjectName(QStringLiteral("DateRq"));
@@ -108,6 +107,6 @@ void TFormMakePlan1::BtnSaveClick()
     }
     Ui::prompt().message(QStringLiteral("保存成功!"));
     number->clear();
-    QSqlQuery(lines->database()).exec(QStringLiteral("delete from mem"));
+    lines->clear();
     detail->refresh();
 }

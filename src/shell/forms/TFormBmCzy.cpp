@@ -1,5 +1,7 @@
 #include "TFormBmCzy.h"
 
+#include "datastore/LookupCatalogue.h"
+
 #include "datastore/DataModule1.h"
 #include "datastore/Prompt.h"
 #include "widgets/DataGrid.h"
@@ -12,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 TFormBmCzy::TFormBmCzy(Kind k, QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), kind(k), ds(TDataModule1::ADOConnection1)
@@ -43,10 +44,8 @@ TFormBmCzy::TFormBmCzy(Kind k, QWidget *parent) : QWidget(parent, Qt::Window | Q
     department->setObjectName(QStringLiteral("ComboDep"));
     department->setVisible(ops);
     if (ops) {
-        QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
-        if (q.exec(QStringLiteral("select bm, mc from bumen")))
-            while (q.next())
-                department->addItem(q.value(1).toString(), q.value(0));
+        for (const QStringList &d : Lookups::readOrReport(Lookups::departments()))
+            department->addItem(d.value(1), d.value(0).toInt());
     }
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("编号:"), number);

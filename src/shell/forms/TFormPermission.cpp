@@ -1,5 +1,7 @@
 #include "TFormPermission.h"
 
+#include "datastore/LookupCatalogue.h"
+
 #include "datastore/DataModule1.h"
 #include "datastore/Prompt.h"
 #include "shell/OperatorAdmin.h"
@@ -11,7 +13,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -56,10 +57,8 @@ TFormPermission::TFormPermission(QWidget *parent)
     tree->setHeaderHidden(true);
     auto *root = new QTreeWidgetItem(tree, {QStringLiteral("部门")});
     {
-        QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
-        if (q.exec(QStringLiteral("select mc from bumen")))
-            while (q.next())
-                new QTreeWidgetItem(root, {q.value(0).toString()});
+        for (const QStringList &d : Lookups::readOrReport(Lookups::departments()))
+            new QTreeWidgetItem(root, {d.value(1)});
     }
     new QTreeWidgetItem(root, {QStringLiteral("其他")});
     root->setExpanded(true);

@@ -1,5 +1,7 @@
 #include "TFormCqxxwh.h"
 
+#include "datastore/LookupCatalogue.h"
+
 #include "datastore/DataModule1.h"
 #include "widgets/GridPane.h"
 
@@ -9,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace {
@@ -80,10 +81,8 @@ TFormCqxxwh::TFormCqxxwh(QWidget *parent) : QWidget(parent), ds(TDataModule1::AD
 void TFormCqxxwh::loadNames()
 {
     m_names.clear();
-    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
-    if (q.exec(QStringLiteral("select bh, xm from zgqk")))
-        while (q.next())
-            m_names.insert(q.value(0).toString(), q.value(1).toString());
+    for (const QStringList &e : Lookups::readOrReport(Lookups::employeeNames()))
+        m_names.insert(e.value(0), e.value(1));
 }
 
 void TFormCqxxwh::showCurrent(bool currentRows)
