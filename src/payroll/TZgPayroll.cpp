@@ -66,6 +66,8 @@ void TZg::xzqbzg()
 
 void TZg::qbx() { execSystem(QStringLiteral("delete from xzzgb")); }
 
+void TZg::qxzg() { execSystem(QStringLiteral("delete from xzzgb where bh = ?"), {bh}); }
+
 void TZg::xzcj()
 {
     execSystem(QStringLiteral("delete from xzzgb where cjdm = ?"), {cjdm});

@@ -23,3 +23,11 @@ void TGx::GetGxxx()
     }
     q.close();
 }
+
+QVariant TGx::commonPrice(const QString &workprocId)
+{
+    SqlStatement q(TDataModule1::ADOConnection1);
+    QString res;
+    OpenSql(QStringLiteral("select ckdj from workproc where id = ?"), res, q, {workprocId});
+    return res == Success && !q.eof() ? q.value(0) : QVariant();
+}

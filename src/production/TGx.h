@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 // One process of a product: name, piece price (yuan) and target workload.
 class TGx
@@ -14,4 +15,8 @@ public:
 
     // A miss leaves gxmc empty and dj, mrbzgzl 0; a failed statement throws DbError.
     void GetGxxx();
+    // The reference price of a common process (workproc), copied into a
+    // product process when it is picked; null when there is none. A failed
+    // statement is reported through the UI seam and gives null.
+    static QVariant commonPrice(const QString &workprocId);
 };

@@ -52,6 +52,7 @@ public:
     void xzzg();       // selects this employee (bh, xm, cjdm)
     void xzqbzg();     // selects every candidate
     void qbx();        // selects nobody
+    void qxzg();       // takes employee bh out of the selection
     void xzcj();       // selects the candidates of workshop cjdm
 
     // The piece-class wages of this employee over his valid records with a work

@@ -170,8 +170,8 @@ void SelectionPane::deselectOne()
 {
     if (!selected.isActive() || selected.recordCount() == 0 || selected.currentRow() < 0)
         return;
-    QString res;
-    ExecSql(QStringLiteral("delete from xzzgb where bh = ?"), res, DataModule1()->ADOQueryComm2,
-            {selected.fieldValue(QStringLiteral("bh"))});
+    TZg z;
+    z.bh = selected.fieldValue(QStringLiteral("bh")).toString();
+    z.qxzg();
     reopen();
 }

@@ -1,5 +1,7 @@
 #include "TFormJjgzllr.h"
 
+#include "widgets/EntryKeys.h"
+
 #include "datastore/AppContext.h"
 #include "datastore/DataModule1.h"
 #include "datastore/DataSet.h"
@@ -161,9 +163,15 @@ TFormJjgzllr::TFormJjgzllr(QWidget *parent) : QWidget(parent)
     setTabOrder(product->lineEdit(), process->lineEdit());
     setTabOrder(process->lineEdit(), quantity);
     setTabOrder(quantity, save);
-    for (QWidget *w : QList<QWidget *>{employee->lineEdit(), plan->lineEdit(), product->lineEdit(), process->lineEdit(), quantity,
-                       defective, static_cast<QWidget *>(workDate), workshop->lineEdit()})
-        w->installEventFilter(this);
+    auto *keys = new EntryKeys(this);
+    keys->watch({employee->lineEdit(), plan->lineEdit(), product->lineEdit(), process->lineEdit(), defective,
+                 static_cast<QWidget *>(workDate), workshop->lineEdit()});
+    keys->watch(quantity, save); // Enter on the quantity goes to 保存
+    keys->numbersOnly(quantity);
+    keys->numbersOnly(defective);
+    // Leaving these fields completes them.
+    defective->installEventFilter(this);
+    workshop->lineEdit()->installEventFilter(this);
 
     connect(employee->lineEdit(), &QLineEdit::editingFinished, this, &TFormJjgzllr::employeeLeft);
     connect(employee, &LookupEdit::keyChanged, this, &TFormJjgzllr::employeeLeft);
@@ -392,31 +400,6 @@ void TFormJjgzllr::BtnSaveClick()
 
 bool TFormJjgzllr::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            // An open picker takes Enter as its choice.
-            if (auto *lookup = qobject_cast<LookupEdit *>(watched->parent()); lookup && lookup->isPopupVisible())
-                return QWidget::eventFilter(watched, event);
-            if (watched == quantity)
-                save->setFocus();
-            else
-                focusNextChild();
-            return true;
-        }
-        // The quantity fields take digits, the point and backspace only.
-        if (watched == quantity || watched == defective) {
-            const int key = k->key();
-            const bool navigation = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Left
-                || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Delete;
-            const bool allowed = (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Period || key == Qt::Key_Backspace
-                || (k->modifiers() & Qt::ControlModifier);
-            if (!allowed && !navigation) {
-                QApplication::beep();
-                return true;
-            }
-        }
-    }
     if (event->type() == QEvent::FocusOut) {
         if (watched == defective && defective->text().trimmed().isEmpty())
             defective->setText(QStringLiteral("0"));

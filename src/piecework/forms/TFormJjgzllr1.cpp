@@ -1,5 +1,7 @@
 #include "TFormJjgzllr1.h"
 
+#include "widgets/EntryKeys.h"
+
 #include "TFormJjgzldrll.h"
 
 #include "datastore/AppContext.h"
@@ -186,9 +188,9 @@ TFormJjgzllr1::TFormJjgzllr1(QWidget *parent) : QWidget(parent)
     connect(workDate, &QDateTimeEdit::dateChanged, this, &TFormJjgzllr1::invalidateCheck);
     connect(pageQuantity, &QLineEdit::textChanged, this, &TFormJjgzllr1::invalidateCheck);
     connect(pageCount, &QLineEdit::textChanged, this, &TFormJjgzllr1::invalidateCheck);
-    for (QWidget *w : QList<QWidget *>{plan->lineEdit(), process->lineEdit(), workshop->lineEdit(),
-                                       static_cast<QWidget *>(workDate), pageQuantity, pageCount})
-        w->installEventFilter(this);
+    // Enter moves to the next field, except inside the grid and an open picker.
+    (new EntryKeys(this))->watch({plan->lineEdit(), process->lineEdit(), workshop->lineEdit(), static_cast<QWidget *>(workDate),
+                                  pageQuantity, pageCount});
     resize(820, 680);
 }
 
@@ -403,17 +405,3 @@ void TFormJjgzllr1::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-bool TFormJjgzllr1::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter moves to the next field, except inside the grid and an open picker.
-    if (event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            if (auto *lookup = qobject_cast<LookupEdit *>(watched->parent()); lookup && lookup->isPopupVisible())
-                return QWidget::eventFilter(watched, event);
-            focusNextChild();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}

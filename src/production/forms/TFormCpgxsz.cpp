@@ -6,6 +6,7 @@
 #include "TFormGxgjllb.h"
 
 #include "datastore/DataModule1.h"
+#include "production/TGx.h"
 #include "datastore/Prompt.h"
 #include "widgets/GridPane.h"
 
@@ -126,14 +127,8 @@ void TFormCpgxsz::processPicked(const QStringList &workproc)
         return;
     processes.setFieldValue(QStringLiteral("gxmc"), workproc.value(1));
     // The reference price is copied once; later changes of it leave this process alone.
-    SqlStatement q(TDataModule1::ADOConnection1);
-    q.setSql(QStringLiteral("select ckdj from workproc where id = ?"), {workproc.value(0)});
-    try {
-        q.open();
-        if (!q.eof())
-            processes.setFieldValue(QStringLiteral("dj"), q.value(0));
-    } catch (...) {
-    }
+    if (const QVariant price = TGx::commonPrice(workproc.value(0)); !price.isNull())
+        processes.setFieldValue(QStringLiteral("dj"), price);
 }
 
 bool TFormCpgxsz::eventFilter(QObject *watched, QEvent *event)

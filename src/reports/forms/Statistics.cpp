@@ -1,5 +1,8 @@
 #include "Statistics.h"
 
+#include "reports/WorkshopWages.h"
+#include "widgets/EntryKeys.h"
+
 #include "datastore/DataModule1.h"
 #include "datastore/Money.h"
 #include "datastore/Prompt.h"
@@ -39,15 +42,6 @@ bool datesInOrder(QDateEdit *start, QDateEdit *end)
     Ui::prompt().message(QStringLiteral("起始日期不能大于截止日期，请重新录入日期!"));
     start->setFocus();
     return false;
-}
-
-// Enter always moves to the next control.
-bool isEnter(QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto *k = static_cast<QKeyEvent *>(event);
-    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
 }
 
 } // namespace
@@ -90,16 +84,8 @@ TFormPztj::TFormPztj(QWidget *parent) : QWidget(parent), result(TDataModule1::AD
     auto *l = new QVBoxLayout(this);
     l->addLayout(top);
     l->addWidget(pane, 1);
-    for (QWidget *w : QList<QWidget *>{start, end, unpaidOnly, run, reset, print})
-        w->installEventFilter(this);
+    (new EntryKeys(this))->watch({start, end, unpaidOnly, run, reset, print}); // Enter always moves on
     resize(800, 560);
-}
-
-bool TFormPztj::eventFilter(QObject *watched, QEvent *event)
-{
-    if (isEnter(event))
-        return focusNextChild();
-    return QWidget::eventFilter(watched, event);
 }
 
 void TFormPztj::BtnRunClick()
@@ -172,47 +158,20 @@ TFormCjgz::TFormCjgz(QWidget *parent) : QWidget(parent), result(TDataModule1::AD
     auto *l = new QVBoxLayout(this);
     l->addLayout(top);
     l->addWidget(pane, 1);
-    for (QWidget *w : QList<QWidget *>{start, end, run, reset, print})
-        w->installEventFilter(this);
+    (new EntryKeys(this))->watch({start, end, run, reset, print}); // Enter always moves on
     resize(800, 560);
-}
-
-bool TFormCjgz::eventFilter(QObject *watched, QEvent *event)
-{
-    if (isEnter(event))
-        return focusNextChild();
-    return QWidget::eventFilter(watched, event);
 }
 
 void TFormCjgz::BtnRunClick()
 {
     if (!datesInOrder(start, end))
         return;
-    QString res;
-    SqlStatement sys(TDataModule1::ADOConnection2);
-    ExecSql(QStringLiteral("delete from cjgz"), res, sys);
-    if (res != Success) {
-        Ui::prompt().message(QStringLiteral("统计时发生系统错误：") + res);
-        return;
-    }
-    SqlStatement workshops(TDataModule1::ADOConnection1);
-    OpenSql(QStringLiteral("select dm,mc from chejian"), res, workshops);
-    if (res != Success) {
-        Ui::prompt().message(QStringLiteral("统计时发生系统错误：") + res);
-        return;
-    }
-    const QDateTime from(start->date(), QTime(0, 0));
-    const QDateTime to(end->date(), QTime(23, 59, 59));
     Ui::BusyCursor busy;
-    for (; !workshops.eof(); workshops.next()) {
-        TCj c;
-        c.Dm = workshops.value(0).toString();
-        const double piece = c.GetJjgz(from, to);
-        const double time = c.GetJsgz(from, to);
-        const double deductions = c.GetKkjb(from, to);
-        ExecSql(QStringLiteral("insert into cjgz(车间代码,车间名称,计件工资,计时工资,扣款加班) values(?, ?, ?, ?, ?)"), res, sys,
-                {c.Dm, workshops.value(1), Money::fromYuan(piece).toDb(), Money::fromYuan(time).toDb(),
-                 Money::fromYuan(deductions).toDb()});
+    QString error;
+    if (!WorkshopWages::fill(QDateTime(start->date(), QTime(0, 0)), QDateTime(end->date(), QTime(23, 59, 59)), &error)) {
+        busy.release();
+        Ui::prompt().message(QStringLiteral("统计时发生系统错误：") + error);
+        return;
     }
     busy.release();
     result.close();

@@ -25,8 +25,6 @@ public:
     void BtnResetClick();
     void BtnPrintClick();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 // "车间未开工资情况统计表": unpaid wages per workshop over whole days.
@@ -43,6 +41,4 @@ public:
     void BtnResetClick();
     void BtnPrintClick();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };

@@ -1,5 +1,7 @@
 #include "TFormJsgzllr.h"
 
+#include "widgets/EntryKeys.h"
+
 #include "EmployeeFields.h"
 #include "TFormJsgzlxg.h"
 
@@ -71,8 +73,10 @@ TFormJsgzllr::TFormJsgzllr(QWidget *parent) : QWidget(parent)
     connect(wage, &QLineEdit::textChanged, this, &TFormJsgzllr::recompute);
     status = new QLabel(this);
     status->setObjectName(QStringLiteral("StatusPanel1"));
-    for (QWidget *w : QList<QWidget *>{fields->employee->lineEdit(), fields->workshop->lineEdit(), date, hours, wage, remark})
-        w->installEventFilter(this);
+    auto *keys = new EntryKeys(this);
+    keys->watch({fields->employee->lineEdit(), fields->workshop->lineEdit(), date, hours, remark});
+    keys->watch(wage, save); // leaving the wage by Enter goes to 保存
+    keys->numbersOnly(hours);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(browse);
     buttons->addStretch();
@@ -123,31 +127,3 @@ void TFormJsgzllr::BtnCancelClick()
     fields->employee->setFocus();
 }
 
-bool TFormJsgzllr::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            if (auto *lookup = qobject_cast<LookupEdit *>(watched->parent()); lookup && lookup->isPopupVisible())
-                return QWidget::eventFilter(watched, event);
-            if (watched == wage)
-                save->setFocus();
-            else
-                focusNextChild();
-            return true;
-        }
-        if (watched == hours) {
-            const int key = k->key();
-            const bool allowed = (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Period || key == Qt::Key_Backspace
-                || key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Left || key == Qt::Key_Right
-                || key == Qt::Key_Delete || (k->modifiers() & Qt::ControlModifier);
-            if (!allowed) {
-                QApplication::beep();
-                return true;
-            }
-        }
-    }
-    if (event->type() == QEvent::FocusOut && watched == wage && wage->text().trimmed().size() > 0)
-        ; // the focus moves to 保存 on Enter; leaving by Tab follows the tab order
-    return QWidget::eventFilter(watched, event);
-}

@@ -25,8 +25,6 @@ public:
     void BtnSaveClick();
     void BtnCancelClick();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void recompute();

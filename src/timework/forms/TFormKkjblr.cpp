@@ -1,5 +1,7 @@
 #include "TFormKkjblr.h"
 
+#include "widgets/EntryKeys.h"
+
 #include "EmployeeFields.h"
 
 #include "datastore/AppContext.h"
@@ -55,8 +57,9 @@ TFormKkjblr::TFormKkjblr(QWidget *parent) : QWidget(parent)
     connect(back, &QPushButton::clicked, this, &QWidget::close);
     status = new QLabel(this);
     status->setObjectName(QStringLiteral("StatusPanel1"));
-    for (QWidget *w : QList<QWidget *>{fields->employee->lineEdit(), fields->workshop->lineEdit(), amount, date})
-        w->installEventFilter(this);
+    auto *keys = new EntryKeys(this);
+    keys->watch({fields->employee->lineEdit(), fields->workshop->lineEdit(), date});
+    keys->numbersOnly(amount, true); // deductions are typed negative
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(save);
@@ -97,26 +100,3 @@ void TFormKkjblr::BtnCancelClick()
     fields->employee->setFocus();
 }
 
-bool TFormKkjblr::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            if (auto *lookup = qobject_cast<LookupEdit *>(watched->parent()); lookup && lookup->isPopupVisible())
-                return QWidget::eventFilter(watched, event);
-            focusNextChild();
-            return true;
-        }
-        if (watched == amount) {
-            const int key = k->key();
-            const bool allowed = (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Period || key == Qt::Key_Minus
-                || key == Qt::Key_Backspace || key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Left
-                || key == Qt::Key_Right || key == Qt::Key_Delete || (k->modifiers() & Qt::ControlModifier);
-            if (!allowed) {
-                QApplication::beep();
-                return true;
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}

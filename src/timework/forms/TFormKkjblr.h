@@ -22,6 +22,4 @@ public:
     void BtnSaveClick();
     void BtnCancelClick();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };

@@ -1,0 +1,51 @@
+#include "WorkshopWages.h"
+
+#include "datastore/DataModule1.h"
+#include "datastore/LookupCatalogue.h"
+#include "datastore/Money.h"
+#include "datastore/Transaction.h"
+#include "datastore/Uglobal.h"
+#include "production/TCj.h"
+
+namespace WorkshopWages {
+
+bool fill(const QDateTime &from, const QDateTime &to, QString *error)
+{
+    QList<QStringList> workshops;
+    if (const DbResult r = Lookups::read(Lookups::workshopNames(), &workshops); !r) {
+        *error = r.message();
+        return false;
+    }
+    Transaction tx(TDataModule1::ADOConnection2);
+    if (!tx.begun()) {
+        *error = tx.failure().message();
+        return false;
+    }
+    SqlStatement sys(TDataModule1::ADOConnection2);
+    QString res;
+    ExecSql(QStringLiteral("delete from cjgz"), res, sys);
+    if (res != Success) {
+        *error = res;
+        return false;
+    }
+    for (const QStringList &w : workshops) {
+        TCj c;
+        c.Dm = w.value(0);
+        const double piece = c.GetJjgz(from, to);
+        const double time = c.GetJsgz(from, to);
+        const double deductions = c.GetKkjb(from, to);
+        ExecSql(QStringLiteral("insert into cjgz(车间代码,车间名称,计件工资,计时工资,扣款加班) values(?, ?, ?, ?, ?)"), res, sys,
+                {c.Dm, w.value(1), Money::fromYuan(piece).toDb(), Money::fromYuan(time).toDb(), Money::fromYuan(deductions).toDb()});
+        if (res != Success) {
+            *error = res;
+            return false;
+        }
+    }
+    if (!tx.commit()) {
+        *error = tx.failure().message();
+        return false;
+    }
+    return true;
+}
+
+} // namespace WorkshopWages

@@ -1,0 +1,60 @@
+#include "EntryKeys.h"
+
+#include "LookupEdit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+void EntryKeys::watch(QWidget *field, QWidget *then)
+{
+    if (!field)
+        return;
+    if (!m_then.contains(field))
+        field->installEventFilter(this);
+    m_then.insert(field, then);
+}
+
+void EntryKeys::watch(const QList<QWidget *> &fields)
+{
+    for (QWidget *w : fields)
+        watch(w);
+}
+
+void EntryKeys::numbersOnly(QLineEdit *field, bool signedNumber)
+{
+    if (!m_then.contains(field))
+        watch(field);
+    m_numbers.insert(field, signedNumber);
+}
+
+bool EntryKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    auto *k = static_cast<QKeyEvent *>(event);
+    const int key = k->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // An open picker takes Enter as its choice.
+        if (auto *lookup = qobject_cast<LookupEdit *>(watched->parent()); lookup && lookup->isPopupVisible())
+            return false;
+        if (QWidget *then = m_then.value(watched)) {
+            then->setFocus(Qt::TabFocusReason);
+        } else {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(watched, &tab);
+        }
+        return true;
+    }
+    if (const auto it = m_numbers.constFind(watched); it != m_numbers.constEnd()) {
+        const bool navigation = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Left || key == Qt::Key_Right
+            || key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Delete;
+        const bool allowed = (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Period || key == Qt::Key_Backspace
+            || (*it && key == Qt::Key_Minus) || (k->modifiers() & Qt::ControlModifier);
+        if (!allowed && !navigation) {
+            QApplication::beep();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+class QLineEdit;
+class QWidget;
+
+// The key policy of the entry screens, in one place: Enter moves to the next
+// field (or to a chosen widget after a given field), except while a picker's
+// list is open, where Enter is the choice; number fields take digits and the
+// point (and the minus sign when signed) and beep at anything else.
+class EntryKeys final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit EntryKeys(QObject *parent = nullptr) : QObject(parent) {}
+
+    // Enter on field moves on (to then, when given).
+    void watch(QWidget *field, QWidget *then = nullptr);
+    void watch(const QList<QWidget *> &fields);
+    // A number field of the screen.
+    void numbersOnly(QLineEdit *field, bool signedNumber = false);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QHash<QObject *, QPointer<QWidget>> m_then;
+    QHash<QObject *, bool> m_numbers; // field -> signed
+};
