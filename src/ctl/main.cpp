@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
-#include <QSqlQuery>
 #include <QStringList>
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QSqlDatabase>
+class QSqlDatabase;
 #include <QString>
 
 // The database engine layer: opening SQLite files the way every connection of

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QList>
-#include <QSqlDatabase>
+class QSqlDatabase;
 #include <QString>
 #include <QStringList>
 #include <QVariant>
