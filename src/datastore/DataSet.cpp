@@ -453,6 +453,8 @@ DbResult DataSet::post()
                 key << m_buffer.value(fieldIndex(k));
     }
     const int oldCurrent = m_current;
+    // The rows as they were, with an inserted one: what the list shows if it cannot be counted again.
+    const int expected = m_state == State::Insert ? m_count + 1 : m_count;
     m_state = State::Browse;
     m_buffer.clear();
     beginResetModel();
@@ -464,7 +466,13 @@ DbResult DataSet::post()
         c.prepare(QStringLiteral("select count(*) from (") + baseSelect() + whereClause(&p) + u')');
         for (int i = 0; i < p.size(); ++i)
             c.bindValue(i, p[i]);
-        m_count = c.exec() && c.next() ? c.value(0).toInt() : 0;
+        if (c.exec() && c.next()) {
+            m_count = c.value(0).toInt();
+        } else {
+            // The write is done; a failed recount must not empty the list.
+            setFailure(DbFailure::fromSqlError(c.lastError()));
+            m_count = expected;
+        }
     }
     int row = findByKey(key);
     if (row < 0)
