@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointer>
 #include "DbError.h"
+#include "ListQuery.h"
 
 #include <QString>
 #include <QStringList>
@@ -52,6 +53,7 @@ public:
     void setTable(const QString &table, const QStringList &keyFields = {});
     // A read-only SELECT with its bound values.
     void setQuery(const QString &select, const QVariantList &params = {});
+    void setQuery(const ListQuery &query) { setQuery(query.sql, query.params); }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isReadOnly() const { return m_readOnly || m_table.isEmpty(); }
     QString tableName() const { return m_table; }
@@ -116,6 +118,7 @@ public:
     // A fixed condition of the screen itself, as SQL over the known fields
     // with bound values (e.g. "zt <> ?").
     void setCondition(const QString &sqlCondition, const QVariantList &params = {});
+    void setCondition(const ListQuery &condition) { setCondition(condition.sql, condition.params); }
     // This data set holds the rows whose detailField equals the master's current masterField.
     void setMaster(DataSet *master, const QString &masterField, const QString &detailField);
 

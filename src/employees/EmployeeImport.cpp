@@ -118,4 +118,6 @@ Outcome importRows(const QList<QStringList> &cells, const Layout &layout, const 
     return out;
 }
 
+ListQuery employeeList() { return {QStringLiteral("select * from zgqk"), {}}; }
+
 } // namespace EmployeeImport

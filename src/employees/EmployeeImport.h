@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/ListQuery.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,6 +32,8 @@ struct Outcome
 // progress receives each row's name.
 Outcome importRows(const QList<QStringList> &cells, const Layout &layout,
                    const std::function<void(const QString &name)> &progress = {});
+// The employees as the import screen lists them.
+ListQuery employeeList();
 // The same, reading date columns from the cells' values where the sheet holds
 // a date (a day number), whatever format the cell displays it in.
 Outcome importRows(const QList<QStringList> &cells, const Layout &layout, const QList<QVariantList> &values,

@@ -35,6 +35,11 @@ bool startSelection()
     return a && b && c;
 }
 
+ListQuery candidateList() { return {QStringLiteral("select * from v_wxzzgb order by bh"), {}}; }
+ListQuery selectedList() { return {QStringLiteral("select * from xzzgb order by cjdm, xh, xm"), {}}; }
+ListQuery batchList(const QString &batch) { return {QStringLiteral("select * from v_sfgzb where 批次 = ?"), {batch}}; }
+ListQuery budgetList() { return {QStringLiteral("select * from v_gzb order by bh"), {}}; }
+
 QList<Selected> selection()
 {
     QList<Selected> out;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/ListQuery.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -39,6 +41,12 @@ QString nextLabel(const QString &yearMonth);
 
 // The budget into gzb; false with the message to show.
 bool budget(const QList<Selected> &employees, const Period &period, int precision, QString *error);
+
+// The lists of the selection pane, the pay-out result and the budget result.
+ListQuery candidateList();
+ListQuery selectedList();
+ListQuery batchList(const QString &batch);
+ListQuery budgetList();
 
 struct Payout
 {

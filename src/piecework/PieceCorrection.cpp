@@ -125,6 +125,29 @@ bool isUnpaid(int xh)
     return q.exec() && q.next() && q.value(0).toBool();
 }
 
+ListQuery operatorsUnpaid(const QString &operatorName)
+{
+    return {QStringLiteral("有效标志 = true and 操作人 = ?"), {operatorName}};
+}
+
+ListQuery operatorsUnpaidToday(const QString &operatorName, const QDate &today)
+{
+    return {QStringLiteral("有效标志 = true and 操作人 = ? and year(录入日期) = ? and month(录入日期) = ? and day(录入日期) = ?"),
+            {operatorName, today.year(), today.month(), today.day()}};
+}
+
+ListQuery ofPlanProcess(const QVariant &planId, const QVariant &processCode)
+{
+    return {QStringLiteral("生产计划代码 = ? and 工序代码 = ?"), {planId, processCode}};
+}
+
+ListQuery nothing() { return {QStringLiteral("0 = 1"), {}}; }
+
+ListQuery overrunList()
+{
+    return {QStringLiteral("select workplanid, pmdm, gxdm, gxmc, jhsl, lrsl from errorworkplan order by workplanid, pmdm, gxdm"), {}};
+}
+
 int runAudit()
 {
     SqlStatement sys(TDataModule1::ADOConnection2);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datastore/ListQuery.h"
 #include "datastore/Money.h"
 
 #include <QDate>
@@ -70,6 +71,13 @@ struct DeleteOutcome
 DeleteOutcome deleteRecords(const QList<int> &numbers);
 // Whether the record is still unpaid, as the database says now.
 bool isUnpaid(int xh);
+
+// The conditions of the piece-work lists over v_jjgzl.
+ListQuery operatorsUnpaid(const QString &operatorName);              // the correction list
+ListQuery operatorsUnpaidToday(const QString &operatorName, const QDate &today); // the day's browser
+ListQuery ofPlanProcess(const QVariant &planId, const QVariant &processCode);   // the audit's right list
+ListQuery nothing();                                                 // an empty list
+ListQuery overrunList();                                             // the audit's left list (errorworkplan)
 
 // Refills errorworkplan with every process of every plan line whose recorded
 // quantity exceeds the planned quantity; returns the number of rows written.

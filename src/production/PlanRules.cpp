@@ -97,4 +97,37 @@ bool queryPlans(const Query &query, QStringList *ids, QString *error)
     return true;
 }
 
+ListQuery progressList(const QString &planId, const QString &productCode)
+{
+    return {QStringLiteral("select gxdm as \"工序代码\", \"完成数量\", \"计划数量\", \"完成百分比\" from v_jjgz1_tj2 "
+                           "where jhdm = ? and pmdm = ?"),
+            {planId, productCode}};
+}
+
+ListQuery linesOf(const QString &planId) { return {QStringLiteral("select * from workplan where id = ?"), {planId}}; }
+
+bool head(const QString &planId, PlanHead *out)
+{
+    SqlStatement q(TDataModule1::ADOConnection1);
+    QString res;
+    OpenSql(QStringLiteral("select id, \"部门\", \"日期\", \"备注\", \"完成\" from v_plan where id = ?"), res, q, {planId});
+    if (res != Success || q.eof())
+        return false;
+    out->id = q.value(0).toString();
+    out->department = q.value(1).toString();
+    out->date = q.value(2).toString();
+    out->remark = q.value(3).toString();
+    out->finished = q.value(4).toBool();
+    return true;
+}
+
+ListQuery processesOf(const QString &productCode) { return {QStringLiteral("pmdm = ?"), {productCode}}; }
+
+ListQuery recordsOf(const QString &productCode, const QString &planId)
+{
+    return {QStringLiteral("品名代码 = ? and 生产计划代码 = ?"), {productCode, planId}};
+}
+
+ListQuery productProcessList() { return {QStringLiteral("select * from v_pmgx"), {}}; }
+
 } // namespace PlanRules

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include "datastore/ListQuery.h"
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -36,5 +37,22 @@ struct Query
 QString querySql(const Query &q, QVariantList *params);
 // The plan numbers the query screen lists (after rewriting every completion flag).
 bool queryPlans(const Query &q, QStringList *ids, QString *error);
+
+// The completion of a plan line by process (v_jjgz1_tj2): 工序代码, 完成数量, 计划数量, 完成百分比.
+ListQuery progressList(const QString &planId, const QString &productCode);
+// The lines of a plan (workplan rows).
+ListQuery linesOf(const QString &planId);
+// The head of a plan as the query screen shows it; false when there is none.
+struct PlanHead
+{
+    QString id, department, date, remark;
+    bool finished = false;
+};
+bool head(const QString &planId, PlanHead *out);
+// The processes of a product (pmgx rows) and the piece records of a product under a plan (v_jjgzl).
+ListQuery processesOf(const QString &productCode);
+ListQuery recordsOf(const QString &productCode, const QString &planId);
+// The products with their processes and prices (v_pmgx).
+ListQuery productProcessList();
 
 } // namespace PlanRules

@@ -228,3 +228,17 @@ bool TAccount::Repair(const QString &filepath, const QString &filename)
     DataModule1()->closeAll();
     return true;
 }
+
+bool TAccount::entries(QList<Entry> *out)
+{
+    out->clear();
+    SqlStatement &q = systemStatement();
+    QString res;
+    OpenSql(QStringLiteral("select name, filename, filepath, memo from zt"), res, q);
+    if (res != Success)
+        return false;
+    for (const QVariantList &r : q.rows())
+        *out << Entry{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString()};
+    q.close();
+    return true;
+}

@@ -36,6 +36,12 @@ public:
     // Removes the zt rows named name; the file stays.
     void Del();
     void GetAccountList();
+    // Every row of zt: name, file name, folder and remark; false when it cannot be read.
+    struct Entry
+    {
+        QString name, filename, filepath, memo;
+    };
+    static bool entries(QList<Entry> *out);
     // The name of the zt row of that file name, or empty unless exactly one matches.
     QString GetAccountName(const QString &aFileName);
     // The file name of the zt row named name, or empty unless exactly one matches.

@@ -130,6 +130,24 @@ QString timeWorkListSql(bool todayOnly)
     return sql;
 }
 
+ListQuery timeWorkCondition(const QString &operatorName, bool todayOnly)
+{
+    QString condition = QStringLiteral("有效标志 = true and 操作人 = ?");
+    if (todayOnly)
+        condition += QStringLiteral(" and year(lrrq) = year(now()) and month(lrrq) = month(now()) and day(lrrq) = day(now())");
+    return {condition, {operatorName}};
+}
+
+ListQuery attendanceCondition(bool current)
+{
+    return {current ? QStringLiteral("(pc is null or pc = '')") : QStringLiteral("(pc is not null and pc <> '')"), {}};
+}
+
+ListQuery deductionCondition(const QString &operatorName)
+{
+    return {QStringLiteral("有效标志 = true and 操作人 = ?"), {operatorName}};
+}
+
 QString deductionListSql() { return QStringLiteral("select * from v_kkjb where 有效标志 = true and 操作人 = ?"); }
 
 DbResult deleteRecord(const QString &table, int numberOfRecord)

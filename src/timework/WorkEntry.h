@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datastore/DbError.h"
+#include "datastore/ListQuery.h"
 
 #include <QDateTime>
 #include <QList>
@@ -41,6 +42,12 @@ Result saveDeductionBatch(const QList<Selected> &employees, const QDate &date, c
 // The correction lists' statements: an operator's unpaid records, all or today's.
 QString timeWorkListSql(bool todayOnly);
 QString deductionListSql();
+// The condition of the deduction correction list over v_kkjb: the operator's unpaid records.
+ListQuery deductionCondition(const QString &operatorName);
+// The condition of the time-work correction list over v_jsgzl: all or today's.
+ListQuery timeWorkCondition(const QString &operatorName, bool todayOnly);
+// Attendance exceptions (cqb): the current ones (no wage month yet) or the history.
+ListQuery attendanceCondition(bool current);
 // Deletes one unpaid record by its number. A record that is paid (or gone)
 // since the list was read gives Kind::PaidRecord and stays. Shows nothing.
 DbResult deleteRecord(const QString &table, int number);

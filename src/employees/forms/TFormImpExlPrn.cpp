@@ -95,7 +95,7 @@ TFormImpExlPrn::TFormImpExlPrn(QWidget *parent) : QDialog(parent), employees(TDa
                            describe);
     g->addWidget(tip, 5, 0, 1, 9);
 
-    employees.setQuery(QStringLiteral("select * from zgqk"));
+    employees.setQuery(EmployeeImport::employeeList());
     employees.open();
     pane = new GridPane(&employees,
                         {GridColumn::text(QStringLiteral("bh"), QStringLiteral("编号"), 8),

@@ -19,8 +19,8 @@ SelectionPane::SelectionPane(const Captions &captions, QWidget *parent)
     : QWidget(parent), candidates(TDataModule1::ADOConnection2), selected(TDataModule1::ADOConnection2)
 {
     setObjectName(QStringLiteral("SelectionPane"));
-    candidates.setQuery(QStringLiteral("select * from v_wxzzgb order by bh"));
-    selected.setQuery(QStringLiteral("select * from xzzgb order by cjdm, xh, xm"));
+    candidates.setQuery(PayRun::candidateList());
+    selected.setQuery(PayRun::selectedList());
     candidates.open();
     selected.open();
     const QList<GridColumn> leftColumns = {GridColumn::text(QStringLiteral("bh"), captions.numberTitle, 8),

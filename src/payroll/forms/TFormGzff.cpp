@@ -56,7 +56,7 @@ TFormGzff::TFormGzff(QWidget *parent) : QDialog(parent), result(TDataModule1::AD
         Ui::prompt().message(QStringLiteral("系统错误!"));
     period->showValidDates();
 
-    result.setQuery(QStringLiteral("select * from v_sfgzb where 批次 = ?"), {label->text()});
+    result.setQuery(PayRun::batchList(label->text()));
     result.open();
     auto money = [](const QString &f) { return GridColumn::text(f, f, 10).as(GridColumn::Kind::Money).sum(); };
     grid = new GridPane(&result,
@@ -128,7 +128,7 @@ void TFormGzff::ActionDoExecute()
     const QString pc = p.label;
     label->setText(pc);
     Action1Execute();
-    result.setQuery(QStringLiteral("select * from v_sfgzb where 批次 = ?"), {pc});
+    result.setQuery(PayRun::batchList(pc));
     result.open();
     // A screen runs one pay-out only.
     for (QWidget *w : QList<QWidget *>{runButton, toggleButton, period})

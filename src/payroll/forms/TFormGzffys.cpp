@@ -32,7 +32,7 @@ TFormGzffys::TFormGzffys(QWidget *parent) : QWidget(parent), result(TDataModule1
     pane->start();
     period->showValidDates();
 
-    result.setQuery(QStringLiteral("select * from v_gzb order by bh"));
+    result.setQuery(PayRun::budgetList());
     result.open();
     auto money = [](const QString &f) { return GridColumn::text(f, f, 10).as(GridColumn::Kind::Money).sum(); };
     grid = new GridPane(&result,

@@ -1,5 +1,7 @@
 #include "TFormJjgzldrll.h"
 
+#include "piecework/PieceCorrection.h"
+
 #include "PieceRecordActions.h"
 
 #include "datastore/AppContext.h"
@@ -19,8 +21,7 @@ TFormJjgzldrll::TFormJjgzldrll(QWidget *parent) : QWidget(parent), ds(TDataModul
     const QDate today = QDate::currentDate();
     ds.setTable(QStringLiteral("v_jjgzl"), {QStringLiteral("流水号")});
     ds.setReadOnly(true);
-    ds.setCondition(QStringLiteral("有效标志 = true and 操作人 = ? and year(录入日期) = ? and month(录入日期) = ? and day(录入日期) = ?"),
-                    {Globals().operatorName, today.year(), today.month(), today.day()});
+    ds.setCondition(PieceCorrection::operatorsUnpaidToday(Globals().operatorName, today));
     ds.open();
     pane = new GridPane(&ds,
                         {GridColumn::text(QStringLiteral("职工编号"), QStringLiteral("职工编号"), 8),

@@ -19,7 +19,7 @@ TFormJjgzlrsh::TFormJjgzlrsh(QWidget *parent)
     setObjectName(QStringLiteral("FormJjgzlrsh"));
     setWindowTitle(QStringLiteral("计件工资录入审核(用于审核录入数量是否超出计划数量，如果超出，则可能录入有误。)"));
 
-    overruns.setQuery(QStringLiteral("select workplanid, pmdm, gxdm, gxmc, jhsl, lrsl from errorworkplan order by workplanid, pmdm, gxdm"));
+    overruns.setQuery(PieceCorrection::overrunList());
     left = new GridPane(&overruns,
                         {GridColumn::text(QStringLiteral("workplanid"), QStringLiteral("计划代码"), 10),
                          GridColumn::text(QStringLiteral("pmdm"), QStringLiteral("品名"), 12).lookup(Lookups::productNames()),
@@ -103,10 +103,10 @@ void TFormJjgzlrsh::showRecords()
     records.close();
     // Without an overrun the right list stays empty.
     if (overruns.isActive() && overruns.recordCount() > 0)
-        records.setCondition(QStringLiteral("生产计划代码 = ? and 工序代码 = ?"),
-                             {overruns.fieldValue(QStringLiteral("workplanid")), overruns.fieldValue(QStringLiteral("gxdm"))});
+        records.setCondition(PieceCorrection::ofPlanProcess(overruns.fieldValue(QStringLiteral("workplanid")),
+                                                            overruns.fieldValue(QStringLiteral("gxdm"))));
     else
-        records.setCondition(QStringLiteral("0 = 1"));
+        records.setCondition(PieceCorrection::nothing());
     records.open();
 }
 

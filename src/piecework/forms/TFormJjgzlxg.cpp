@@ -1,5 +1,7 @@
 #include "TFormJjgzlxg.h"
 
+#include "piecework/PieceCorrection.h"
+
 #include "datastore/LookupCatalogue.h"
 
 #include "PieceRecordActions.h"
@@ -27,7 +29,7 @@ TFormJjgzlxg::TFormJjgzlxg(QWidget *parent) : QWidget(parent), ds(TDataModule1::
     }
     ds.setTable(QStringLiteral("v_jjgzl"), {QStringLiteral("流水号")});
     ds.setReadOnly(true);
-    ds.setCondition(QStringLiteral("有效标志 = true and 操作人 = ?"), {Globals().operatorName});
+    ds.setCondition(PieceCorrection::operatorsUnpaid(Globals().operatorName));
     ds.open();
     GridColumn processName = GridColumn::text(QStringLiteral("工序代码"), QStringLiteral("工序名称"), 10);
     processName.compute = [this](int row) { return m_processNames.value(ds.value(row, QStringLiteral("工序代码")).toString()); };

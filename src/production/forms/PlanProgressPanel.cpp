@@ -1,5 +1,7 @@
 #include "PlanProgressPanel.h"
 
+#include "production/PlanRules.h"
+
 #include "datastore/DataModule1.h"
 #include "widgets/DataGrid.h"
 
@@ -13,9 +15,7 @@ PlanProgressPanel::PlanProgressPanel(const QString &titleText, QWidget *parent)
     title = new QLabel(titleText, this);
     grid = new DataGrid(this);
     grid->setObjectName(QStringLiteral("GridProgress"));
-    ds.setQuery(QStringLiteral("select gxdm as \"工序代码\", \"完成数量\", \"计划数量\", \"完成百分比\" from v_jjgz1_tj2 "
-                               "where jhdm = ? and pmdm = ?"),
-                {QString(), QString()});
+    ds.setQuery(PlanRules::progressList(QString(), QString()));
     ds.open();
     grid->setDataSet(&ds, {GridColumn::text(QStringLiteral("工序代码"), QStringLiteral("工序代码"), 10),
                            GridColumn::text(QStringLiteral("完成数量"), QStringLiteral("完成数量"), 10).as(GridColumn::Kind::Number),
@@ -31,9 +31,7 @@ PlanProgressPanel::PlanProgressPanel(const QString &titleText, QWidget *parent)
 
 void PlanProgressPanel::show(const QString &planId, const QString &productCode)
 {
-    ds.setQuery(QStringLiteral("select gxdm as \"工序代码\", \"完成数量\", \"计划数量\", \"完成百分比\" from v_jjgz1_tj2 "
-                               "where jhdm = ? and pmdm = ?"),
-                {planId, productCode});
+    ds.setQuery(PlanRules::progressList(planId, productCode));
     ds.open();
 }
 

@@ -1,5 +1,9 @@
 #include "TFormGjcs.h"
 
+#include "piecework/PieceCorrection.h"
+
+#include "production/PlanRules.h"
+
 #include "TFormCpgxsz.h"
 
 #include "datastore/DataModule1.h"
@@ -43,7 +47,7 @@ TFormGjcs::TFormGjcs(QWidget *parent)
 
     processes.setTable(QStringLiteral("pmgx"));
     processes.setReadOnly(true);
-    processes.setCondition(QStringLiteral("0 = 1"));
+    processes.setCondition(PieceCorrection::nothing());
     processes.open();
     processPane = new GridPane(&processes,
                                {GridColumn::text(QStringLiteral("pmdm"), QStringLiteral("产品代码"), 8),
@@ -53,7 +57,7 @@ TFormGjcs::TFormGjcs(QWidget *parent)
                                DBNavigator::Moves, QStringLiteral("wwDBGrid1"), this);
     records.setTable(QStringLiteral("v_jjgzl"), {QStringLiteral("流水号")});
     records.setReadOnly(true);
-    records.setCondition(QStringLiteral("0 = 1"));
+    records.setCondition(PieceCorrection::nothing());
     records.open();
     GridColumn price = GridColumn::text(QStringLiteral("单价"), QStringLiteral("单价"), 8).as(GridColumn::Kind::Money);
     price.decimals = 4;
@@ -102,7 +106,7 @@ void TFormGjcs::loadPlans()
 void TFormGjcs::productChosen()
 {
     processes.close();
-    processes.setCondition(QStringLiteral("pmdm = ?"), {product->key()});
+    processes.setCondition(PlanRules::processesOf(product->key()));
     processes.open();
     loadPlans();
     plan->setKey(QString());
@@ -113,9 +117,9 @@ void TFormGjcs::planChosen()
 {
     records.close();
     if (product->key().isEmpty() || plan->key().isEmpty())
-        records.setCondition(QStringLiteral("0 = 1"));
+        records.setCondition(PieceCorrection::nothing());
     else
-        records.setCondition(QStringLiteral("品名代码 = ? and 生产计划代码 = ?"), {product->key(), plan->key()});
+        records.setCondition(PlanRules::recordsOf(product->key(), plan->key()));
     records.open();
 }
 

@@ -1,5 +1,7 @@
 #include "TFormGxgjllb.h"
 
+#include "production/PlanRules.h"
+
 #include "datastore/DataModule1.h"
 #include "widgets/GridPane.h"
 
@@ -9,7 +11,7 @@ TFormGxgjllb::TFormGxgjllb(QWidget *parent) : QDialog(parent), ds(TDataModule1::
 {
     setObjectName(QStringLiteral("FormGxgjllb"));
     setWindowTitle(QStringLiteral("产品工序工价一览表"));
-    ds.setQuery(QStringLiteral("select * from v_pmgx"));
+    ds.setQuery(PlanRules::productProcessList());
     ds.open();
     pane = new GridPane(&ds,
                         {GridColumn::text(QStringLiteral("品名代码"), QStringLiteral("品名代码"), 10),

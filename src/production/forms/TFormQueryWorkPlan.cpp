@@ -82,7 +82,7 @@ TFormQueryWorkPlan::TFormQueryWorkPlan(QWidget *parent)
     header->setMinimumHeight(60);
     lineGrid = new DataGrid(this);
     lineGrid->setObjectName(QStringLiteral("GridLines"));
-    lines.setQuery(QStringLiteral("select * from workplan where id = ?"), {QString()});
+    lines.setQuery(PlanRules::linesOf(QString()));
     lineGrid->setDataSet(&lines,
                          {GridColumn::text(QStringLiteral("id"), QStringLiteral("计划编号"), 12),
                           GridColumn::text(QStringLiteral("pmdm"), QStringLiteral("品名代码"), 10),
@@ -175,15 +175,11 @@ void TFormQueryWorkPlan::BtnClearClick()
 void TFormQueryWorkPlan::showPlan()
 {
     const QString id = result.fieldValue(QStringLiteral("计划编号")).toString();
-    lines.setQuery(QStringLiteral("select * from workplan where id = ?"), {id});
+    lines.setQuery(PlanRules::linesOf(id));
     lines.open();
-    SqlStatement q(TDataModule1::ADOConnection1);
-    QString res;
-    OpenSql(QStringLiteral("select id, \"部门\", \"日期\", \"备注\", \"完成\" from v_plan where id = ?"), res, q, {id});
-    if (res == Success && !q.eof())
+    if (PlanRules::PlanHead h; PlanRules::head(id, &h))
         header->setText(QStringLiteral("编号: %1    部门: %2    日期: %3\n备注: %4    完成: %5")
-                            .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                                 q.value(4).toBool() ? QStringLiteral("是") : QStringLiteral("否")));
+                            .arg(h.id, h.department, h.date, h.remark, h.finished ? QStringLiteral("是") : QStringLiteral("否")));
     else
         header->clear();
 }

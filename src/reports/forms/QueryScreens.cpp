@@ -1,5 +1,7 @@
 #include "QueryScreens.h"
 
+#include "reports/ReportLists.h"
+
 #include "datastore/DataModule1.h"
 #include "widgets/GridDialogs.h"
 #include "widgets/GridExport.h"
@@ -68,9 +70,7 @@ void QueryScreen::showEvent(QShowEvent *event)
 
 TFormZgqkcx::TFormZgqkcx(QWidget *parent)
     : QueryScreen({QStringLiteral("FormZgqkcx"), QStringLiteral("职工基本情况查询"),
-                   QStringLiteral("select bh as 编号, xm as 姓名, xb as 性别, sr as 出生日期, sfzh as 身份证号, jtzz as 家庭住址, "
-                                  "gzsj as 聘用时间, gddh as 固定电话, yddh as 移动电话, yb as 邮编, mz as 民族, zt as 状态, "
-                                  "bz as 备注, cjdm as 车间代码 from zgqk order by bh"),
+                   ReportLists::employees(),
                    {col(QStringLiteral("编号"), 8), col(QStringLiteral("姓名"), 8), col(QStringLiteral("性别"), 3),
                     col(QStringLiteral("出生日期"), 11, K::Date), col(QStringLiteral("身份证号"), 18), col(QStringLiteral("家庭住址"), 15),
                     col(QStringLiteral("聘用时间"), 10, K::Date), col(QStringLiteral("固定电话"), 12), col(QStringLiteral("移动电话"), 15),
@@ -83,7 +83,7 @@ TFormZgqkcx::TFormZgqkcx(QWidget *parent)
 }
 
 TFormJjgzlcx::TFormJjgzlcx(QWidget *parent)
-    : QueryScreen({QStringLiteral("FormJjgzlcx"), QStringLiteral("计件工作量查询"), QStringLiteral("select * from V_jjgzl1"),
+    : QueryScreen({QStringLiteral("FormJjgzlcx"), QStringLiteral("计件工作量查询"), ReportLists::pieceWork(),
                    {col(QStringLiteral("职工编号"), 15), col(QStringLiteral("姓名"), 8), col(QStringLiteral("品名代码"), 20),
                     col(QStringLiteral("品名"), 20), col(QStringLiteral("车间代码"), 7), col(QStringLiteral("数量"), 10, K::Number),
                     col(QStringLiteral("单价"), 14, K::Money), col(QStringLiteral("金额"), 10, K::Money),
@@ -99,7 +99,7 @@ TFormJjgzlcx::TFormJjgzlcx(QWidget *parent)
 
 TFormJsgzlcx::TFormJsgzlcx(QWidget *parent)
     : QueryScreen({QStringLiteral("FormJsgzlcx"), QStringLiteral("计时工作量查询"),
-                   QStringLiteral("select 职工编号,姓名,车间代码,工作小时数,小时工资,有效标志,备注,操作人,加工日期,录入日期 from V_jsgzl"),
+                   ReportLists::timeWork(),
                    {col(QStringLiteral("职工编号"), 15), col(QStringLiteral("车间代码"), 3), col(QStringLiteral("姓名"), 8),
                     col(QStringLiteral("工作小时数"), 10, K::Number), col(QStringLiteral("小时工资"), 20, K::Money),
                     col(QStringLiteral("有效标志"), 5, K::Bool), col(QStringLiteral("备注"), 50), col(QStringLiteral("操作人"), 8),
@@ -113,7 +113,7 @@ TFormJsgzlcx::TFormJsgzlcx(QWidget *parent)
 }
 
 TFormKkjbcx::TFormKkjbcx(QWidget *parent)
-    : QueryScreen({QStringLiteral("FormKkjbcx"), QStringLiteral("扣款加班查询"), QStringLiteral("select * from v_kkjb"),
+    : QueryScreen({QStringLiteral("FormKkjbcx"), QStringLiteral("扣款加班查询"), ReportLists::deductions(),
                    {col(QStringLiteral("职工编号"), 10), col(QStringLiteral("姓名"), 8), col(QStringLiteral("车间代码"), 7),
                     col(QStringLiteral("金额"), 9, K::Money), col(QStringLiteral("有效标志"), 7, K::Bool), col(QStringLiteral("备注"), 13),
                     col(QStringLiteral("操作人"), 8), col(QStringLiteral("工作日期"), 10, K::Date),
@@ -127,7 +127,7 @@ TFormKkjbcx::TFormKkjbcx(QWidget *parent)
 
 TFormGzffcx::TFormGzffcx(QWidget *parent)
     : QueryScreen({QStringLiteral("FormGzffcx"), QStringLiteral("计件工资发放情况查询"),
-                   QStringLiteral("select * from v_sfgzb order by 车间代码,编号"),
+                   ReportLists::payouts(),
                    {col(QStringLiteral("编号"), 8).label(QStringLiteral("合计")), col(QStringLiteral("姓名"), 8).count(),
                     col(QStringLiteral("车间代码"), 7), col(QStringLiteral("计件工资"), 10, K::Money).sum(),
                     col(QStringLiteral("计时工资"), 10, K::Money).sum(), col(QStringLiteral("扣款加班"), 10, K::Money).sum(),

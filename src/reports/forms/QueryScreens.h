@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/ListQuery.h"
+
 #include "datastore/DataSet.h"
 #include "widgets/GridColumn.h"
 
@@ -17,7 +19,7 @@ public:
     {
         QString objectName;
         QString caption;
-        QString select;
+        ListQuery select;
         QList<GridColumn> columns;
         QStringList filterFields;   // empty: no filter dialog at open
         QStringList exports;        // "excel", "xls", "html", "text", "print"

@@ -1,5 +1,6 @@
 #include "Statistics.h"
 
+#include "reports/ReportLists.h"
 #include "reports/WorkshopWages.h"
 #include "widgets/EntryKeys.h"
 
@@ -32,8 +33,6 @@ QDateEdit *datePicker(QWidget *parent, const char *name)
 }
 
 // Whole days: from the start at 00:00:00 to the end at 23:59:59.
-QString dayStart(const QDate &d) { return SqlDate::fromDateTime(QDateTime(d, QTime(0, 0))); }
-QString dayEnd(const QDate &d) { return SqlDate::fromDateTime(QDateTime(d, QTime(23, 59, 59))); }
 
 bool datesInOrder(QDateEdit *start, QDateEdit *end)
 {
@@ -93,11 +92,7 @@ void TFormPztj::BtnRunClick()
     if (!datesInOrder(start, end))
         return;
     result.close();
-    result.setQuery(QStringLiteral("select 品名代码,mc as 品名,工序代码,sum(数量) as 数量,sum(金额) as 金额 from v_pmgzl "
-                                   "where 加工日期 >= ? and 加工日期 <= ?")
-                        + (unpaidOnly->isChecked() ? QStringLiteral(" and 有效标志 = true") : QString())
-                        + QStringLiteral(" group by 品名代码,mc,工序代码 order by 品名代码,mc,工序代码"),
-                    {dayStart(start->date()), dayEnd(end->date())});
+    result.setQuery(ReportLists::productStatistic(start->date(), end->date(), unpaidOnly->isChecked()));
     result.open();
     pane->grid->refreshFooter();
     for (QWidget *w : QList<QWidget *>{start, end, unpaidOnly})
@@ -175,7 +170,7 @@ void TFormCjgz::BtnRunClick()
     }
     busy.release();
     result.close();
-    result.setQuery(QStringLiteral("select * from v_cjgz"));
+    result.setQuery(ReportLists::workshopWages());
     result.open();
     pane->grid->refreshFooter();
     start->setEnabled(false);

@@ -1,5 +1,7 @@
 #include "TFormGzbCx.h"
 
+#include "reports/ReportLists.h"
+
 #include "datastore/DataModule1.h"
 #include "datastore/DbError.h"
 #include "production/TZg.h"
@@ -23,8 +25,7 @@ TFormGzbCx::TFormGzbCx(QWidget *parent) : QWidget(parent), batches(TDataModule1:
 {
     setObjectName(QStringLiteral("FormGzbCx"));
     setWindowTitle(QStringLiteral("计件工资表查询"));
-    batches.setQuery(QStringLiteral("select pc, count(bh) as rs, sum(coalesce(jjgz, 0) + coalesce(jsgz, 0) + coalesce(kkjb, 0)) as je "
-                                    "from sfgzb group by pc order by pc desc"));
+    batches.setQuery(ReportLists::payBatches());
     batches.open();
     upper = new GridPane(&batches,
                          {GridColumn::text(QStringLiteral("pc"), QStringLiteral("工资表"), 17),
@@ -75,10 +76,7 @@ TFormGzbCx::TFormGzbCx(QWidget *parent) : QWidget(parent), batches(TDataModule1:
 void TFormGzbCx::showBatch()
 {
     rows.close();
-    rows.setQuery(QStringLiteral("select sfgzb.bh, sfgzb.xm, sfgzb.cjdm, jjgz, jsgz, kkjb, "
-                                 "coalesce(jjgz, 0) + coalesce(jsgz, 0) + coalesce(kkjb, 0) as hj, '      ' as lqr, pc "
-                                 "from sfgzb where pc = ?"),
-                  {batches.recordCount() > 0 ? batches.fieldValue(QStringLiteral("pc")) : QVariant(QString())});
+    rows.setQuery(ReportLists::batchRows(batches.recordCount() > 0 ? batches.fieldValue(QStringLiteral("pc")) : QVariant(QString())));
     rows.open();
     lower->grid->refreshFooter();
 }
@@ -114,9 +112,9 @@ TFormGzgc::TFormGzgc(const QString &batch, const QString &employeeNumber, QWidge
     setWindowTitle(QStringLiteral("职工编号:") + employeeNumber + QStringLiteral(",姓名:") + z.xm + QStringLiteral("在工资期别") + batch
                    + QStringLiteral("的计件工资构成明细"));
     const QVariantList key{z.xh, batch};
-    pieces.setQuery(QStringLiteral("select *, sl * dj as je from jjgzl where zgxh = ? and pc = ?"), key);
-    hours.setQuery(QStringLiteral("select *, gzsj * xsgz as je from jsgzl where zgxh = ? and pc = ?"), key);
-    deductions.setQuery(QStringLiteral("select * from kkjb where zgxh = ? and pc = ?"), key);
+    pieces.setQuery(ReportLists::batchPieceWork(key.value(0), key.value(1)));
+    hours.setQuery(ReportLists::batchTimeWork(key.value(0), key.value(1)));
+    deductions.setQuery(ReportLists::batchDeductions(key.value(0), key.value(1)));
     for (DataSet *ds : {&pieces, &hours, &deductions})
         ds->open();
     using K = GridColumn::Kind;

@@ -90,21 +90,18 @@ TFormZtgl::TFormZtgl(QWidget *parent)
 void TFormZtgl::reload()
 {
     m_grid->setRowCount(0);
-    SqlStatement &q = DataModule1()->ADOQueryComm2;
     if (!DataModule1()->systemOpen())
         DataModule1()->openSystem(Globals().programFolder + QStringLiteral("db.mdb"));
-    QString res;
-    OpenSql(QStringLiteral("select name, filename, filepath, memo from zt"), res, q);
-    if (res != Success)
+    QList<TAccount::Entry> rows;
+    if (!TAccount::entries(&rows))
         return;
-    const QList<QVariantList> rows = q.rows();
-    q.close();
     m_grid->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
+        const QStringList cells{rows[r].name, rows[r].filename, rows[r].filepath, rows[r].memo};
         for (int c = 0; c < ColCount; ++c) {
-            auto *item = new QTableWidgetItem(rows[r].value(c).toString());
+            auto *item = new QTableWidgetItem(cells.value(c));
             if (c == ColName)
-                item->setData(Qt::UserRole, rows[r].value(3).toString());
+                item->setData(Qt::UserRole, rows[r].memo);
             m_grid->setItem(r, c, item);
         }
     }

@@ -1,5 +1,7 @@
 #include "TFormCqxxwh.h"
 
+#include "timework/WorkEntry.h"
+
 #include "datastore/LookupCatalogue.h"
 
 #include "datastore/DataModule1.h"
@@ -12,11 +14,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-const QString CurrentCondition = QStringLiteral("(pc is null or pc = '')");
-const QString HistoryCondition = QStringLiteral("(pc is not null and pc <> '')");
-} // namespace
 
 TFormCqxxwh::TFormCqxxwh(QWidget *parent) : QWidget(parent), ds(TDataModule1::ADOConnection1)
 {
@@ -40,7 +37,7 @@ TFormCqxxwh::TFormCqxxwh(QWidget *parent) : QWidget(parent), ds(TDataModule1::AD
     current->setChecked(true);
 
     ds.setTable(QStringLiteral("cqb"));
-    ds.setCondition(CurrentCondition);
+    ds.setCondition(WorkEntry::attendanceCondition(true));
     ds.open();
     // Every employee can be chosen, those who have left included.
     GridColumn name = GridColumn::text(QStringLiteral("xm"), QStringLiteral("姓名"), 8);
@@ -94,7 +91,7 @@ void TFormCqxxwh::showCurrent(bool currentRows)
         return;
     }
     ds.close();
-    ds.setCondition(currentRows ? CurrentCondition : HistoryCondition);
+    ds.setCondition(WorkEntry::attendanceCondition(currentRows));
     ds.setReadOnly(!currentRows);
     ds.open();
     if (current->isChecked() != currentRows) {

@@ -16,10 +16,7 @@ TFormJsgzlxg::TFormJsgzlxg(bool todayOnly, QWidget *parent) : QDialog(parent), d
     setWindowTitle(QStringLiteral("计时工作量修改"));
     setWindowFlag(Qt::Dialog, false);
     ds.setTable(QStringLiteral("v_jsgzl"), {QStringLiteral("流水号")});
-    QString condition = QStringLiteral("有效标志 = true and 操作人 = ?");
-    if (todayOnly)
-        condition += QStringLiteral(" and year(lrrq) = year(now()) and month(lrrq) = month(now()) and day(lrrq) = day(now())");
-    ds.setCondition(condition, {Globals().operatorName});
+    ds.setCondition(WorkEntry::timeWorkCondition(Globals().operatorName, todayOnly));
     ds.open();
     pane = new GridPane(&ds,
                         {GridColumn::text(QStringLiteral("职工编号"), QStringLiteral("职工编号"), 8).ro(),

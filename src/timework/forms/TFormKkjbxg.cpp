@@ -17,7 +17,7 @@ TFormKkjbxg::TFormKkjbxg(QWidget *parent) : QWidget(parent), ds(TDataModule1::AD
     setObjectName(QStringLiteral("FormKkjbxg"));
     setWindowTitle(QStringLiteral("扣款加班修改"));
     ds.setTable(QStringLiteral("v_kkjb"), {QStringLiteral("流水号")});
-    ds.setCondition(QStringLiteral("有效标志 = true and 操作人 = ?"), {Globals().operatorName});
+    ds.setCondition(WorkEntry::deductionCondition(Globals().operatorName));
     ds.open();
     pane = new GridPane(&ds,
                         {GridColumn::text(QStringLiteral("职工编号"), QStringLiteral("职工编号"), 8).ro(),
