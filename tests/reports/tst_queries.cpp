@@ -5,6 +5,7 @@
 #include "reports/forms/QueryScreens.h"
 #include "reports/forms/Statistics.h"
 #include "reports/forms/TFormGzbCx.h"
+#include "reports/forms/TFormGzgc.h"
 #include "widgets/GridDialogs.h"
 #include "widgets/GridModel.h"
 #include "datastore/Engine.h"

@@ -7,7 +7,8 @@
 #include "datastore/ScriptedPrompt.h"
 #include "datastore/Uglobal.h"
 #include "shell/Backup.h"
-#include "shell/forms/TFormBackup.h"
+#include "shell/forms/TFormBackupSetup.h"
+#include "shell/forms/TFormRestore.h"
 #include "shell/forms/TFormScsxgzl.h"
 
 #include <QCheckBox>

@@ -24,14 +24,3 @@ public:
 private:
     void showBatch();
 };
-
-// The wage composition of one employee in one pay batch.
-class TFormGzgc final : public QDialog
-{
-    Q_OBJECT
-public:
-    TFormGzgc(const QString &batch, const QString &employeeNumber, QWidget *parent = nullptr);
-    DataSet pieces;
-    DataSet hours;
-    DataSet deductions;
-};

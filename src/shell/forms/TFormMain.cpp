@@ -2,7 +2,8 @@
 
 #include "ScreenRegistry.h"
 #include "TFormAbout.h"
-#include "TFormBackup.h"
+#include "TFormBackupSetup.h"
+#include "TFormRestore.h"
 #include "TFormZtgl.h"
 
 #include "datastore/AppContext.h"
