@@ -9,24 +9,6 @@ class QCheckBox;
 class QDateEdit;
 class QPushButton;
 
-// "按品种统计计件工资": quantities and amounts per product and process over
-// whole days.
-class TFormPztj final : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit TFormPztj(QWidget *parent = nullptr);
-    QDateEdit *start;
-    QDateEdit *end;
-    QCheckBox *unpaidOnly;
-    DataSet result;
-    GridPane *pane;
-    void BtnRunClick();
-    void BtnResetClick();
-    void BtnPrintClick();
-
-};
-
 // "车间未开工资情况统计表": unpaid wages per workshop over whole days.
 class TFormCjgz final : public QWidget
 {
