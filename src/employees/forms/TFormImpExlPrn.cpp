@@ -2,7 +2,10 @@
 
 #include "production/TZg.h"
 
-#include "TFormCodeTables.h"
+#include "TFormBank.h"
+#include "TFormGwgz.h"
+#include "TFormJg.h"
+#include "TFormMzdm.h"
 
 #include "datastore/AppContext.h"
 #include "datastore/DataModule1.h"

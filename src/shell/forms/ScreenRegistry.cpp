@@ -1,6 +1,9 @@
 #include "ScreenRegistry.h"
 
-#include "employees/forms/TFormCodeTables.h"
+#include "employees/forms/TFormBank.h"
+#include "employees/forms/TFormGwgz.h"
+#include "employees/forms/TFormJg.h"
+#include "employees/forms/TFormMzdm.h"
 #include "employees/forms/TFormCompany.h"
 #include "employees/forms/TFormZgqkwh.h"
 #include "datastore/AppContext.h"
