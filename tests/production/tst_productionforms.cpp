@@ -15,6 +15,7 @@
 #include "production/ProductImport.h"
 #include "production/WorkAmountSheet.h"
 #include "production/forms/TFormImpProduct.h"
+#include "production/forms/TFormImpGX.h"
 #include "production/forms/TFormGjcs.h"
 #include "production/forms/TFormOrderFormWorkAmount.h"
 #include "reports/SpreadsheetApp.h"

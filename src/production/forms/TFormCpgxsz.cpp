@@ -1,6 +1,7 @@
 #include "TFormCpgxsz.h"
 
 #include "TFormImpProduct.h"
+#include "TFormImpGX.h"
 
 #include "TFormGjzdck.h"
 #include "TFormGxgjllb.h"

@@ -1,4 +1,4 @@
-#include "TFormImpProduct.h"
+#include "ProductImportScreen.h"
 
 #include "datastore/AppContext.h"
 #include "datastore/Prompt.h"
