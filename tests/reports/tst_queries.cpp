@@ -2,7 +2,11 @@
 
 #include "datastore/DataModule1.h"
 #include "datastore/ScriptedPrompt.h"
-#include "reports/forms/QueryScreens.h"
+#include "reports/forms/TFormGzffcx.h"
+#include "reports/forms/TFormJjgzlcx.h"
+#include "reports/forms/TFormJsgzlcx.h"
+#include "reports/forms/TFormKkjbcx.h"
+#include "reports/forms/TFormZgqkcx.h"
 #include "reports/forms/TFormCjgz.h"
 #include "reports/forms/TFormPztj.h"
 #include "reports/forms/TFormGzbCx.h"

@@ -34,41 +34,13 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
 
+protected:
+    // A column titled as its field.
+    static GridColumn column(const QString &field, int width, GridColumn::Kind kind = GridColumn::Kind::Text)
+    {
+        return GridColumn::text(field, field, width).as(kind);
+    }
+
 private:
     QStringList m_filterFields;
-};
-
-class TFormZgqkcx final : public QueryScreen
-{
-    Q_OBJECT
-public:
-    explicit TFormZgqkcx(QWidget *parent = nullptr);
-};
-
-class TFormJjgzlcx final : public QueryScreen
-{
-    Q_OBJECT
-public:
-    explicit TFormJjgzlcx(QWidget *parent = nullptr);
-};
-
-class TFormJsgzlcx final : public QueryScreen
-{
-    Q_OBJECT
-public:
-    explicit TFormJsgzlcx(QWidget *parent = nullptr);
-};
-
-class TFormKkjbcx final : public QueryScreen
-{
-    Q_OBJECT
-public:
-    explicit TFormKkjbcx(QWidget *parent = nullptr);
-};
-
-class TFormGzffcx final : public QueryScreen
-{
-    Q_OBJECT
-public:
-    explicit TFormGzffcx(QWidget *parent = nullptr);
 };
