@@ -1,10 +1,9 @@
 #include "LocateDialog.h"
 #include "GridDialogSupport.h"
-#include <QSet>
-#include "datastore/Money.h"
 
 #include "DataGrid.h"
 
+#include "datastore/Money.h"
 #include "datastore/Prompt.h"
 
 #include <QComboBox>
@@ -16,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
