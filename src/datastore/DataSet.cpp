@@ -1,5 +1,6 @@
 #include "DataSet.h"
 
+#include "Engine.h"
 #include "Transaction.h"
 
 #include <QSqlError>
@@ -53,12 +54,7 @@ void DataSet::setQuery(const QString &select, const QVariantList &params)
     m_useRowid = false;
 }
 
-QString DataSet::quoted(const QString &field) const
-{
-    QString f = field;
-    f.replace(u'"', QLatin1String("\"\""));
-    return u'"' + f + u'"';
-}
+QString DataSet::quoted(const QString &field) const { return Engine::quotedName(field); }
 
 QString DataSet::baseSelect() const
 {

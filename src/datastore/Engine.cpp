@@ -106,6 +106,13 @@ QString uniqueName(const char *prefix)
 
 } // namespace
 
+QString quotedName(const QString &name)
+{
+    QString n = name;
+    n.replace(u'"', QLatin1String("\"\""));
+    return u'"' + n + u'"';
+}
+
 QString wrongPasswordText()
 {
     return QStringLiteral("数据库密码不正确，或者不是本系统的数据库文件。");

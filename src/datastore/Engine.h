@@ -35,6 +35,9 @@ bool compact(const QString &source, const QString &target, const QString &passwo
 bool writeGuard(QSqlDatabase &db, const QString &password, QString *error);
 bool checkGuard(QSqlDatabase &db, const QString &password, QString *error);
 
+// A table or column name as SQL text: double-quoted, embedded quotes doubled.
+QString quotedName(const QString &name);
+
 // Error texts of openFile, so callers can tell the cases apart.
 QString wrongPasswordText();
 

@@ -3,10 +3,8 @@
 #include "DataModule1.h"
 #include "Money.h"
 #include "Prompt.h"
+#include "SqlStatement.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace Lookups {
 
@@ -182,23 +180,19 @@ DbResult read(const LookupSource &s, QList<QStringList> *rows)
     rows->clear();
     if (s.isNull())
         return {};
-    QSqlQuery q(QSqlDatabase::database(s.connection.isEmpty() ? TDataModule1::ADOConnection1 : s.connection, false));
-    q.setForwardOnly(true);
-    bool ok = q.prepare(s.sql);
-    for (int i = 0; ok && i < s.params.size(); ++i)
-        q.bindValue(i, s.params[i]);
-    if (!ok || !q.exec()) {
-        const DbFailure f = DbFailure::fromSqlError(q.lastError());
-        qWarning("lookup %s: %s", qPrintable(s.id), qPrintable(f.engineText));
-        return f;
+    SqlStatement q(s.connection.isEmpty() ? TDataModule1::ADOConnection1 : s.connection);
+    q.setSql(s.sql, s.params);
+    try {
+        q.open();
+    } catch (const DbError &e) {
+        qWarning("lookup %s: %s", qPrintable(s.id), qPrintable(e.failure().engineText));
+        return e.failure();
     }
-    const int columns = q.record().count();
-    while (q.next()) {
+    for (const QVariantList &row : q.rows()) {
         QStringList r;
-        r.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            r << (s.priceColumns.contains(i) && !q.value(i).isNull() ? Money::fromDb(q.value(i)).toPriceText()
-                                                                    : q.value(i).toString());
+        r.reserve(row.size());
+        for (int i = 0; i < row.size(); ++i)
+            r << (s.priceColumns.contains(i) && !row[i].isNull() ? Money::fromDb(row[i]).toPriceText() : row[i].toString());
         *rows << r;
     }
     return {};

@@ -14,8 +14,7 @@ MemTable::MemTable(const QList<MemField> &fields)
         return;
     QStringList cols;
     for (const MemField &f : fields) {
-        QString name = f.name;
-        name.replace(u'"', QLatin1String("\"\""));
+        const QString name = Engine::quotedName(f.name);
         QString type = QStringLiteral("text");
         if (f.kind == QLatin1String("integer") || f.kind == QLatin1String("money")
             || f.kind == QLatin1String("boolean"))
@@ -24,7 +23,7 @@ MemTable::MemTable(const QList<MemField> &fields)
             type = QStringLiteral("double");
         else if (f.kind == QLatin1String("datetime"))
             type = QStringLiteral("datetime");
-        cols << QStringLiteral("\"%1\" %2%3").arg(name, type, f.required ? QStringLiteral(" not null") : QString());
+        cols << QStringLiteral("%1 %2%3").arg(name, type, f.required ? QStringLiteral(" not null") : QString());
     }
     QSqlQuery q(db);
     m_valid = q.exec(QStringLiteral("create table mem (%1)").arg(cols.join(QStringLiteral(", "))));
@@ -32,19 +31,11 @@ MemTable::MemTable(const QList<MemField> &fields)
 
 MemTable::~MemTable() { Engine::closeConnection(m_connection); }
 
-namespace {
-QString quotedField(QString name)
-{
-    name.replace(u'"', QLatin1String("\"\""));
-    return u'"' + name + u'"';
-}
-} // namespace
-
 QList<MemTable::Row> MemTable::rows(const QStringList &fields) const
 {
     QStringList cols;
     for (const QString &f : fields)
-        cols << quotedField(f);
+        cols << Engine::quotedName(f);
     QList<Row> out;
     QSqlQuery q(database());
     if (!q.exec(QStringLiteral("select rowid%1%2 from mem order by rowid")
@@ -64,7 +55,7 @@ bool MemTable::append(const QVariantList &values)
 {
     QStringList cols, marks;
     for (const MemField &f : m_fields) {
-        cols << quotedField(f.name);
+        cols << Engine::quotedName(f.name);
         marks << QStringLiteral("?");
     }
     QSqlQuery q(database());
@@ -78,7 +69,7 @@ bool MemTable::append(const QVariantList &values)
 bool MemTable::setValue(qint64 id, const QString &field, const QVariant &value)
 {
     QSqlQuery q(database());
-    if (!q.prepare(QStringLiteral("update mem set %1 = ? where rowid = ?").arg(quotedField(field))))
+    if (!q.prepare(QStringLiteral("update mem set %1 = ? where rowid = ?").arg(Engine::quotedName(field))))
         return false;
     q.addBindValue(value);
     q.addBindValue(id);

@@ -284,7 +284,7 @@ bool ArchiveOldRecords()
         QStringList columns;
         if (q.exec(QStringLiteral("pragma table_info(\"%1\")").arg(table)))
             while (q.next())
-                columns << u'"' + q.value(1).toString() + u'"';
+                columns << Engine::quotedName(q.value(1).toString());
         const QString list = columns.join(QStringLiteral(", "));
         if (columns.isEmpty()
             || !q.exec(QStringLiteral("insert into \"old_%1\"(%2) select %2 from \"%1\" where %3").arg(table, list, ArchivableCondition))

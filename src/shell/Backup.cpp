@@ -112,17 +112,11 @@ bool openWhole(const QString &connection, const QString &file)
     return true;
 }
 
-QString quotedName(QString name)
-{
-    name.replace(u'"', QLatin1String("\"\""));
-    return u'"' + name + u'"';
-}
-
 QStringList columnsOf(QSqlDatabase db, const QString &table)
 {
     QStringList names;
     QSqlQuery q(db);
-    if (q.exec(QStringLiteral("pragma table_info(%1)").arg(quotedName(table))))
+    if (q.exec(QStringLiteral("pragma table_info(%1)").arg(Engine::quotedName(table))))
         while (q.next())
             names << q.value(1).toString();
     return names;
@@ -149,7 +143,7 @@ bool restoreOlderFormat(QSqlDatabase backup, QSqlDatabase current, QStringList *
     Engine::PaidRecordDeletes paidDeletes(current.connectionName());
     QSqlQuery q(current);
     for (const char *t : deleteOrder)
-        if (!q.exec(QStringLiteral("delete from %1").arg(quotedName(QLatin1String(t))))) {
+        if (!q.exec(QStringLiteral("delete from %1").arg(Engine::quotedName(QLatin1String(t))))) {
             *error = DbFailure::fromSqlError(q.lastError()).message();
             return false;
         }
@@ -162,16 +156,16 @@ bool restoreOlderFormat(QSqlDatabase backup, QSqlDatabase current, QStringList *
             continue;
         QStringList source, target, marks;
         for (int i = 0; i < n; ++i) {
-            source << quotedName(from[i]);
-            target << quotedName(to[i]);
+            source << Engine::quotedName(from[i]);
+            target << Engine::quotedName(to[i]);
             marks << QStringLiteral("?");
         }
         QSqlQuery read(backup);
         read.setForwardOnly(true);
-        if (!read.exec(QStringLiteral("select %1 from %2").arg(source.join(u','), quotedName(table))))
+        if (!read.exec(QStringLiteral("select %1 from %2").arg(source.join(u','), Engine::quotedName(table))))
             continue; // the backup lacks this table
         QSqlQuery write(current);
-        if (!write.prepare(QStringLiteral("insert into %1(%2) values (%3)").arg(quotedName(table), target.join(u','), marks.join(u',')))) {
+        if (!write.prepare(QStringLiteral("insert into %1(%2) values (%3)").arg(Engine::quotedName(table), target.join(u','), marks.join(u',')))) {
             *error = DbFailure::fromSqlError(write.lastError()).message();
             return false;
         }

@@ -94,4 +94,13 @@ bool shownValues(DataGrid *grid, int col, const QString &typed, QVariantList *va
     return false;
 }
 
+bool locateShown(DataGrid *grid, QComboBox *fieldList, const QString &typed, int from)
+{
+    const QString field = fieldList->currentData().toString();
+    QVariantList values;
+    return shownValues(grid, fieldList->currentData(ColumnRole).toInt(), typed, &values)
+        ? grid->dataSet()->locateIn(field, values, from)
+        : grid->dataSet()->locate(field, typed, true, true, from);
+}
+
 } // namespace GridDialogSupport

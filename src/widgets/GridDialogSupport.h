@@ -24,5 +24,8 @@ QComboBox *fieldCombo(DataGrid *grid, QWidget *parent);
 // column by its shown value: the stored values that match; false for a plain
 // column, compared as stored.
 bool shownValues(DataGrid *grid, int col, const QString &typed, QVariantList *values);
+// Moves the grid's data set to the first row from `from` whose column (the
+// field list's current item) matches the typed text as shown; false when none.
+bool locateShown(DataGrid *grid, QComboBox *fieldList, const QString &typed, int from);
 
 } // namespace GridDialogSupport

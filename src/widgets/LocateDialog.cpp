@@ -54,11 +54,7 @@ void LocateDialog::setText(const QString &text) { m_text->setText(text); }
 
 bool LocateDialog::find(int from)
 {
-    const QString field = m_field->currentData().toString();
-    QVariantList values;
-    const bool found = shownValues(m_grid, m_field->currentData(ColumnRole).toInt(), m_text->text(), &values)
-        ? m_grid->dataSet()->locateIn(field, values, from)
-        : m_grid->dataSet()->locate(field, m_text->text(), true, true, from);
+    const bool found = locateShown(m_grid, m_field, m_text->text(), from);
     if (!found)
         Ui::prompt().message(QStringLiteral("没有找到符合条件的记录。"), QStringLiteral("万能查找"), Prompt::Icon::Information);
     return found;

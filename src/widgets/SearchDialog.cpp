@@ -47,10 +47,5 @@ void SearchDialog::type(const QString &text)
         m_text->setText(text);
     if (text.isEmpty())
         return;
-    const QString field = m_field->currentData().toString();
-    QVariantList values;
-    if (shownValues(m_grid, m_field->currentData(ColumnRole).toInt(), text, &values))
-        m_grid->dataSet()->locateIn(field, values, 0);
-    else
-        m_grid->dataSet()->locate(field, text, true, true, 0);
+    locateShown(m_grid, m_field, text, 0);
 }
