@@ -10,6 +10,7 @@
 #include "piecework/forms/TFormJjgzlrsh.h"
 #include "piecework/forms/TFormJjgzlxg.h"
 #include "piecework/forms/TFormXgJjgzl.h"
+#include "production/forms/WorkRecordHeader.h"
 #include "widgets/GridModel.h"
 #include "widgets/GridPane.h"
 #include "widgets/LookupEdit.h"
@@ -91,10 +92,10 @@ private:
     // A collection-sheet page on the line (JH1, P1), process, workplace 01.
     void fillHeader(TFormJjgzllr1 &w, const QString &process)
     {
-        w.plan->showPopup();
-        QVERIFY(w.plan->pick(0));
-        QVERIFY(w.process->setKey(process));
-        QVERIFY(w.workshop->setKey(QStringLiteral("01")));
+        w.header->plan->showPopup();
+        QVERIFY(w.header->plan->pick(0));
+        QVERIFY(w.header->process->setKey(process));
+        QVERIFY(w.header->workshop->setKey(QStringLiteral("01")));
     }
     void addRow(TFormJjgzllr1 &w, const QString &number, const QString &quantity)
     {
@@ -129,12 +130,12 @@ void tst_piececorrection::listShowsOwnUnpaidRecords()
 void tst_piececorrection::dialogKeepsStoredPrice()
 {
     TFormXgJjgzl d(1);
-    QCOMPARE(d.employee->text(), QStringLiteral("001"));
-    QCOMPARE(d.name->text(), QStringLiteral("张三"));
-    QCOMPARE(d.workshopName->text(), QStringLiteral("一车间"));
-    QCOMPARE(d.productName->text(), QStringLiteral("衬衫"));
-    QCOMPARE(d.processName->text(), QStringLiteral("裁剪"));
-    QCOMPARE(d.price->text(), QStringLiteral("0.123"));
+    QCOMPARE(d.header->employee->text(), QStringLiteral("001"));
+    QCOMPARE(d.header->name->text(), QStringLiteral("张三"));
+    QCOMPARE(d.header->workshopName->text(), QStringLiteral("一车间"));
+    QCOMPARE(d.header->productName->text(), QStringLiteral("衬衫"));
+    QCOMPARE(d.header->processName->text(), QStringLiteral("裁剪"));
+    QCOMPARE(d.header->price->text(), QStringLiteral("0.123"));
     QCOMPARE(d.amount->text(), QStringLiteral("7.404"));
     QCOMPARE(d.workDate->date(), QDate(2024, 3, 4));
     // Zero is accepted; the stored price (four decimals) is written back unchanged.
@@ -176,14 +177,14 @@ void tst_piececorrection::moveToAnotherLine()
 {
     TFormXgJjgzl d(1);
     // The second row of the plan list is the line (JH1, P2).
-    d.plan->showPopup();
-    QVERIFY(d.plan->pick(1));
-    QCOMPARE(d.product->text(), QStringLiteral("P2"));
-    QCOMPARE(d.productName->text(), QStringLiteral("裤子"));
-    QCOMPARE(d.processName->text(), QStringLiteral("裤裁"));
-    QCOMPARE(d.price->text(), QStringLiteral("0.300"));
-    d.employee->setText(QStringLiteral("002"));
-    d.employeeLeft();
+    d.header->plan->showPopup();
+    QVERIFY(d.header->plan->pick(1));
+    QCOMPARE(d.header->productCode->text(), QStringLiteral("P2"));
+    QCOMPARE(d.header->productName->text(), QStringLiteral("裤子"));
+    QCOMPARE(d.header->processName->text(), QStringLiteral("裤裁"));
+    QCOMPARE(d.header->price->text(), QStringLiteral("0.300"));
+    d.header->employee->setText(QStringLiteral("002"));
+    d.header->employeeLeft();
     m_prompt->yesNoAnswers << true; // 60 of 10 planned
     d.BtnOkClick();
     QCOMPARE(one(QStringLiteral("select zgxh || '|' || jhdm || '|' || pmdm || '|' || gxdm || '|' || dj from jjgzl where xh = 1")).toString(),
@@ -195,7 +196,7 @@ void tst_piececorrection::refusals()
 {
     // A record paid in the meantime opens empty and cannot be saved.
     TFormXgJjgzl paid(3);
-    QVERIFY(paid.employee->text().isEmpty() && paid.name->text().isEmpty());
+    QVERIFY(paid.header->employee->text().isEmpty() && paid.header->name->text().isEmpty());
     paid.BtnOkClick();
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("不存在您录入的职工编号!"));
     QCOMPARE(one(QStringLiteral("select sl from jjgzl where xh = 3")).toDouble(), 5.0);
@@ -204,11 +205,11 @@ void tst_piececorrection::refusals()
     exec(QStringLiteral("update jjgzl set gxdm = 'B' where xh = 1"));
     exec(QStringLiteral("delete from pmgx where pmdm = 'P1' and gxdm = 'B'"));
     TFormXgJjgzl removed(1);
-    QVERIFY(removed.processName->text().isEmpty());
+    QVERIFY(removed.header->processName->text().isEmpty());
     removed.BtnOkClick();
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("请正确选择工序，您录入的工序不存在于当前产品中"));
-    removed.process->setText(QStringLiteral("A"));
-    removed.processChanged();
+    removed.header->process->setText(QStringLiteral("A"));
+    removed.header->processChosen();
     removed.quantity->setText(QStringLiteral("-1"));
     removed.BtnOkClick();
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("请录入数量!"));
@@ -310,8 +311,8 @@ void tst_piececorrection::sheetCheck()
     w.BtnCheckClick();
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("请录入生产计划!"));
     fillHeader(w, QStringLiteral("B"));
-    QCOMPARE(w.productName->text(), QStringLiteral("衬衫"));
-    QCOMPARE(w.price->text(), QStringLiteral("0.25"));
+    QCOMPARE(w.header->productName->text(), QStringLiteral("衬衫"));
+    QCOMPARE(w.header->price->text(), QStringLiteral("0.25"));
     QCOMPARE(w.planned->text(), QStringLiteral("100"));
     QCOMPARE(w.recorded->text(), QStringLiteral("0"));
     addRow(w, QStringLiteral("002"), QStringLiteral("20"));
@@ -430,7 +431,7 @@ void tst_piececorrection::sheetSavesOnlyWhatWasChecked()
     const std::function<void()> changes[] = {
         [&] { QVERIFY(m->setData(m->index(0, 1), QStringLiteral("-50"), Qt::EditRole)); QVERIFY(w.rows->post()); },
         [&] { QVERIFY(w.rows->insert()); w.rows->cancel(); },
-        [&] { QVERIFY(w.workshop->setKey(QStringLiteral("02"))); },
+        [&] { QVERIFY(w.header->workshop->setKey(QStringLiteral("02"))); },
         [&] { w.workDate->setDate(w.workDate->date().addDays(-1)); },
         [&] { w.pageCount->setText(QStringLiteral("7")); },
     };
@@ -446,7 +447,7 @@ void tst_piececorrection::sheetSavesOnlyWhatWasChecked()
         QCOMPARE(one(QStringLiteral("select count(*) from jjgzl where gxdm = 'B'")).toInt(), 0);
     }
     // After a save the recorded quantity holds the page: the next page of 60 is over the plan of 100.
-    QVERIFY(w.workshop->setKey(QStringLiteral("01")));
+    QVERIFY(w.header->workshop->setKey(QStringLiteral("01")));
     m->setData(m->index(0, 1), QStringLiteral("60"), Qt::EditRole);
     w.rows->post();
     w.pageCount->setText(QStringLiteral("0"));

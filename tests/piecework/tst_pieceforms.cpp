@@ -3,6 +3,7 @@
 #include "datastore/AppContext.h"
 #include "datastore/ScriptedPrompt.h"
 #include "piecework/forms/TFormJjgzllr.h"
+#include "production/forms/WorkRecordHeader.h"
 #include "production/forms/PlanProgressPanel.h"
 #include "production/forms/TFormMakePlan1.h"
 #include "production/forms/TFormQueryWorkPlan.h"
@@ -80,10 +81,10 @@ private slots:
 private:
     void fill(TFormJjgzllr &w, const QString &employee, const QString &quantity)
     {
-        w.employee->setText(employee);
-        w.employeeLeft();
-        if (w.plan->key().isEmpty())
-            QVERIFY(pickRow(w.plan, QStringLiteral("JH1")));
+        w.header->employee->setText(employee);
+        w.header->employeeLeft();
+        if (w.header->plan->key().isEmpty())
+            QVERIFY(pickRow(w.header->plan, QStringLiteral("JH1")));
         w.quantity->setText(quantity);
     }
     std::unique_ptr<TestHome> m_home;
@@ -188,21 +189,21 @@ void tst_pieceforms::entryEndToEnd()
 {
     TFormJjgzllr w;
     fill(w, QStringLiteral("001"), QStringLiteral("40"));
-    QCOMPARE(w.name->text(), QStringLiteral("张三"));
-    QCOMPARE(w.workshopName->text(), QStringLiteral("一车间"));
-    QCOMPARE(w.process->key(), QStringLiteral("B"));          // the post's default process
-    QCOMPARE(w.productName->text(), QStringLiteral("衬衫"));
-    QCOMPARE(w.unit->text(), QStringLiteral("件"));
-    QCOMPARE(w.processName->text(), QStringLiteral("缝制"));
-    QCOMPARE(w.price->text(), QStringLiteral("0.25"));
+    QCOMPARE(w.header->name->text(), QStringLiteral("张三"));
+    QCOMPARE(w.header->workshopName->text(), QStringLiteral("一车间"));
+    QCOMPARE(w.header->process->key(), QStringLiteral("B"));          // the post's default process
+    QCOMPARE(w.header->productName->text(), QStringLiteral("衬衫"));
+    QCOMPARE(w.header->unit->text(), QStringLiteral("件"));
+    QCOMPARE(w.header->processName->text(), QStringLiteral("缝制"));
+    QCOMPARE(w.header->price->text(), QStringLiteral("0.25"));
     QCOMPARE(w.amount->text(), QStringLiteral("10.00"));
-    QCOMPARE(w.planned->text(), QStringLiteral("100"));
+    QCOMPARE(w.header->planned->text(), QStringLiteral("100"));
     w.BtnSaveClick();
     QCOMPARE(w.status1->text(), QStringLiteral("保存成功!"));
     QCOMPARE(one("select zgxh || '|' || jhdm || '|' || pmdm || '|' || gxdm || '|' || cjdm || '|' || sl || '|' || dj || '|' || czr from jjgzl").toString(),
              QStringLiteral("1|JH1|P1|B|01|40.0|2500|系统管理员"));
-    QCOMPARE(w.entered->text(), QStringLiteral("40"));
-    QCOMPARE(w.remaining->text(), QStringLiteral("60"));
+    QCOMPARE(w.header->entered->text(), QStringLiteral("40"));
+    QCOMPARE(w.header->remaining->text(), QStringLiteral("60"));
     QVERIFY(w.status2->text().contains(QStringLiteral("已经录入了1条有效记录,总金额为:10.00")));
     // 60 more is allowed, 61 is not.
     w.quantity->setText(QStringLiteral("61"));
@@ -213,19 +214,19 @@ void tst_pieceforms::entryEndToEnd()
     w.BtnSaveClick();
     QCOMPARE(w.status1->text(), QStringLiteral("保存成功!"));
     // Process A completes the line (100 + 100 >= 2 x 100).
-    w.process->setText(QStringLiteral("A"));
-    w.processChosen();
+    w.header->process->setText(QStringLiteral("A"));
+    w.header->processChosen();
     w.quantity->setText(QStringLiteral("100"));
     w.BtnSaveClick();
     QCOMPARE(one("select finished from workplan where id = 'JH1'").toInt(), 1);
     TFormJjgzllr again;
-    QVERIFY(!pickRow(again.plan, QStringLiteral("JH1")));   // gone from the plan picker
+    QVERIFY(!pickRow(again.header->plan, QStringLiteral("JH1")));   // gone from the plan picker
     // An employee who left is found by number and recorded.
     exec(QStringLiteral("insert into workplan(id, pmdm, amount) values ('JH1', 'P2', 10)"));
     TFormJjgzllr third;
-    third.employee->setText(QStringLiteral("009"));
-    third.employeeLeft();
-    QCOMPARE(third.name->text(), QStringLiteral("已走"));
+    third.header->employee->setText(QStringLiteral("009"));
+    third.header->employeeLeft();
+    QCOMPARE(third.header->name->text(), QStringLiteral("已走"));
 }
 
 void tst_pieceforms::entryRefusals()
@@ -233,11 +234,11 @@ void tst_pieceforms::entryRefusals()
     TFormJjgzllr w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.employee->setText(QStringLiteral("777"));
-    w.employeeLeft();
+    w.header->employee->setText(QStringLiteral("777"));
+    w.header->employeeLeft();
     w.BtnSaveClick();
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("不存在您录入的职工编号!"));
-    QVERIFY(w.employee->lineEdit()->hasFocus());
+    QVERIFY(w.header->employee->lineEdit()->hasFocus());
     fill(w, QStringLiteral("002"), QString());
     w.BtnSaveClick();
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("请录入数量!"));
@@ -245,9 +246,9 @@ void tst_pieceforms::entryRefusals()
     w.quantity->setText(QStringLiteral("5"));
     w.BtnSaveClick();   // no default process for this employee
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("请设置单价!"));
-    QVERIFY(w.process->lineEdit()->hasFocus());
-    w.process->setText(QStringLiteral("A"));
-    w.processChosen();
+    QVERIFY(w.header->process->lineEdit()->hasFocus());
+    w.header->process->setText(QStringLiteral("A"));
+    w.header->processChosen();
     for (const QString &bad : {QStringLiteral("0"), QStringLiteral("-1")}) {
         w.quantity->setText(bad);
         w.BtnSaveClick();
@@ -266,21 +267,21 @@ void tst_pieceforms::entryModes()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     fill(w, QStringLiteral("001"), QStringLiteral("1"));
     w.BtnSaveClick();   // by employee: the employee stays, the focus goes to the plan
-    QCOMPARE(w.name->text(), QStringLiteral("张三"));
+    QCOMPARE(w.header->name->text(), QStringLiteral("张三"));
     QVERIFY(w.quantity->text().isEmpty() && w.amount->text().isEmpty());
-    QVERIFY(w.plan->lineEdit()->hasFocus());
+    QVERIFY(w.header->plan->lineEdit()->hasFocus());
     w.byProcess->setChecked(true);
     w.quantity->setText(QStringLiteral("1"));
     w.BtnSaveClick();   // by process: the employee goes, plan and process stay
-    QVERIFY(w.employee->text().isEmpty() && w.name->text().isEmpty());
-    QCOMPARE(w.plan->key(), QStringLiteral("JH1"));
-    QCOMPARE(w.process->key(), QStringLiteral("B"));
-    QVERIFY(w.employee->lineEdit()->hasFocus());
+    QVERIFY(w.header->employee->text().isEmpty() && w.header->name->text().isEmpty());
+    QCOMPARE(w.header->plan->key(), QStringLiteral("JH1"));
+    QCOMPARE(w.header->process->key(), QStringLiteral("B"));
+    QVERIFY(w.header->employee->lineEdit()->hasFocus());
     w.mixed->setChecked(true);
     fill(w, QStringLiteral("001"), QStringLiteral("1"));
     w.BtnSaveClick();   // mixed: the employee stays, the focus goes to him
-    QCOMPARE(w.name->text(), QStringLiteral("张三"));
-    QVERIFY(w.employee->lineEdit()->hasFocus());
+    QCOMPARE(w.header->name->text(), QStringLiteral("张三"));
+    QVERIFY(w.header->employee->lineEdit()->hasFocus());
     QCOMPARE(one("select count(*) from jjgzl").toInt(), 3);
 }
 

@@ -3,7 +3,7 @@
 #include "datastore/AppContext.h"
 #include "datastore/ScriptedPrompt.h"
 #include "payroll/forms/SelectionPane.h"
-#include "timework/forms/EmployeeFields.h"
+#include "production/forms/WorkRecordHeader.h"
 #include "timework/forms/TFormCqxxwh.h"
 #include "timework/forms/TFormJsgzllr.h"
 #include "timework/forms/TFormJsgzlxg.h"
@@ -85,17 +85,17 @@ void tst_timework::timeWorkEntry()
     QCOMPARE(w.amount->text(), QStringLiteral("90"));
     w.BtnSaveClick();
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("请选择职工!"));
-    w.fields->employee->setText(QStringLiteral("001"));
-    w.fields->employeeLeft();
-    QCOMPARE(w.fields->name->text(), QStringLiteral("张三"));
-    QCOMPARE(w.fields->workshopName->text(), QStringLiteral("一车间"));
+    w.header->employee->setText(QStringLiteral("001"));
+    w.header->employeeLeft();
+    QCOMPARE(w.header->name->text(), QStringLiteral("张三"));
+    QCOMPARE(w.header->workshopName->text(), QStringLiteral("一车间"));
     w.remark->setText(QStringLiteral("夜班"));
     w.BtnSaveClick();
     QCOMPARE(w.status->text(), QStringLiteral("保存成功!"));
     QCOMPARE(one("select gzsj || '|' || xsgz || '|' || cjdm || '|' || czr || '|' || bz from jsgzl").toString(),
              QStringLiteral("7.5|120000|01|录入员|夜班"));
     // The rate, the date and the remark stay for the next employee.
-    QVERIFY(w.fields->employee->text().isEmpty() && w.fields->name->text().isEmpty() && w.hours->text().isEmpty());
+    QVERIFY(w.header->employee->text().isEmpty() && w.header->name->text().isEmpty() && w.hours->text().isEmpty());
     QCOMPARE(w.wage->text(), QStringLiteral("12"));
     QCOMPARE(w.remark->text(), QStringLiteral("夜班"));
 }
@@ -134,8 +134,8 @@ void tst_timework::deductionEntry()
     QVERIFY(w.amount->hasFocus());
     QTest::keyClicks(w.amount, QStringLiteral("-5a0.5"));
     QCOMPARE(w.amount->text(), QStringLiteral("-50.5"));
-    w.fields->employee->setText(QStringLiteral("001"));
-    w.fields->employeeLeft();
+    w.header->employee->setText(QStringLiteral("001"));
+    w.header->employeeLeft();
     w.date->setDate(QDate(2024, 3, 5));
     w.remark->setPlainText(QStringLiteral("迟到罚款"));
     w.BtnSaveClick();
@@ -201,13 +201,13 @@ void tst_timework::entriesRefuseWhatCouldNeverBePaid()
     }
     QCOMPARE(one("select (select count(*) from jsgzl) + (select count(*) from kkjb)").toInt(), 0);
     TFormKkjblr w;
-    w.fields->employee->setText(QStringLiteral("009"));
-    w.fields->employeeLeft();
+    w.header->employee->setText(QStringLiteral("009"));
+    w.header->employeeLeft();
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("该职工已经离职，不能录入!"));
-    QVERIFY(w.fields->serialNumber() <= 0);
+    QVERIFY(w.header->serialNumber() <= 0);
     // The offered list holds the working employees, those without a status among them.
     QStringList offered;
-    for (const QStringList &row : w.fields->employee->rows())
+    for (const QStringList &row : w.header->employee->rows())
         offered << row.value(0);
     QVERIFY(offered.contains(QStringLiteral("008")) && offered.contains(QStringLiteral("001")));
     QVERIFY(!offered.contains(QStringLiteral("009")));

@@ -2,12 +2,13 @@
 
 #include <QWidget>
 
-class LookupEdit;
+class EntryForm;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class WorkRecordHeader;
 
 // "计件工作量录入": one piece-work record at a time, checked against the plan.
 class TFormJjgzllr final : public QWidget
@@ -16,27 +17,11 @@ class TFormJjgzllr final : public QWidget
 public:
     explicit TFormJjgzllr(QWidget *parent = nullptr);
 
-    LookupEdit *employee;
-    LookupEdit *workshop;
-    LookupEdit *plan;
-    LookupEdit *product;
-    LookupEdit *process;
+    WorkRecordHeader *header;
     QLineEdit *quantity;
-    QDateEdit *workDate;
-    QLineEdit *planned;
-    QLineEdit *entered;
-    QLineEdit *remaining;
-    QLineEdit *name;
-    QLineEdit *sex;
-    QLineEdit *productName;
-    QLineEdit *unit;
     QLineEdit *amount;
-    QLineEdit *processName;
-    QLineEdit *price;
-    QLineEdit *workshopName;
-    QLineEdit *serial;
-    QLineEdit *defective;
-    QLineEdit *target;
+    QDateEdit *workDate;
+    QLineEdit *defective;   // hidden: the count of rejects, 0
     QRadioButton *byEmployee;
     QRadioButton *byProcess;
     QRadioButton *mixed;
@@ -44,21 +29,12 @@ public:
     QLabel *status1;
     QLabel *status2;
 
-    void employeeLeft();
-    void workshopLeft();
-    void planLeft();
-    void productLeft();
-    void processChosen();
     void BtnSaveClick();
     void ResetEntry();
     void ShowTodayTotals();
-    void ShowPlanProgress();
-    void reloadLists();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void addModes(EntryForm *form);
+    void connectEmployeeButtons();
     void recomputeAmount();
-    void loadProcesses(const QString &productCode);
 };

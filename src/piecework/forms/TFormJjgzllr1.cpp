@@ -1,7 +1,5 @@
 #include "TFormJjgzllr1.h"
 
-#include "widgets/EntryKeys.h"
-
 #include "TFormJjgzldrll.h"
 
 #include "datastore/AppContext.h"
@@ -9,10 +7,10 @@
 #include "datastore/DbError.h"
 #include "datastore/Prompt.h"
 #include "piecework/CollectionSheet.h"
-#include "production/TChanPin.h"
-#include "production/TGx.h"
 #include "production/TWorkPlan.h"
 #include "production/TZg.h"
+#include "production/forms/WorkRecordHeader.h"
+#include "widgets/EntryKeys.h"
 #include "widgets/GridModel.h"
 #include "widgets/GridPane.h"
 #include "widgets/FieldHelpers.h"
@@ -49,39 +47,22 @@ TFormJjgzllr1::TFormJjgzllr1(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("FormJjgzllr1"));
     setWindowTitle(QStringLiteral("计件工资数据采集表录入(注意：请按页录入采集表,每录入完毕一页后,校验并保存.)"));
 
-    plan = new LookupEdit(this);
-    plan->setObjectName(QStringLiteral("EditJhdm"));
-    productName = shownField(this, "EditPm");
-    productCode = shownField(this, "EditPmdm");
-    productCode->hide();
-    process = new LookupEdit(this);
-    process->setObjectName(QStringLiteral("EditGxdm"));
-    processName = shownField(this, "EditGxmc");
-    price = shownField(this, "EditDj");
-    workshop = new LookupEdit(this);
-    workshop->setObjectName(QStringLiteral("EditCjdm"));
-    workDate = new QDateEdit(QDate::currentDate(), this);
-    workDate->setObjectName(QStringLiteral("DateGzrq"));
-    workDate->setCalendarPopup(true);
-    workDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    planned = shownField(this, "EditJhsl");
-    recorded = shownField(this, "EditYlrsl");
-
-    auto *header = new QGroupBox(QStringLiteral("1. 录入采集表表头信息"), this);
-    auto *hg = new QGridLayout(header);
-    auto add = [hg, header](int r, int c, const QString &label, QWidget *w) {
-        hg->addWidget(new QLabel(label, header), r, c);
-        hg->addWidget(w, r, c + 1);
-    };
-    add(0, 0, QStringLiteral("生产计划："), plan);
-    add(0, 2, QStringLiteral("品名:"), productName);
-    add(1, 0, QStringLiteral("工序代码:"), process);
-    add(1, 2, QStringLiteral("工序名称:"), processName);
-    add(2, 0, QStringLiteral("单价(元):"), price);
-    add(2, 2, QStringLiteral("工作地点:"), workshop);
-    add(3, 0, QStringLiteral("工作日期:"), workDate);
-    add(4, 0, QStringLiteral("本工序计划生产数量"), planned);
-    add(4, 2, QStringLiteral("本工序已录入数量"), recorded);
+    WorkRecordHeader::Options o;
+    o.employeePart = false;
+    o.workshopDisplayColumn = 1;
+    o.planPart = true;
+    o.newPlanClearsProcess = true;
+    auto *h = header = new WorkRecordHeader(o, this);
+    workDate = h->date("DateGzrq", QStringLiteral("yyyy-MM-dd"));
+    planned = h->shown("EditJhsl");
+    recorded = h->shown("EditYlrsl");
+    h->addRow(QStringLiteral("生产计划："), h->plan, QStringLiteral("品名:"), h->productName);
+    h->addRow(QStringLiteral("工序代码:"), h->process, QStringLiteral("工序名称:"), h->processName);
+    h->addRow(QStringLiteral("单价(元):"), h->price, QStringLiteral("工作地点:"), h->workshop);
+    h->addRow(QStringLiteral("工作日期:"), workDate);
+    h->addRow(QStringLiteral("本工序计划生产数量"), planned, QStringLiteral("本工序已录入数量"), recorded);
+    auto *headerGroup = new QGroupBox(QStringLiteral("1. 录入采集表表头信息"), this);
+    (new QVBoxLayout(headerGroup))->addWidget(h);
 
     page = MakeMemTable({{NumberField, QStringLiteral("text"), 15, true},
                          {QuantityField, QStringLiteral("double"), 0, true},
@@ -164,7 +145,7 @@ TFormJjgzllr1::TFormJjgzllr1(QWidget *parent) : QWidget(parent)
     buttons->addWidget(checkButton);
     buttons->addWidget(saveButton);
     auto *l = new QVBoxLayout(this);
-    l->addWidget(header);
+    l->addWidget(headerGroup);
     l->addWidget(detail, 1);
     l->addWidget(totals);
     l->addLayout(buttons);
@@ -172,10 +153,8 @@ TFormJjgzllr1::TFormJjgzllr1(QWidget *parent) : QWidget(parent)
     l->addWidget(help);
     l->addWidget(status);
 
-    plan->setSource(Lookups::openPlanLines(), {}, 0, 0);
-    workshop->setSource(Lookups::workshops(), {}, 0, 1);
-    connect(plan, &LookupEdit::keyChanged, this, &TFormJjgzllr1::planLeft);
-    connect(process, &LookupEdit::keyChanged, this, &TFormJjgzllr1::processChanged);
+    connect(h, &WorkRecordHeader::planChanged, this, [this] { planned->setText(plainNumber(header->lineAmount())); });
+    connect(h, &WorkRecordHeader::processChanged, this, &TFormJjgzllr1::refreshRecorded);
     // Only what was checked is saved: any change to the header, the page
     // totals or the rows after "4.校验V" asks for a new check.
     connect(rows.get(), &QAbstractItemModel::rowsInserted, this, &TFormJjgzllr1::invalidateCheck);
@@ -183,58 +162,14 @@ TFormJjgzllr1::TFormJjgzllr1(QWidget *parent) : QWidget(parent)
         if (!m_ownRefresh)
             invalidateCheck();
     });
-    for (LookupEdit *e : {plan, process, workshop})
+    for (LookupEdit *e : {h->plan, h->process, h->workshop})
         connect(e, &LookupEdit::keyChanged, this, &TFormJjgzllr1::invalidateCheck);
     connect(workDate, &QDateTimeEdit::dateChanged, this, &TFormJjgzllr1::invalidateCheck);
     connect(pageQuantity, &QLineEdit::textChanged, this, &TFormJjgzllr1::invalidateCheck);
     connect(pageCount, &QLineEdit::textChanged, this, &TFormJjgzllr1::invalidateCheck);
     // Enter moves to the next field, except inside the grid and an open picker.
-    (new EntryKeys(this))->watch({plan->lineEdit(), process->lineEdit(), workshop->lineEdit(), static_cast<QWidget *>(workDate),
-                                  pageQuantity, pageCount});
+    h->keys()->watch({pageQuantity, pageCount});
     resize(820, 680);
-}
-
-void TFormJjgzllr1::planLeft()
-{
-    TWorkPlan line;
-    line.ID = plan->key();
-    line.Pmdm = plan->currentRow().value(1);
-    try {
-        line.GetJhxx();
-    } catch (const DbError &) {
-        return;
-    }
-    planned->setText(plainNumber(line.amount));
-    productCode->setText(line.Pmdm);
-    TChanPin p;
-    p.Dm = line.Pmdm;
-    try {
-        p.GetCPxx();
-    } catch (const DbError &) {
-        return;
-    }
-    productName->setText(p.Mc);
-    const QSignalBlocker b(process);
-    process->setSource(Lookups::processesOf(line.Pmdm), {}, 0, 0);
-    process->setKey(QString());
-    processName->clear();
-    price->clear();
-    recorded->clear();
-}
-
-void TFormJjgzllr1::processChanged()
-{
-    TGx g;
-    g.pmdm = productCode->text();
-    g.gxdm = process->key();
-    try {
-        g.GetGxxx();
-    } catch (const DbError &) {
-        return;
-    }
-    processName->setText(g.gxmc);
-    price->setText(g.gxmc.isEmpty() ? QString() : FieldHelpers::priceText(g.dj));
-    refreshRecorded();
 }
 
 void TFormJjgzllr1::invalidateCheck()
@@ -244,15 +179,15 @@ void TFormJjgzllr1::invalidateCheck()
 
 void TFormJjgzllr1::refreshRecorded()
 {
-    if (process->key().isEmpty()) {
+    if (header->process->key().isEmpty()) {
         recorded->clear();
         return;
     }
     TWorkPlan line;
-    line.ID = plan->key();
-    line.Pmdm = productCode->text();
+    line.ID = header->plan->key();
+    line.Pmdm = header->product();
     try {
-        recorded->setText(plainNumber(line.GetLrsl(process->key())));
+        recorded->setText(plainNumber(line.GetLrsl(header->process->key())));
     } catch (const DbError &) {
     }
 }
@@ -274,7 +209,7 @@ void TFormJjgzllr1::cellChanged(int row, int column)
     } else if (column == rows->fieldIndex(QuantityField)) {
         bool ok = false, priceOk = false;
         const double q = rows->value(row, QuantityField).toString().toDouble(&ok);
-        const double p = price->text().toDouble(&priceOk);
+        const double p = header->price->text().toDouble(&priceOk);
         if (ok && priceOk)
             rows->setFieldValue(AmountField, q * p);
     }
@@ -296,9 +231,9 @@ void TFormJjgzllr1::BtnCheckClick()
     postPending();
     memo->clear();
     CollectionSheet::Header h;
-    h.planId = plan->key();
-    h.processCode = process->key();
-    h.workshopCode = workshop->key();
+    h.planId = header->plan->key();
+    h.processCode = header->process->key();
+    h.workshopCode = header->workshop->key();
     h.planned = planned->text().toDouble();
     h.recorded = recorded->text().toDouble();
     QList<CollectionSheet::Row> list;
@@ -311,9 +246,9 @@ void TFormJjgzllr1::BtnCheckClick()
     for (const QString &m : r.messages)
         Ui::prompt().message(m);
     switch (r.focus) {
-    case CollectionSheet::Field::Plan: plan->setFocus(); break;
-    case CollectionSheet::Field::Process: process->setFocus(); break;
-    case CollectionSheet::Field::Workshop: workshop->setFocus(); break;
+    case CollectionSheet::Field::Plan: header->plan->setFocus(); break;
+    case CollectionSheet::Field::Process: header->process->setFocus(); break;
+    case CollectionSheet::Field::Workshop: header->workshop->setFocus(); break;
     case CollectionSheet::Field::None: break;
     }
     if (r.focus == CollectionSheet::Field::None && !list.isEmpty()) {
@@ -336,12 +271,12 @@ void TFormJjgzllr1::BtnSaveClick()
     if (!saveButton->isEnabled())
         return;
     CollectionSheet::Header h;
-    h.planId = plan->key();
-    h.productCode = productCode->text();
-    h.processCode = process->key();
-    h.workshopCode = workshop->key();
+    h.planId = header->plan->key();
+    h.productCode = header->product();
+    h.processCode = header->process->key();
+    h.workshopCode = header->workshop->key();
     h.workDate = workDate->date();
-    h.price = price->text().toDouble();
+    h.price = header->price->text().toDouble();
     QList<CollectionSheet::Row> list;
     QList<qint64> ids;
     for (const MemTable::Row &row : page->rows({NumberField, QuantityField, NameField, ResultField})) {

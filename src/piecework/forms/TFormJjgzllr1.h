@@ -9,6 +9,7 @@
 
 class GridPane;
 class LookupEdit;
+class WorkRecordHeader;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -23,13 +24,7 @@ class TFormJjgzllr1 final : public QWidget
 public:
     explicit TFormJjgzllr1(QWidget *parent = nullptr);
 
-    LookupEdit *plan;
-    QLineEdit *productName;
-    QLineEdit *productCode;   // hidden
-    LookupEdit *process;
-    QLineEdit *processName;
-    QLineEdit *price;
-    LookupEdit *workshop;
+    WorkRecordHeader *header;   // plan, product, process, price, workshop
     QDateEdit *workDate;
     QLineEdit *planned;
     QLineEdit *recorded;
@@ -44,8 +39,6 @@ public:
     std::unique_ptr<DataSet> rows;
     GridPane *pane;
 
-    void planLeft();
-    void processChanged();
     void BtnCheckClick();
     void BtnSaveClick();
     void BtnDeleteAllClick();

@@ -1,28 +1,19 @@
 #pragma once
 
-#include "datastore/DataSet.h"
+#include "PeriodStatistic.h"
 
-#include <QWidget>
-
-class GridPane;
 class QCheckBox;
-class QDateEdit;
-class QPushButton;
 
 // "按品种统计计件工资": quantities and amounts per product and process over
 // whole days.
-class TFormPztj final : public QWidget
+class TFormPztj final : public PeriodStatistic
 {
     Q_OBJECT
 public:
     explicit TFormPztj(QWidget *parent = nullptr);
-    QDateEdit *start;
-    QDateEdit *end;
     QCheckBox *unpaidOnly;
-    DataSet result;
-    GridPane *pane;
-    void BtnRunClick();
-    void BtnResetClick();
-    void BtnPrintClick();
 
+protected:
+    bool prepare() override;
+    QString printTitle() const override;
 };

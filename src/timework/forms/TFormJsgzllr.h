@@ -1,30 +1,26 @@
 #pragma once
 
-#include <QWidget>
+#include "EmployeeEntryScreen.h"
 
-class EmployeeFields;
 class QDateTimeEdit;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 // "计时工作量录入": one time-work record at a time.
-class TFormJsgzllr final : public QWidget
+class TFormJsgzllr final : public EmployeeEntryScreen
 {
     Q_OBJECT
 public:
     explicit TFormJsgzllr(QWidget *parent = nullptr);
-    EmployeeFields *fields;
     QDateTimeEdit *date;
     QLineEdit *hours;
     QLineEdit *wage;
     QLineEdit *amount;
     QLineEdit *remark;
-    QPushButton *save;
-    QLabel *status;
-    void BtnSaveClick();
-    void BtnCancelClick();
 
+protected:
+    WorkEntry::Result store() override;
+    QWidget *fieldOf(WorkEntry::Field field) override;
+    void clearForNext() override;
 
 private:
     void recompute();

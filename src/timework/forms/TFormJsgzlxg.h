@@ -1,10 +1,8 @@
 #pragma once
 
-#include "datastore/DataSet.h"
+#include "WorkRecordList.h"
 
 #include <QDialog>
-
-class GridPane;
 
 // "计时工作量修改": the operator's unpaid time-work records, all or today's.
 class TFormJsgzlxg final : public QDialog
@@ -12,13 +10,11 @@ class TFormJsgzlxg final : public QDialog
     Q_OBJECT
 public:
     explicit TFormJsgzlxg(bool todayOnly, QWidget *parent = nullptr);
-    DataSet ds;
+    WorkRecordList *list;
+    DataSet &ds;
     GridPane *pane;
-    void deleteCurrent();
-
-protected:
-    void showEvent(QShowEvent *event) override;
+    void deleteCurrent() { list->deleteCurrent(); }
 
 private:
-    bool m_askFilter = false;
+    WorkRecordList *makeList(bool todayOnly);
 };

@@ -1,25 +1,23 @@
 #pragma once
 
-#include <QWidget>
+#include "EmployeeEntryScreen.h"
 
-class EmployeeFields;
 class QDateEdit;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
 // "扣款加班录入": one deduction (negative) or overtime (positive) amount at a time.
-class TFormKkjblr final : public QWidget
+class TFormKkjblr final : public EmployeeEntryScreen
 {
     Q_OBJECT
 public:
     explicit TFormKkjblr(QWidget *parent = nullptr);
-    EmployeeFields *fields;
     QLineEdit *amount;
     QDateEdit *date;
     QPlainTextEdit *remark;
-    QLabel *status;
-    void BtnSaveClick();
-    void BtnCancelClick();
 
+protected:
+    WorkEntry::Result store() override;
+    QWidget *fieldOf(WorkEntry::Field field) override;
+    void clearForNext() override;
 };

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "datastore/DataSet.h"
+#include "WorkRecordList.h"
 
 #include <QWidget>
-
-class GridPane;
 
 // "扣款加班修改": the operator's unpaid deductions and overtime.
 class TFormKkjbxg final : public QWidget
@@ -12,13 +10,11 @@ class TFormKkjbxg final : public QWidget
     Q_OBJECT
 public:
     explicit TFormKkjbxg(QWidget *parent = nullptr);
-    DataSet ds;
+    WorkRecordList *list;
+    DataSet &ds;
     GridPane *pane;
-    void ActionDelExecute();
-
-protected:
-    void showEvent(QShowEvent *event) override;
+    void ActionDelExecute() { list->deleteCurrent(); }
 
 private:
-    bool m_askFilter = true;
+    WorkRecordList *makeList();
 };

@@ -1,0 +1,84 @@
+#include "PeriodStatistic.h"
+
+#include "PeriodFields.h"
+
+#include "widgets/EntryKeys.h"
+#include "widgets/GridPane.h"
+#include "widgets/GridPrinter.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+PeriodStatistic::PeriodStatistic(const QString &connection, const QString &runText, const QList<GridColumn> &columns, QWidget *parent)
+    : QWidget(parent), result(connection)
+{
+    start = PeriodFields::datePicker(this, "DateStart");
+    end = PeriodFields::datePicker(this, "DateEnd");
+    m_conditions = {start, end};
+    auto *run = new QPushButton(runText, this);
+    run->setObjectName(QStringLiteral("BtnRun"));
+    auto *reset = new QPushButton(QStringLiteral("重新输入条件"), this);
+    reset->setObjectName(QStringLiteral("BtnReset"));
+    auto *print = new QPushButton(QStringLiteral("打印"), this);
+    print->setObjectName(QStringLiteral("BtnPrint"));
+    connect(run, &QPushButton::clicked, this, &PeriodStatistic::BtnRunClick);
+    connect(reset, &QPushButton::clicked, this, &PeriodStatistic::BtnResetClick);
+    connect(print, &QPushButton::clicked, this, &PeriodStatistic::BtnPrintClick);
+    pane = new GridPane(&result, columns, DBNavigator::Moves, QStringLiteral("wwDBGrid1"), this);
+    m_top = new QHBoxLayout;
+    m_top->addWidget(new QLabel(QStringLiteral("请选择统计日期"), this));
+    m_top->addWidget(start);
+    m_top->addWidget(new QLabel(QStringLiteral("-"), this));
+    m_top->addWidget(end);
+    m_conditionAt = m_top->count();
+    m_top->addStretch();
+    m_top->addWidget(run);
+    m_top->addWidget(reset);
+    m_top->addWidget(print);
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(m_top);
+    l->addWidget(pane, 1);
+    m_keys = new EntryKeys(this);
+    m_keys->watch({start, end, run, reset, print}); // Enter always moves on
+}
+
+void PeriodStatistic::addCondition(QWidget *w)
+{
+    m_top->insertWidget(m_conditionAt++, w);
+    m_conditions << w;
+    m_keys->watch(w);
+}
+
+void PeriodStatistic::BtnRunClick()
+{
+    if (!PeriodFields::datesInOrder(start, end))
+        return;
+    result.close();
+    if (!prepare())
+        return;
+    result.open();
+    pane->grid->refreshFooter();
+    for (QWidget *w : std::as_const(m_conditions))
+        w->setEnabled(false);
+}
+
+void PeriodStatistic::BtnResetClick()
+{
+    for (QWidget *w : std::as_const(m_conditions))
+        w->setEnabled(true);
+    result.close();
+    pane->grid->refreshFooter();
+    start->setFocus();
+}
+
+void PeriodStatistic::BtnPrintClick()
+{
+    if (!PeriodFields::datesInOrder(start, end))
+        return;
+    GridPrinter::Page page;
+    page.title = printTitle();
+    GridPrinter::preview(pane->grid->gridModel(), page);
+}

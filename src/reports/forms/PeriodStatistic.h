@@ -1,0 +1,43 @@
+#pragma once
+
+#include "datastore/DataSet.h"
+#include "widgets/GridColumn.h"
+
+#include <QWidget>
+
+class EntryKeys;
+class GridPane;
+class QDateEdit;
+class QHBoxLayout;
+class QPushButton;
+
+// A statistic over whole days: the period and the screen's own conditions on
+// top with 统计 / 重新输入条件 / 打印, the result grid with its footer under
+// them. 统计 checks the period, runs and locks the conditions; 重新输入条件
+// empties the grid and unlocks them; 打印 previews the grid under a title.
+class PeriodStatistic : public QWidget
+{
+    Q_OBJECT
+public:
+    QDateEdit *start;
+    QDateEdit *end;
+    DataSet result;
+    GridPane *pane;
+    void BtnRunClick();
+    void BtnResetClick();
+    void BtnPrintClick();
+
+protected:
+    PeriodStatistic(const QString &connection, const QString &runText, const QList<GridColumn> &columns, QWidget *parent);
+    // A condition of the screen beside the period.
+    void addCondition(QWidget *w);
+    // Fills result's query; false (said through the UI seam) when it could not be made.
+    virtual bool prepare() = 0;
+    virtual QString printTitle() const = 0;
+
+private:
+    QHBoxLayout *m_top;
+    EntryKeys *m_keys;
+    QList<QWidget *> m_conditions;
+    int m_conditionAt;
+};
