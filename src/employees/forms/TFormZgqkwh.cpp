@@ -39,6 +39,51 @@ TFormZgqkwh::TFormZgqkwh(QWidget *parent) : QWidget(parent), ds(TDataModule1::AD
     ds.setTable(QStringLiteral("v_zgqk"), {QStringLiteral("xh")});
     ds.open();
 
+    makeGrid();
+
+    tree = new QTreeWidget(this);
+    tree->setObjectName(QStringLiteral("TreeView1"));
+    tree->setHeaderHidden(true);
+    connect(tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) { guarded([this, item] { filterByNode(item); }); });
+    connect(tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { guarded([this, item] { filterByNode(item); }); });
+    photo = new QLabel(this);
+    photo->setObjectName(QStringLiteral("Image1"));
+    photo->setMinimumSize(160, 200);
+    photo->setAlignment(Qt::AlignCenter);
+    photo->setFrameShape(QFrame::Box);
+
+    QToolBar *tools = toolBar();
+
+    status1 = new QLabel(QStringLiteral("提示:删除职工会将该人的工资明细记录一起删除,如想保留工资明细记录,将该人的状态改为离职即可,而不必删除."), this);
+    status1->setObjectName(QStringLiteral("StatusPanel1"));
+    status2 = new QLabel(this);
+    status2->setObjectName(QStringLiteral("StatusPanel2"));
+
+    auto *leftBox = new QWidget(this);
+    auto *ll = new QVBoxLayout(leftBox);
+    ll->setContentsMargins(0, 0, 0, 0);
+    ll->addWidget(tree, 1);
+    ll->addWidget(photo);
+    auto *split = new QSplitter(this);
+    split->addWidget(leftBox);
+    split->addWidget(pane);
+    split->setStretchFactor(1, 1);
+    auto *statusRow = new QHBoxLayout;
+    statusRow->addWidget(status1, 1);
+    statusRow->addWidget(status2);
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(tools);
+    l->addWidget(split, 1);
+    l->addLayout(statusRow);
+
+    connect(&ds, &DataSet::currentRowChanged, this, &TFormZgqkwh::showPhoto);
+    BuildTree();
+    showPhoto();
+    resize(1100, 640);
+}
+
+void TFormZgqkwh::makeGrid()
+{
     GridColumn workAge = GridColumn::text(QStringLiteral("WorkAge"), QStringLiteral("工龄(月数)"), 10).ro();
     workAge.compute = [this](int row) {
         const QDateTime hired = SqlDate::toDateTime(ds.value(row, QStringLiteral("聘用时间")).toString());
@@ -58,18 +103,10 @@ TFormZgqkwh::TFormZgqkwh(QWidget *parent) : QWidget(parent), ds(TDataModule1::AD
     pane->grid->setSortRule(SortToggler::Rule::SharedFlag, true);
     pane->grid->setToolTip(QStringLiteral("提示：双击鼠标可以编辑职工信息。"));
     connect(pane->grid, &DataGrid::rowDoubleClicked, this, [this] { guarded([this] { ActionUpdateExecute(); }); });
+}
 
-    tree = new QTreeWidget(this);
-    tree->setObjectName(QStringLiteral("TreeView1"));
-    tree->setHeaderHidden(true);
-    connect(tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) { guarded([this, item] { filterByNode(item); }); });
-    connect(tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { guarded([this, item] { filterByNode(item); }); });
-    photo = new QLabel(this);
-    photo->setObjectName(QStringLiteral("Image1"));
-    photo->setMinimumSize(160, 200);
-    photo->setAlignment(Qt::AlignCenter);
-    photo->setFrameShape(QFrame::Box);
-
+QToolBar *TFormZgqkwh::toolBar()
+{
     auto *tools = new QToolBar(this);
     tools->setObjectName(QStringLiteral("ToolBar1"));
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -110,33 +147,7 @@ TFormZgqkwh::TFormZgqkwh(QWidget *parent) : QWidget(parent), ds(TDataModule1::AD
     add("ActionSort", QStringLiteral("排序&O"), [this] { ActionSortExecute(); });
     add("ActionPrt", QStringLiteral("打印&P"), [this] { ActionPrtExecute(); });
     add("ActionExit", QStringLiteral("退出&X"), [this] { close(); });
-
-    status1 = new QLabel(QStringLiteral("提示:删除职工会将该人的工资明细记录一起删除,如想保留工资明细记录,将该人的状态改为离职即可,而不必删除."), this);
-    status1->setObjectName(QStringLiteral("StatusPanel1"));
-    status2 = new QLabel(this);
-    status2->setObjectName(QStringLiteral("StatusPanel2"));
-
-    auto *leftBox = new QWidget(this);
-    auto *ll = new QVBoxLayout(leftBox);
-    ll->setContentsMargins(0, 0, 0, 0);
-    ll->addWidget(tree, 1);
-    ll->addWidget(photo);
-    auto *split = new QSplitter(this);
-    split->addWidget(leftBox);
-    split->addWidget(pane);
-    split->setStretchFactor(1, 1);
-    auto *statusRow = new QHBoxLayout;
-    statusRow->addWidget(status1, 1);
-    statusRow->addWidget(status2);
-    auto *l = new QVBoxLayout(this);
-    l->addWidget(tools);
-    l->addWidget(split, 1);
-    l->addLayout(statusRow);
-
-    connect(&ds, &DataSet::currentRowChanged, this, &TFormZgqkwh::showPhoto);
-    BuildTree();
-    showPhoto();
-    resize(1100, 640);
+    return tools;
 }
 
 void TFormZgqkwh::guarded(const std::function<void()> &work)

@@ -8,6 +8,7 @@
 
 class GridPane;
 class QLabel;
+class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -39,6 +40,8 @@ public:
     void guarded(const std::function<void()> &work);
 
 private:
+    void makeGrid();
+    QToolBar *toolBar();
     void filterByNode(QTreeWidgetItem *item);
     void showPhoto();
     void openEditScreen();

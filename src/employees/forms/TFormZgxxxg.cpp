@@ -74,80 +74,35 @@ TFormZgxxxg::TFormZgxxxg(DataSet *list, QWidget *parent) : QDialog(parent), m_ds
     setWindowTitle(QStringLiteral("职工信息增加/修改"));
     auto *grid = new QGridLayout;
     int i = 0;
+    auto place = [this, grid, &i](const QString &caption, QWidget *w) {
+        auto *label = new QLabel(caption, this);
+        label->setBuddy(w);
+        grid->addWidget(label, i / 2, (i % 2) * 2);
+        grid->addWidget(w, i / 2, (i % 2) * 2 + 1);
+        ++i;
+    };
     for (const FieldDef &f : Fields) {
         const QString column = QString::fromUtf16(f.column);
         QWidget *w = nullptr;
         switch (f.input) {
-        case Input::Text: {
-            auto *e = new QLineEdit(this);
-            e->setMaxLength(f.width);
-            connect(e, &QLineEdit::textEdited, this, [this, column](const QString &t) { store(column, t); });
-            w = e;
-            break;
-        }
+        case Input::Text: w = textInput(column, f.width); break;
         case Input::Combo:
+            w = choiceInput(column, column == QStringLiteral("性别") ? QStringList{QString(), QStringLiteral("男"), QStringLiteral("女")}
+                                                                  : QStringList{QStringLiteral("在职"), QStringLiteral("离职")},
+                            f.width);
+            break;
         case Input::CodeCombo:
-        case Input::CodeList: {
-            auto *c = new QComboBox(this);
-            c->setEditable(f.input != Input::CodeList);
-            if (column == QStringLiteral("性别"))
-                c->addItems({QString(), QStringLiteral("男"), QStringLiteral("女")});
-            else if (column == QStringLiteral("状态"))
-                c->addItems({QStringLiteral("在职"), QStringLiteral("离职")});
-            else {
-                // One entry per code: the name shown, the code stored, in table order.
-                c->addItem(QString(), QVariant());
-                for (const QStringList &code : Lookups::readOrReport(f.codes()))
-                    c->addItem(code.value(1), code.value(0));
-            }
-            if (c->isEditable() && c->lineEdit())
-                c->lineEdit()->setMaxLength(f.width);
-            const bool coded = f.input != Input::Combo;
-            connect(c, &QComboBox::activated, this, [this, column, c, coded] {
-                store(column, coded ? c->currentData() : QVariant(c->currentText()));
-            });
-            if (c->isEditable())
-                connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, column, c, coded](const QString &t) {
-                    if (!coded)
-                        store(column, t);
-                    else {
-                        const int ix = c->findText(t);
-                        store(column, ix >= 0 ? c->itemData(ix) : QVariant());
-                    }
-                });
-            w = c;
-            break;
-        }
-        case Input::Date: {
-            auto *d = new QDateEdit(this);
-            d->setCalendarPopup(true);
-            d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            d->setMinimumDate(NoDate);
-            d->setSpecialValueText(QStringLiteral(" "));
-            d->setDate(NoDate);
-            connect(d, &QDateEdit::dateChanged, this, [this, column](const QDate &v) {
-                store(column, v == NoDate ? QVariant() : QVariant(SqlDate::fromDate(v)));
-            });
-            w = d;
-            break;
-        }
+        case Input::CodeList: w = codeInput(column, f.codes(), f.input == Input::CodeCombo, f.width); break;
+        case Input::Date: w = dateInput(column); break;
         }
         w->setObjectName(QStringLiteral("Field_") + column);
         w->installEventFilter(this);
-        auto *label = new QLabel(QString::fromUtf16(f.caption), this);
-        label->setBuddy(w);
-        grid->addWidget(label, i / 2, (i % 2) * 2);
-        grid->addWidget(w, i / 2, (i % 2) * 2 + 1);
         m_fields.insert(column, w);
-        ++i;
+        place(QString::fromUtf16(f.caption), w);
         if (column == QStringLiteral("聘用时间")) {
             workAge = new QLabel(this);
             workAge->setObjectName(QStringLiteral("Field_WorkAge"));
-            auto *l = new QLabel(QStringLiteral("工龄(月数)"), this);
-            l->setBuddy(workAge);
-            grid->addWidget(l, i / 2, (i % 2) * 2);
-            grid->addWidget(workAge, i / 2, (i % 2) * 2 + 1);
-            ++i;
+            place(QStringLiteral("工龄(月数)"), workAge);
         }
     }
     nav = new DBNavigator(this);
@@ -156,47 +111,13 @@ TFormZgxxxg::TFormZgxxxg(DataSet *list, QWidget *parent) : QDialog(parent), m_ds
                 DBNavigator::Moves | DBNavigator::Post | DBNavigator::Cancel | DBNavigator::Insert);
     nav->setErrorText([](const DbFailure &, bool deleting) { return deleting ? QString() : SaveRefused; });
 
-    photo = new QLabel(this);
-    photo->setObjectName(QStringLiteral("Image1"));
-    photo->setFixedSize(150, 190);
-    photo->setFrameShape(QFrame::Box);
-    photo->setAlignment(Qt::AlignCenter);
-    photo->installEventFilter(this);
-    auto *exportButton = new QPushButton(QStringLiteral("导出照片&E"), this);
-    exportButton->setObjectName(QStringLiteral("BtnExportPhoto"));
-    auto *getButton = new QPushButton(QStringLiteral("从文件获取照片&G"), this);
-    getButton->setObjectName(QStringLiteral("BtnGetPhoto"));
-    auto *viewButton = new QPushButton(QStringLiteral("观看照片&S"), this);
-    viewButton->setObjectName(QStringLiteral("BtnViewPhoto"));
-    for (QPushButton *b : {exportButton, getButton, viewButton})
-        b->setAutoDefault(false);
-    connect(exportButton, &QPushButton::clicked, this, &TFormZgxxxg::exportPhoto);
-    connect(getButton, &QPushButton::clicked, this, &TFormZgxxxg::getPhoto);
-    connect(viewButton, &QPushButton::clicked, this, &TFormZgxxxg::viewPhoto);
-
-    auto *tools = new QToolBar(this);
-    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto *getMenu = new QMenu(tools);
-    getMenu->addAction(QStringLiteral("从文件获取照片&G"), this, &TFormZgxxxg::getPhoto);
-    QAction *get = tools->addAction(QStringLiteral("获取照片&G"), this, &TFormZgxxxg::getPhoto);
-    get->setObjectName(QStringLiteral("ActionGetPhoto"));
-    get->setMenu(getMenu);
-    QAction *exit = tools->addAction(QStringLiteral("退出&X"), this, [this] { close(); });
-    exit->setObjectName(QStringLiteral("ActionExit"));
-
     auto *status = new QLabel(QStringLiteral("提示：按Tab键到下一个项目。"), this);
     status->setObjectName(QStringLiteral("StatusBar1"));
-    auto *side = new QVBoxLayout;
-    side->addWidget(photo);
-    side->addWidget(exportButton);
-    side->addWidget(getButton);
-    side->addWidget(viewButton);
-    side->addStretch();
     auto *body = new QHBoxLayout;
     body->addLayout(grid, 1);
-    body->addLayout(side);
+    body->addLayout(photoPanel());
     auto *l = new QVBoxLayout(this);
-    l->addWidget(tools);
+    l->addWidget(toolBar());
     l->addWidget(nav);
     l->addLayout(body);
     l->addWidget(status);
@@ -214,6 +135,97 @@ TFormZgxxxg::TFormZgxxxg(DataSet *list, QWidget *parent) : QDialog(parent), m_ds
         LoadPictureFromField(photo, f.readAll(), 2);
     m_fields.value(QStringLiteral("职工编号"))->setFocus();
     resize(760, 420);
+}
+
+QWidget *TFormZgxxxg::textInput(const QString &column, int maxLength)
+{
+    auto *e = new QLineEdit(this);
+    e->setMaxLength(maxLength);
+    connect(e, &QLineEdit::textEdited, this, [this, column](const QString &t) { store(column, t); });
+    return e;
+}
+
+QWidget *TFormZgxxxg::choiceInput(const QString &column, const QStringList &items, int maxLength)
+{
+    // The text itself is stored; the operator may type another.
+    auto *c = new QComboBox(this);
+    c->setEditable(true);
+    c->addItems(items);
+    c->lineEdit()->setMaxLength(maxLength);
+    connect(c, &QComboBox::activated, this, [this, column, c] { store(column, c->currentText()); });
+    connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, column](const QString &t) { store(column, t); });
+    return c;
+}
+
+QWidget *TFormZgxxxg::codeInput(const QString &column, const LookupSource &codes, bool editable, int maxLength)
+{
+    // One entry per code: the name shown, the code stored, in table order.
+    auto *c = new QComboBox(this);
+    c->setEditable(editable);
+    c->addItem(QString(), QVariant());
+    for (const QStringList &code : Lookups::readOrReport(codes))
+        c->addItem(code.value(1), code.value(0));
+    connect(c, &QComboBox::activated, this, [this, column, c] { store(column, c->currentData()); });
+    if (editable) {
+        c->lineEdit()->setMaxLength(maxLength);
+        connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, column, c](const QString &t) {
+            const int ix = c->findText(t);
+            store(column, ix >= 0 ? c->itemData(ix) : QVariant());
+        });
+    }
+    return c;
+}
+
+QWidget *TFormZgxxxg::dateInput(const QString &column)
+{
+    auto *d = new QDateEdit(this);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setMinimumDate(NoDate);
+    d->setSpecialValueText(QStringLiteral(" "));
+    d->setDate(NoDate);
+    connect(d, &QDateEdit::dateChanged, this, [this, column](const QDate &v) {
+        store(column, v == NoDate ? QVariant() : QVariant(SqlDate::fromDate(v)));
+    });
+    return d;
+}
+
+QLayout *TFormZgxxxg::photoPanel()
+{
+    photo = new QLabel(this);
+    photo->setObjectName(QStringLiteral("Image1"));
+    photo->setFixedSize(150, 190);
+    photo->setFrameShape(QFrame::Box);
+    photo->setAlignment(Qt::AlignCenter);
+    photo->installEventFilter(this);
+    auto *side = new QVBoxLayout;
+    side->addWidget(photo);
+    auto button = [this, side](const char *name, const QString &text, void (TFormZgxxxg::*slot)()) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, slot);
+        side->addWidget(b);
+    };
+    button("BtnExportPhoto", QStringLiteral("导出照片&E"), &TFormZgxxxg::exportPhoto);
+    button("BtnGetPhoto", QStringLiteral("从文件获取照片&G"), &TFormZgxxxg::getPhoto);
+    button("BtnViewPhoto", QStringLiteral("观看照片&S"), &TFormZgxxxg::viewPhoto);
+    side->addStretch();
+    return side;
+}
+
+QToolBar *TFormZgxxxg::toolBar()
+{
+    auto *tools = new QToolBar(this);
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *getMenu = new QMenu(tools);
+    getMenu->addAction(QStringLiteral("从文件获取照片&G"), this, &TFormZgxxxg::getPhoto);
+    QAction *get = tools->addAction(QStringLiteral("获取照片&G"), this, &TFormZgxxxg::getPhoto);
+    get->setObjectName(QStringLiteral("ActionGetPhoto"));
+    get->setMenu(getMenu);
+    QAction *exit = tools->addAction(QStringLiteral("退出&X"), this, [this] { close(); });
+    exit->setObjectName(QStringLiteral("ActionExit"));
+    return tools;
 }
 
 void TFormZgxxxg::load()

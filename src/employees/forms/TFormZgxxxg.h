@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/LookupCatalogue.h"
+
 #include <QDialog>
 #include <QMap>
 
@@ -8,7 +10,9 @@ class DBNavigator;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QLayout;
 class QLineEdit;
+class QToolBar;
 
 // "职工信息增加/修改": edits the current row of the employee list's data set.
 class TFormZgxxxg final : public QDialog
@@ -34,6 +38,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QWidget *textInput(const QString &column, int maxLength);
+    QWidget *choiceInput(const QString &column, const QStringList &items, int maxLength);
+    QWidget *codeInput(const QString &column, const LookupSource &codes, bool editable, int maxLength);
+    QWidget *dateInput(const QString &column);
+    QLayout *photoPanel();
+    QToolBar *toolBar();
     void load();
     void store(const QString &column, const QVariant &value);
     void showPhoto();

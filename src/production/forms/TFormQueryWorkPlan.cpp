@@ -28,12 +28,42 @@ TFormQueryWorkPlan::TFormQueryWorkPlan(QWidget *parent)
 {
     setObjectName(QStringLiteral("FormQueryWorkPlan"));
     setWindowTitle(QStringLiteral("生产计划查询"));
+    QLayout *cond = conditions();
+    resultGrid = new DataGrid(this);
+    resultGrid->setObjectName(QStringLiteral("GridResult"));
+    resultGrid->setDataSet(&result, {GridColumn::text(QStringLiteral("计划编号"), QStringLiteral("计划编号"), 14)});
+    resultGrid->setRowColour([this](int row) { return planRed(row) ? QColor(Qt::red) : QColor(); });
+    connect(&result, &DataSet::currentRowChanged, this, &TFormQueryWorkPlan::showPlan);
+    header = new QLabel(this);
+    header->setObjectName(QStringLiteral("LabelHeader"));
+    header->setFrameShape(QFrame::StyledPanel);
+    header->setMinimumHeight(60);
+    makeLineGrid();
+
+    auto *rightBox = new QWidget(this);
+    auto *rl = new QVBoxLayout(rightBox);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->addWidget(header);
+    rl->addWidget(lineGrid, 1);
+    rl->addWidget(progress);
+    auto *split = new QSplitter(this);
+    split->addWidget(resultGrid);
+    split->addWidget(rightBox);
+    split->setStretchFactor(1, 1);
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(cond);
+    l->addWidget(split, 1);
+    resize(1000, 600);
+}
+
+QLayout *TFormQueryWorkPlan::conditions()
+{
     plan = new LookupEdit(this);
     plan->setObjectName(QStringLiteral("LookupPlan"));
+    plan->setAcceptFreeText(true);
     plan->setSource(Lookups::plans(), {}, 0, 0);
     product = new LookupEdit(this);
     product->setObjectName(QStringLiteral("LookupProduct"));
-    plan->setAcceptFreeText(true);
     product->setAcceptFreeText(true);
     product->setSource(Lookups::productsWithPrice(), {}, 0, 0);
     useDates = new QCheckBox(QStringLiteral("日期"), this);
@@ -71,15 +101,11 @@ TFormQueryWorkPlan::TFormQueryWorkPlan(QWidget *parent)
     buttons->addWidget(query);
     buttons->addWidget(clear);
     cond->addLayout(buttons, 1, 3);
+    return cond;
+}
 
-    resultGrid = new DataGrid(this);
-    resultGrid->setObjectName(QStringLiteral("GridResult"));
-    resultGrid->setDataSet(&result, {GridColumn::text(QStringLiteral("计划编号"), QStringLiteral("计划编号"), 14)});
-    resultGrid->setRowColour([this](int row) { return planRed(row) ? QColor(Qt::red) : QColor(); });
-    header = new QLabel(this);
-    header->setObjectName(QStringLiteral("LabelHeader"));
-    header->setFrameShape(QFrame::StyledPanel);
-    header->setMinimumHeight(60);
+void TFormQueryWorkPlan::makeLineGrid()
+{
     lineGrid = new DataGrid(this);
     lineGrid->setObjectName(QStringLiteral("GridLines"));
     lines.setQuery(PlanRules::linesOf(QString()));
@@ -100,42 +126,30 @@ TFormQueryWorkPlan::TFormQueryWorkPlan(QWidget *parent)
     });
     connect(lineGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &ix) { lineGrid->toggleDetail(ix.row()); });
     lineGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(lineGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        QMenu menu;
-        QAction *sheet = menu.addAction(QStringLiteral("工作量一览表"));
-        QAction *expand = menu.addAction(QStringLiteral("完成情况"));
-        QAction *chosen = menu.exec(lineGrid->viewport()->mapToGlobal(pos));
-        if (chosen == sheet && lines.currentRow() >= 0) {
-            // The sheet of the chosen line, modally.
-            QDialog dialog(this);
-            auto *w = new TFormOrderFormWorkAmount(&dialog);
-            w->beUsed = true;
-            w->jhbm = lines.value(lines.currentRow(), QStringLiteral("id")).toString();
-            w->pmdm = lines.value(lines.currentRow(), QStringLiteral("pmdm")).toString();
-            dialog.setWindowTitle(w->windowTitle());
-            auto *dl = new QVBoxLayout(&dialog);
-            dl->addWidget(w);
-            dialog.resize(w->size());
-            dialog.exec();
-        } else if (chosen == expand && lines.currentRow() >= 0)
-            lineGrid->toggleDetail(lines.currentRow());
-    });
-    connect(&result, &DataSet::currentRowChanged, this, &TFormQueryWorkPlan::showPlan);
+    connect(lineGrid, &QWidget::customContextMenuRequested, this, &TFormQueryWorkPlan::lineMenu);
+}
 
-    auto *rightBox = new QWidget(this);
-    auto *rl = new QVBoxLayout(rightBox);
-    rl->setContentsMargins(0, 0, 0, 0);
-    rl->addWidget(header);
-    rl->addWidget(lineGrid, 1);
-    rl->addWidget(progress);
-    auto *split = new QSplitter(this);
-    split->addWidget(resultGrid);
-    split->addWidget(rightBox);
-    split->setStretchFactor(1, 1);
-    auto *l = new QVBoxLayout(this);
-    l->addLayout(cond);
-    l->addWidget(split, 1);
-    resize(1000, 600);
+void TFormQueryWorkPlan::lineMenu(const QPoint &pos)
+{
+    QMenu menu;
+    QAction *sheet = menu.addAction(QStringLiteral("工作量一览表"));
+    QAction *expand = menu.addAction(QStringLiteral("完成情况"));
+    QAction *chosen = menu.exec(lineGrid->viewport()->mapToGlobal(pos));
+    if (chosen == sheet && lines.currentRow() >= 0) {
+        // The sheet of the chosen line, modally.
+        QDialog dialog(this);
+        auto *w = new TFormOrderFormWorkAmount(&dialog);
+        w->beUsed = true;
+        w->jhbm = lines.value(lines.currentRow(), QStringLiteral("id")).toString();
+        w->pmdm = lines.value(lines.currentRow(), QStringLiteral("pmdm")).toString();
+        dialog.setWindowTitle(w->windowTitle());
+        auto *dl = new QVBoxLayout(&dialog);
+        dl->addWidget(w);
+        dialog.resize(w->size());
+        dialog.exec();
+    } else if (chosen == expand && lines.currentRow() >= 0) {
+        lineGrid->toggleDetail(lines.currentRow());
+    }
 }
 
 void TFormQueryWorkPlan::BtnQueryClick()

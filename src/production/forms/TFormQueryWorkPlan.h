@@ -12,6 +12,7 @@ class PlanProgressPanel;
 class QCheckBox;
 class QDateEdit;
 class QLabel;
+class QLayout;
 
 // "生产计划查询": plans by number, product, date and completion, with their
 // lines and the completion of each line.
@@ -39,6 +40,9 @@ public:
     bool planRed(int row) const;
 
 private:
+    QLayout *conditions();
+    void makeLineGrid();
+    void lineMenu(const QPoint &pos);
     void showPlan();
     mutable PlanCompletionCache m_planDone;
 };
