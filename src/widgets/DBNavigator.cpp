@@ -57,7 +57,12 @@ void DBNavigator::attach(DataSet *dataSet, DataGrid *grid, Buttons buttons)
             case Next: m_ds->next(); break;
             case NextPage: m_ds->moveBy(10); break;
             case Last: m_ds->last(); break;
-            case Insert: m_ds->insert(); break;
+            case Insert:
+                m_ds->insert();
+                // The new row is typed into at once.
+                if (m_grid)
+                    m_grid->setFocus(Qt::OtherFocusReason);
+                break;
             case Delete: doDelete(); break;
             case Edit: m_ds->edit(); break;
             case Post: doPost(); break;

@@ -93,7 +93,15 @@ LookupEdit::LookupEdit(QWidget *parent) : QWidget(parent)
     pl->addWidget(m_view, 1);
     pl->addLayout(buttons);
 
-    connect(m_drop, &QToolButton::clicked, this, [this] { isPopupVisible() ? hidePopup() : showPopup(); });
+    connect(m_drop, &QToolButton::clicked, this, [this] {
+        if (isPopupVisible()) {
+            hidePopup();
+            return;
+        }
+        // The list takes its keys through the field: opened by the button, the field gets the keyboard.
+        m_edit->setFocus(Qt::MouseFocusReason);
+        showPopup();
+    });
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &t) {
         narrow(t);
         if (!isPopupVisible())

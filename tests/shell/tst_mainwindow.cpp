@@ -5,6 +5,7 @@
 #include "datastore/Uglobal.h"
 #include "shell/CommandTable.h"
 #include "shell/MainWindowRules.h"
+#include "shell/forms/ScreenRegistry.h"
 #include "shell/forms/TFormMain.h"
 
 #include <QAction>
@@ -16,6 +17,8 @@
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTreeWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QtTest>
 
 namespace {
@@ -73,6 +76,7 @@ private slots:
     void statusPanels();
     void commandsWithoutScreenSaySo();
     void help();
+    void innerScreenClosesItsFrame();
 
 private:
     void login(const QString &id, const QString &name)
@@ -277,6 +281,25 @@ void tst_mainwindow::help()
     QVERIFY(QFile::copy(deliveredTemplateFolder() + QStringLiteral("help.html"), m_home->file(QStringLiteral("help.html"))));
     w.command(QStringLiteral("ActionHelp"))->trigger();
     QCOMPARE(m_prompt->openedFiles, QStringList({m_home->file(QStringLiteral("help.html"))}));
+}
+
+void tst_mainwindow::innerScreenClosesItsFrame()
+{
+    login(QStringLiteral("1"), QStringLiteral("系统管理员"));
+    TFormMain w;
+    ScreenRegistry::add(QStringLiteral("ActionJjgzllr"), [](QWidget *p) {
+        auto *screen = new QWidget(p);
+        screen->setObjectName(QStringLiteral("Screen"));
+        return screen;
+    });
+    w.command(QStringLiteral("ActionJjgzllr"))->trigger();
+    auto *area = w.findChild<QMdiArea *>();
+    QVERIFY(area);
+    QCOMPARE(area->subWindowList().size(), 1);
+    // The screen's own 返回 closes the screen: no empty frame stays behind.
+    area->subWindowList().first()->widget()->close();
+    QTRY_COMPARE(area->subWindowList().size(), 0);
+    ScreenRegistry::add(QStringLiteral("ActionJjgzllr"), {});
 }
 
 QTEST_MAIN(tst_mainwindow)

@@ -21,6 +21,9 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QComboBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QApplication>
 #include <QtTest>
 
 namespace {
@@ -491,6 +494,25 @@ void tst_widgets::lookupEdit()
     QCOMPARE(e.key(), QStringLiteral("03"));
     QCOMPARE(e.currentRow().value(1), QStringLiteral("包装车间"));
     QVERIFY(!e.isPopupVisible());
+
+    // Opened by its button while another field has the keyboard, the list
+    // still takes Down and Enter.
+    QWidget form;
+    auto *other = new QLineEdit(&form);
+    auto *second = new LookupEdit(&form);
+    second->setRows({{"A", "裁剪"}, {"B", "缝制"}}, {QStringLiteral("代码"), QStringLiteral("名称")});
+    auto *l = new QVBoxLayout(&form);
+    l->addWidget(other);
+    l->addWidget(second);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    other->setFocus();
+    QTest::mouseClick(second->findChild<QToolButton *>(QStringLiteral("LookupDrop")), Qt::LeftButton);
+    QVERIFY(second->isPopupVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(second->key(), QStringLiteral("B"));
+
     e.setButtonsVisible(true, true);
     QSignalSpy add(&e, &LookupEdit::addRequested);
     e.showPopup();

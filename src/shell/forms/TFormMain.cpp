@@ -363,6 +363,8 @@ void TFormMain::openScreen(const QString &action)
         w->setAttribute(Qt::WA_DeleteOnClose);
         QMdiSubWindow *sub = m_area->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        // A screen that closes itself (its 返回 button) takes its frame along.
+        connect(w, &QObject::destroyed, sub, &QWidget::close);
         sub->show();
         break;
     }
