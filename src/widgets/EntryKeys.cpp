@@ -25,7 +25,14 @@ void EntryKeys::numbersOnly(QLineEdit *field, bool signedNumber)
 {
     if (!m_then.contains(field))
         watch(field);
-    m_numbers.insert(field, signedNumber);
+    m_numbers.insert(field, signedNumber ? Number::Signed : Number::Unsigned);
+}
+
+void EntryKeys::digitsOnly(QLineEdit *field)
+{
+    if (!m_then.contains(field) && !m_numbers.contains(field))
+        field->installEventFilter(this);
+    m_numbers.insert(field, Number::Digits);
 }
 
 bool EntryKeys::eventFilter(QObject *watched, QEvent *event)
@@ -34,7 +41,7 @@ bool EntryKeys::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     auto *k = static_cast<QKeyEvent *>(event);
     const int key = k->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_then.contains(watched)) {
         // An open picker takes Enter as its choice.
         if (auto *lookup = qobject_cast<LookupEdit *>(watched->parent()); lookup && lookup->isPopupVisible())
             return false;
@@ -48,9 +55,11 @@ bool EntryKeys::eventFilter(QObject *watched, QEvent *event)
     }
     if (const auto it = m_numbers.constFind(watched); it != m_numbers.constEnd()) {
         const bool navigation = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Left || key == Qt::Key_Right
-            || key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Delete;
-        const bool allowed = (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Period || key == Qt::Key_Backspace
-            || (*it && key == Qt::Key_Minus) || (k->modifiers() & Qt::ControlModifier);
+            || key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Delete || key == Qt::Key_Return
+            || key == Qt::Key_Enter;
+        const bool allowed = (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Backspace
+            || (*it != Number::Digits && key == Qt::Key_Period) || (*it == Number::Signed && key == Qt::Key_Minus)
+            || (k->modifiers() & Qt::ControlModifier);
         if (!allowed && !navigation) {
             QApplication::beep();
             return true;

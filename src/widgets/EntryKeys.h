@@ -22,11 +22,14 @@ public:
     void watch(const QList<QWidget *> &fields);
     // A number field of the screen.
     void numbersOnly(QLineEdit *field, bool signedNumber = false);
+    // A field of whole numbers: digits only (a year, say); Enter is left to the screen.
+    void digitsOnly(QLineEdit *field);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QHash<QObject *, QPointer<QWidget>> m_then;
-    QHash<QObject *, bool> m_numbers; // field -> signed
+    enum class Number { Unsigned, Signed, Digits };
+    QHash<QObject *, Number> m_numbers;
 };

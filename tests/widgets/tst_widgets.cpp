@@ -7,6 +7,7 @@
 #include "widgets/GridDialogs.h"
 #include "widgets/GridExport.h"
 #include "widgets/GridPrinter.h"
+#include "widgets/EntryKeys.h"
 #include "widgets/LookupEdit.h"
 #include "widgets/PictureHelpers.h"
 
@@ -85,6 +86,8 @@ private slots:
     void printedGridAsPdf();
     void lookupFromCatalogue();
     void lookupEdit();
+    void entryKeys_data();
+    void entryKeys();
     void pictureFromField();
 
 private:
@@ -518,6 +521,48 @@ void tst_widgets::lookupEdit()
     e.showPopup();
     e.findChild<QPushButton *>(QStringLiteral("LookupAdd"))->click();
     QCOMPARE(add.count(), 1);
+}
+
+// The key policy of entry fields: what each kind of number field keeps of
+// typed keys, and where Enter goes.
+void tst_widgets::entryKeys_data()
+{
+    QTest::addColumn<int>("kind");   // 0 number, 1 signed number, 2 digits, 3 text
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("enterMovesOn");
+    QTest::newRow("number") << 0 << QStringLiteral("1a2-.5") << QStringLiteral("12.5") << true;
+    QTest::newRow("signed") << 1 << QStringLiteral("-5a0.5") << QStringLiteral("-50.5") << true;
+    QTest::newRow("digits") << 2 << QStringLiteral("20-2.4x") << QStringLiteral("2024") << false;
+    QTest::newRow("text") << 3 << QStringLiteral("a-1.") << QStringLiteral("a-1.") << true;
+}
+
+void tst_widgets::entryKeys()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(bool, enterMovesOn);
+    QWidget form;
+    auto *field = new QLineEdit(&form);
+    auto *next = new QLineEdit(&form);
+    auto *l = new QVBoxLayout(&form);
+    l->addWidget(field);
+    l->addWidget(next);
+    EntryKeys keys;
+    switch (kind) {
+    case 0: keys.numbersOnly(field); break;
+    case 1: keys.numbersOnly(field, true); break;
+    case 2: keys.digitsOnly(field); break;
+    default: keys.watch(field); break;
+    }
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    field->setFocus();
+    QTest::keyClicks(field, typed);
+    QCOMPARE(field->text(), kept);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(next->hasFocus(), enterMovesOn);
 }
 
 void tst_widgets::pictureFromField()

@@ -1,5 +1,6 @@
 #include "TFormCompany.h"
 
+#include "widgets/EntryKeys.h"
 #include "employees/TCompany.h"
 
 #include "datastore/DataModule1.h"
@@ -25,11 +26,12 @@ TFormCompany::TFormCompany(QWidget *parent) : QDialog(parent), ds(TDataModule1::
         {"tel", QStringLiteral("电话")}, {"fax", QStringLiteral("传真")}, {"manager", QStringLiteral("经理姓名")},
         {"account", QStringLiteral("帐套名称")},
     };
+    auto *keys = new EntryKeys(this); // Enter moves to the next field
     for (const auto &f : fields) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QStringLiteral("Edit_") + QLatin1String(f.field));
         e->setMaxLength(50);
-        e->installEventFilter(this);
+        keys->watch(e);
         form->addRow(f.label + u':', e);
         m_edits.insert(QLatin1String(f.field), e);
     }
@@ -147,14 +149,3 @@ void TFormCompany::done(int result)
     QDialog::done(result);
 }
 
-bool TFormCompany::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}

@@ -24,9 +24,6 @@ public:
     // Every way of closing saves the row first; a refused save keeps the screen open.
     void done(int result) override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void loadFields();
     bool save();

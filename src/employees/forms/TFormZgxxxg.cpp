@@ -1,5 +1,6 @@
 #include "TFormZgxxxg.h"
 
+#include "widgets/EntryKeys.h"
 #include "datastore/LookupCatalogue.h"
 
 #include "datastore/AppContext.h"
@@ -73,6 +74,7 @@ TFormZgxxxg::TFormZgxxxg(DataSet *list, QWidget *parent) : QDialog(parent), m_ds
     setObjectName(QStringLiteral("FormZgxxxg"));
     setWindowTitle(QStringLiteral("职工信息增加/修改"));
     auto *grid = new QGridLayout;
+    auto *keys = new EntryKeys(this);
     int i = 0;
     auto place = [this, grid, &i](const QString &caption, QWidget *w) {
         auto *label = new QLabel(caption, this);
@@ -96,7 +98,7 @@ TFormZgxxxg::TFormZgxxxg(DataSet *list, QWidget *parent) : QDialog(parent), m_ds
         case Input::Date: w = dateInput(column); break;
         }
         w->setObjectName(QStringLiteral("Field_") + column);
-        w->installEventFilter(this);
+        keys->watch(w); // Enter moves to the next field
         m_fields.insert(column, w);
         place(QString::fromUtf16(f.caption), w);
         if (column == QStringLiteral("聘用时间")) {
@@ -323,13 +325,6 @@ bool TFormZgxxxg::eventFilter(QObject *watched, QEvent *event)
     if (watched == photo && event->type() == QEvent::MouseButtonDblClick) {
         getPhoto();
         return true;
-    }
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 #include "TFormGzyd.h"
 
+#include "widgets/EntryKeys.h"
 #include "datastore/AppContext.h"
 #include "datastore/Prompt.h"
 
@@ -25,7 +26,7 @@ TFormGzyd::TFormGzyd(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowS
     for (int y = today.year() - 10; y <= today.year() + 11; ++y)
         year->addItem(QString::number(y));
     year->setCurrentText(QString::number(today.year()));
-    year->lineEdit()->installEventFilter(this);
+    (new EntryKeys(this))->digitsOnly(year->lineEdit());
     month = new QComboBox(this);
     month->setObjectName(QStringLiteral("ComboMonth"));
     for (int m = 1; m <= 12; ++m)
@@ -68,17 +69,3 @@ void TFormGzyd::BtnOkClick()
     accept();
 }
 
-bool TFormGzyd::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const bool allowed = (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Backspace || key == Qt::Key_Tab
-            || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Left
-            || key == Qt::Key_Right || key == Qt::Key_Delete;
-        if (!allowed) {
-            QApplication::beep();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}

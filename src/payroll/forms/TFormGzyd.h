@@ -14,6 +14,4 @@ public:
     QComboBox *month;
     void BtnOkClick();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };

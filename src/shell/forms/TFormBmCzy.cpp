@@ -1,5 +1,6 @@
 #include "TFormBmCzy.h"
 
+#include "widgets/EntryKeys.h"
 #include "datastore/LookupCatalogue.h"
 
 #include "datastore/DataModule1.h"
@@ -52,8 +53,7 @@ TFormBmCzy::TFormBmCzy(Kind k, QWidget *parent) : QWidget(parent, Qt::Window | Q
     form->addRow(ops ? QStringLiteral("姓名:") : QStringLiteral("名称:"), name);
     if (ops)
         form->addRow(QStringLiteral("部门:"), department);
-    for (QWidget *w : QList<QWidget *>{number, name, department})
-        w->installEventFilter(this);
+    (new EntryKeys(this))->watch({number, name, department}); // Enter moves to the next field
     connect(name, &QLineEdit::textEdited, this, [this] { m_editing = true; });
     connect(number, &QLineEdit::textEdited, this, [this] { m_editing = true; });
     connect(department, &QComboBox::activated, this, [this] { m_editing = true; });
@@ -194,14 +194,3 @@ void TFormBmCzy::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-bool TFormBmCzy::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}

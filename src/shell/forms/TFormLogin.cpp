@@ -1,5 +1,6 @@
 #include "TFormLogin.h"
 
+#include "widgets/EntryKeys.h"
 #include "datastore/AppContext.h"
 #include "datastore/Prompt.h"
 #include "shell/LoginRules.h"
@@ -56,11 +57,10 @@ TFormLogin::TFormLogin(QWidget *parent)
     layout->addLayout(buttons);
 
     // Enter moves to the next field and goes no further.
-    for (QWidget *w : {static_cast<QWidget *>(m_dep), static_cast<QWidget *>(m_operator),
-                       static_cast<QWidget *>(m_password)})
-        w->installEventFilter(this);
+    auto *keys = new EntryKeys(this);
+    keys->watch({m_dep, m_operator, m_password});
     if (m_dep->lineEdit())
-        m_dep->lineEdit()->installEventFilter(this);
+        keys->watch(m_dep->lineEdit());
 
     m_dep->addItems(LoginRules::departments());
     const int dep = LoginRules::rememberedIndex(QStringLiteral("Dep."));
@@ -91,17 +91,6 @@ void TFormLogin::showEvent(QShowEvent *event)
         m_password->setFocus();
 }
 
-bool TFormLogin::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
 
 void TFormLogin::BtnOkClick()
 {

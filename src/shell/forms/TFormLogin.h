@@ -21,7 +21,6 @@ public:
     void BtnOkClick();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
