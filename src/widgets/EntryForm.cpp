@@ -73,23 +73,24 @@ QPlainTextEdit *EntryGrid::memo(const char *objectName, int maxHeight)
 QDateEdit *EntryGrid::date(const char *objectName, const QString &displayFormat)
 {
     auto *e = new QDateEdit(QDate::currentDate(), this);
-    e->setObjectName(QLatin1String(objectName));
-    e->hide();
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(displayFormat);
-    m_keys->watch(e);
+    setUpDate(e, objectName, displayFormat);
     return e;
 }
 
 QDateTimeEdit *EntryGrid::dateTime(const char *objectName, const QString &displayFormat)
 {
     auto *e = new QDateTimeEdit(QDateTime::currentDateTime(), this);
+    setUpDate(e, objectName, displayFormat);
+    return e;
+}
+
+void EntryGrid::setUpDate(QDateTimeEdit *e, const char *objectName, const QString &displayFormat)
+{
     e->setObjectName(QLatin1String(objectName));
     e->hide();
     e->setCalendarPopup(true);
     e->setDisplayFormat(displayFormat);
     m_keys->watch(e);
-    return e;
 }
 
 void EntryGrid::addRow(const QString &label, QWidget *field, const QString &label2, QWidget *field2)

@@ -48,6 +48,8 @@ public:
     QGridLayout *gridLayout() const { return m_grid; }
 
 private:
+    void setUpDate(QDateTimeEdit *e, const char *objectName, const QString &displayFormat);
+
     QGridLayout *m_grid;
     EntryKeys *m_keys;
     int m_row = 0;
