@@ -44,6 +44,11 @@ public:
     // Whole months from the hire date to now.
     int CalWorkAge() const;
     static int workAgeMonths(const QDateTime &hired, const QDateTime &now);
+    // The fixed-wage total of employee bh as the fixed-wage list shows it: each
+    // item's amount, the work-age wage for a computed item of the work-age
+    // method (0 for other computed items), negative for a deduction item.
+    // Throws DbError when a statement fails.
+    double CalSalary() const;
 
     // The selection sets of the batch screens (working tables of the system database).
     bool Scbdzg();     // empties the candidates

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "datastore/DbError.h"
+#include "datastore/ListQuery.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The monthly wage table of a year-month: every working employee's fixed wage
+// items with the computed items (work-age and attendance wage) recomputed
+// first and, when asked for, the piece-class wages that the pay-outs of that
+// year-month settled (J00 piece wage, J01 time wage, J02 deductions). One row
+// per employee and item in ygzffb, the item names of that moment in nygzdmb.
+namespace MonthlyTable {
+
+inline const QString YearMonthError = QStringLiteral("年月错误!!");
+inline const QString RemakeQuestion = QStringLiteral("本月工资表已经制作过了，重新制作吗?如果再次发放将清除先前的工资表！");
+inline const QString NeedPayoutText = QStringLiteral(
+    "您选择了包含对应年月计件工资，这需要您首先做对应年月的“计件类工资发放”，请先做对应的操作后再做这个操作!");
+inline const QString NeedPayoutHint = QStringLiteral("如果您不想包含对应年月的计件工资，请不要选择包含对应年月计件工资！");
+inline const QString ClearFailedText = QStringLiteral("清除先前的月工资表失败！");
+inline const QString DoneText = QStringLiteral("发放完毕!");
+inline const QString FailedText = QStringLiteral("发放失败！");
+
+// Whether a table of year-month ym exists; throws DbError.
+bool exists(const QString &ym);
+// Whether a pay-out of year-month ym exists (any of its batches); throws DbError.
+bool payoutExists(const QString &ym);
+// Discards the table of ym: its rows, its name snapshot and the attendance
+// marks it set. One transaction of its own.
+DbResult clear(const QString &ym);
+// Makes the table of ym (which must not exist) in one transaction: the
+// work-age and attendance wages of the fixed wages recomputed and the
+// attendance records of the month marked, the fixed items of the working
+// employees (deduction items negative), the name snapshot, and with
+// withPiece the month's piece-class wages. Nothing is left of a failed run.
+DbResult make(const QString &ym, bool withPiece);
+
+// The table shown as a cross-tab: one row per employee, one column per item.
+struct CrossTab
+{
+    ListQuery query;       // 职工编号, 姓名, one column per item (c1, c2, ...), 合计, 领取人
+    QStringList titles;    // the column titles, in the query's order
+    QStringList fields;    // the query's column names
+    bool isEmpty() const { return query.sql.isEmpty(); }
+};
+// Empty when the year-month has no name snapshot (no table). withPiece adds
+// the J columns 计件工资, 计时工资, 扣款加班. Throws DbError.
+CrossTab crossTab(const QString &ym, bool withPiece);
+
+} // namespace MonthlyTable

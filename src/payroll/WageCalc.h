@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+// The computed wage items: the work-age wage (item GL), which grows in steps
+// with the months an employee has been employed, and the attendance wage
+// (item KQ), a full-attendance pay per day that shrinks with leave days and
+// is withheld when leave, absences, late arrivals or early departures reach
+// their monthly limits. Amounts are yuan; neither computation rounds.
+namespace WageCalc {
+
+// Returned by CalcWorkAgeWage when a parameter row of the work-age wage is missing.
+inline constexpr double WorkAgeMarker = -12345678;
+// The method name of the work-age wage (gzdmb.jsffdm).
+inline const QString WorkAgeMethod = QStringLiteral("工龄工资计算办法");
+
+// The descriptions that name the attendance parameters (kqgzjsbf.csmc).
+inline const QString FullDays = QStringLiteral("每月满勤天数");
+inline const QString PayPerDay = QStringLiteral("全勤每天工资(元)");
+inline const QString LeaveLimit = QStringLiteral("请假每月累计超过规定天数（含），扣发全勤工资，这个天数是：");
+inline const QString LeaveDeduction = QStringLiteral("请假每月累计在规定天数内，每天扣发工资金额(元)");
+inline const QString AbsenceLimit = QStringLiteral("每月旷工达到一定次数，则扣发全勤工资，这个次数是：");
+inline const QString LateLimit = QStringLiteral("每月迟到达到一定次数，则扣发全勤工资，这个次数是：");
+inline const QString EarlyLimit = QStringLiteral("每月早退达到一定次数，则扣发全勤工资，这个次数是：");
+
+// The message of a work-age step length of 0 (the wage cannot be computed).
+inline const QString ZeroStepText = QStringLiteral("工龄工资计算办法中\"每档月数\"为0，无法计算工龄工资，请在“工资计算方法定义”中修改!");
+
+// The work-age wage of employee bh: whole steps of p1 months of work age,
+// p2 yuan each; WorkAgeMarker when either parameter row is missing. Throws
+// DbError when a statement fails or p1 is 0.
+double CalcWorkAgeWage(const QString &bh);
+
+// The attendance wage of employee bh in year-month ym ("yyyymm"), counting the
+// attendance records of that month not yet used by a wage month. Throws
+// DbError when a statement fails.
+double CalcAttendanceWage(const QString &bh, const QString &ym);
+
+// The value the fixed-wage list shows for one of an employee's items: the
+// amount (negative for a deduction item), the work-age wage for an item of the
+// work-age method (unless its parameters are missing), 0 for KQ.
+double shownItemValue(const QString &bh, const QString &itemCode, double amount);
+
+} // namespace WageCalc

@@ -1,0 +1,401 @@
+#include "TestSupport.h"
+
+#include "datastore/DbError.h"
+#include "datastore/Money.h"
+#include "datastore/ScriptedPrompt.h"
+#include "datastore/SqlDate.h"
+#include "datastore/Uglobal.h"
+#include "payroll/FixedWages.h"
+#include "payroll/MonthlyTable.h"
+#include "payroll/WageCalc.h"
+#include "production/TZg.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+const QString Acc = TDataModule1::ADOConnection1;
+
+void exec(const QString &sql, const QVariantList &params = {})
+{
+    QSqlQuery q(QSqlDatabase::database(Acc, false));
+    q.prepare(sql);
+    for (const QVariant &p : params)
+        q.addBindValue(p);
+    QVERIFY2(q.exec(), qPrintable(sql));
+}
+
+QVariant one(const QString &sql, const QVariantList &params = {})
+{
+    QSqlQuery q(QSqlDatabase::database(Acc, false));
+    q.prepare(sql);
+    for (const QVariant &p : params)
+        q.addBindValue(p);
+    return q.exec() && q.next() ? q.value(0) : QVariant(QStringLiteral("<failed>"));
+}
+
+QString hiredDaysAgo(int days) { return SqlDate::fromDateTime(QDateTime::currentDateTime().addDays(-days)); }
+
+// An attendance record of employee bh.
+void attendance(const QString &bh, const QString &type, int count, const QString &date, const QVariant &pc = {})
+{
+    exec(QStringLiteral("insert into cqb(zgbh, rq, lx, ts, pc) values (?, ?, ?, ?, ?)"), {bh, date, type, count, pc});
+}
+
+void setParameter(const QString &description, double value)
+{
+    exec(QStringLiteral("update kqgzjsbf set csz = ? where csmc = ?"), {value, description});
+}
+
+// The cross-tab of a year-month as lines "编号|姓名|amount|...", amounts in yuan with two decimals.
+QStringList crossTabLines(const QString &ym, bool withPiece, QStringList *titles = nullptr)
+{
+    const MonthlyTable::CrossTab t = MonthlyTable::crossTab(ym, withPiece);
+    if (titles)
+        *titles = t.titles;
+    QStringList out;
+    if (t.isEmpty())
+        return out;
+    QSqlQuery q(QSqlDatabase::database(Acc, false));
+    q.prepare(t.query.sql);
+    for (const QVariant &p : t.query.params)
+        q.addBindValue(p);
+    if (!q.exec())
+        return {QStringLiteral("<failed>")};
+    while (q.next()) {
+        QStringList line{q.value(0).toString(), q.value(1).toString()};
+        for (int c = 2; c < t.fields.size() - 1; ++c)
+            line << Money::fromDb(q.value(c)).toString(2);
+        out << line.join(u'|');
+    }
+    return out;
+}
+
+} // namespace
+
+class tst_monthly : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        m_home->openDataModule();
+        m_prompt = std::make_unique<ScriptedPrompt>();
+        exec(QStringLiteral("insert into chejian(dm, mc) values ('01', '一车间')"));
+        // p1 = 12 months a step, p2 = 50 a step; the attendance example's parameters.
+        exec(QStringLiteral("update glgzjsbf set csz = 12 where id = 1"));
+        exec(QStringLiteral("update glgzjsbf set csz = 50 where id = 2"));
+        setParameter(WageCalc::FullDays, 26);
+        setParameter(WageCalc::PayPerDay, 10);
+        setParameter(WageCalc::LeaveLimit, 3);
+        setParameter(WageCalc::LeaveDeduction, 10);
+        setParameter(WageCalc::AbsenceLimit, 1);
+        setParameter(WageCalc::LateLimit, 3);
+        setParameter(WageCalc::EarlyLimit, 3);
+        exec(QStringLiteral("insert into zgqk(bh, xm, cjdm, gzsj) values ('001', '张三', '01', ?)"), {hiredDaysAgo(730)});
+        exec(QStringLiteral("insert into gzdmb(dm, mc, kk, autocal) values ('A01', '基本工资', 0, 0)"));
+        exec(QStringLiteral("insert into gzdmb(dm, mc, kk, autocal) values ('A02', '房租', 1, 0)"));
+    }
+    void cleanup()
+    {
+        m_prompt.reset();
+        m_home.reset();
+    }
+
+    void workAgeWage_data();
+    void workAgeWage();
+    void workAgeWageWithoutParameters();
+    void attendanceWage_data();
+    void attendanceWage();
+    void attendanceWageOfRecentHire();
+    void fixedTotal();
+    void batchAdjust();
+    void batchRefusals();
+    void batchIsOneTransaction();
+    void monthlyTable();
+    void monthlyTableAddsBatchesOfTheMonth();
+    void remakeAndSnapshot();
+    void failedRunLeavesNothing();
+    void yearMonths_data();
+    void yearMonths();
+
+private:
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<ScriptedPrompt> m_prompt;
+};
+
+void tst_monthly::workAgeWage_data()
+{
+    QTest::addColumn<int>("daysAgo");
+    QTest::addColumn<double>("wage");
+    // 40 months: 3 steps of 50; 11 months: none; 35 and 36 months around a step.
+    QTest::newRow("40 months") << 1218 << 150.0;   // 1218 / 30.4375 = 40.0
+    QTest::newRow("11 months") << 335 << 0.0;
+    QTest::newRow("35 months") << 1066 << 100.0;
+    QTest::newRow("36 months") << 1096 << 150.0;
+    QTest::newRow("hired today") << 0 << 0.0;
+    QTest::newRow("hired in the future") << -400 << 0.0;
+}
+
+void tst_monthly::workAgeWage()
+{
+    QFETCH(int, daysAgo);
+    QFETCH(double, wage);
+    exec(QStringLiteral("update zgqk set gzsj = ? where bh = '001'"), {hiredDaysAgo(daysAgo)});
+    QCOMPARE(WageCalc::CalcWorkAgeWage(QStringLiteral("001")), wage);
+}
+
+void tst_monthly::workAgeWageWithoutParameters()
+{
+    // A missing parameter row gives the marker; a step length of 0 is an error, not a crash.
+    exec(QStringLiteral("update glgzjsbf set csz = 0 where id = 1"));
+    try {
+        WageCalc::CalcWorkAgeWage(QStringLiteral("001"));
+        QFAIL("a step length of 0 must fail");
+    } catch (const DbError &e) {
+        QCOMPARE(e.text(), WageCalc::ZeroStepText);
+    }
+    exec(QStringLiteral("delete from glgzjsbf where id = 2"));
+    QCOMPARE(WageCalc::CalcWorkAgeWage(QStringLiteral("001")), WageCalc::WorkAgeMarker);
+}
+
+void tst_monthly::attendanceWage_data()
+{
+    QTest::addColumn<int>("leave");
+    QTest::addColumn<int>("absent");
+    QTest::addColumn<int>("late");
+    QTest::addColumn<int>("early");
+    QTest::addColumn<double>("wage");
+    QTest::newRow("2 leave days, 2 late") << 2 << 0 << 2 << 0 << 240.0;
+    QTest::newRow("3 leave days") << 3 << 0 << 0 << 0 << 0.0;
+    QTest::newRow("one absence") << 0 << 1 << 0 << 0 << 0.0;
+    QTest::newRow("3 late arrivals") << 0 << 0 << 3 << 0 << 0.0;
+    QTest::newRow("3 early departures") << 0 << 0 << 0 << 3 << 0.0;
+    QTest::newRow("full attendance") << 0 << 0 << 0 << 0 << 260.0;
+}
+
+void tst_monthly::attendanceWage()
+{
+    QFETCH(int, leave);
+    QFETCH(int, absent);
+    QFETCH(int, late);
+    QFETCH(int, early);
+    QFETCH(double, wage);
+    const QString day = QStringLiteral("2024-03-05 08:00:00");
+    if (leave)
+        attendance(QStringLiteral("001"), QStringLiteral("请假"), leave, day);
+    if (absent)
+        attendance(QStringLiteral("001"), QStringLiteral("旷工"), absent, day);
+    if (late)
+        attendance(QStringLiteral("001"), QStringLiteral("迟到"), late, day);
+    if (early)
+        attendance(QStringLiteral("001"), QStringLiteral("早退"), early, day);
+    // Another month's records and records a wage month already used do not count.
+    attendance(QStringLiteral("001"), QStringLiteral("旷工"), 5, QStringLiteral("2024-04-01 08:00:00"));
+    attendance(QStringLiteral("001"), QStringLiteral("旷工"), 5, day, QStringLiteral("202402"));
+    QCOMPARE(WageCalc::CalcAttendanceWage(QStringLiteral("001"), QStringLiteral("202403")), wage);
+}
+
+void tst_monthly::attendanceWageOfRecentHire()
+{
+    // Hired 10 days ago with 26 full days: paid for 10 days, less leave.
+    exec(QStringLiteral("update zgqk set gzsj = ? where bh = '001'"), {hiredDaysAgo(10)});
+    QCOMPARE(WageCalc::CalcAttendanceWage(QStringLiteral("001"), QStringLiteral("202403")), 100.0);
+    // 5 leave days below a limit of 6 at 30 a day: 100 - 150 = -50 (not clamped).
+    setParameter(WageCalc::LeaveLimit, 6);
+    setParameter(WageCalc::LeaveDeduction, 30);
+    attendance(QStringLiteral("001"), QStringLiteral("请假"), 5, QStringLiteral("2024-03-10 00:00:00"));
+    QCOMPARE(WageCalc::CalcAttendanceWage(QStringLiteral("001"), QStringLiteral("202403")), -50.0);
+    // Hired in the future: no day yet. An empty hire date: the full month.
+    exec(QStringLiteral("delete from cqb"));
+    exec(QStringLiteral("update zgqk set gzsj = ? where bh = '001'"), {hiredDaysAgo(-5)});
+    QCOMPARE(WageCalc::CalcAttendanceWage(QStringLiteral("001"), QStringLiteral("202403")), 0.0);
+    exec(QStringLiteral("update zgqk set gzsj = null where bh = '001'"));
+    QCOMPARE(WageCalc::CalcAttendanceWage(QStringLiteral("001"), QStringLiteral("202403")), 260.0);
+}
+
+void tst_monthly::fixedTotal()
+{
+    // 1000 base pay, 100 rent (a deduction item), GL at 25 months: 1000 - 100 + 100.
+    exec(QStringLiteral("update zgqk set gzsj = ? where bh = '001'"), {hiredDaysAgo(762)});
+    exec(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('001', 'A01', 10000000), ('001', 'A02', 1000000), "
+                        "('001', 'GL', 0), ('001', 'KQ', 5000000)"));
+    TZg z;
+    z.bh = QStringLiteral("001");
+    QCOMPARE(z.CalSalary(), 1000.0);
+    // The list's computed column: the deduction negative, GL the work-age wage, KQ 0.
+    QCOMPARE(WageCalc::shownItemValue(z.bh, QStringLiteral("A02"), 100), -100.0);
+    QCOMPARE(WageCalc::shownItemValue(z.bh, QStringLiteral("GL"), 7), 100.0);
+    QCOMPARE(WageCalc::shownItemValue(z.bh, QStringLiteral("KQ"), 500), 0.0);
+    // Without work-age parameters GL shows its stored amount.
+    exec(QStringLiteral("delete from glgzjsbf where id = 1"));
+    QCOMPARE(WageCalc::shownItemValue(z.bh, QStringLiteral("GL"), 7), 7.0);
+}
+
+void tst_monthly::batchAdjust()
+{
+    exec(QStringLiteral("insert into zgqk(bh, xm, cjdm) values ('002', '李四', '01')"));
+    exec(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('002', 'A01', 500000), ('002', 'A02', -10000), ('002', 'GL', 90000)"));
+    const QStringList both{QStringLiteral("001"), QStringLiteral("002")};
+    auto je = [](const char *bh, const char *item) {
+        return Money::fromDb(one(QStringLiteral("select je from gdgz where zgbh = ? and gzxmdm = ?"),
+                                 {QLatin1String(bh), QLatin1String(item)}))
+            .toString(2);
+    };
+    // "+" 50 for someone without the item gives it him with 50; 002 had 50: 100.
+    QVERIFY(FixedWages::adjust(both, QStringLiteral("A01"), FixedWages::Op::Add, 50));
+    QCOMPARE(je("001", "A01"), QStringLiteral("50.00"));
+    QCOMPARE(je("002", "A01"), QStringLiteral("100.00"));
+    // The negative amount elsewhere in the table became 0 in the same run.
+    QCOMPARE(je("002", "A02"), QStringLiteral("0.00"));
+    // "-" 80 on 50: clamped to 0; "*" 1.1 on 1000; "/" 4; "=".
+    QVERIFY(FixedWages::adjust({QStringLiteral("001")}, QStringLiteral("A01"), FixedWages::Op::Subtract, 80));
+    QCOMPARE(je("001", "A01"), QStringLiteral("0.00"));
+    QVERIFY(FixedWages::adjust({QStringLiteral("001")}, QStringLiteral("A01"), FixedWages::Op::Set, 1000));
+    QVERIFY(FixedWages::adjust({QStringLiteral("001")}, QStringLiteral("A01"), FixedWages::Op::Multiply, 1.1));
+    QCOMPARE(je("001", "A01"), QStringLiteral("1100.00"));
+    QVERIFY(FixedWages::adjust({QStringLiteral("001")}, QStringLiteral("A01"), FixedWages::Op::Divide, 4));
+    QCOMPARE(je("001", "A01"), QStringLiteral("275.00"));
+    // A computed item gets 0 for everyone, whatever the operator and amount.
+    QCOMPARE(FixedWages::itemKind(QStringLiteral("GL")), FixedWages::ItemKind::Computed);
+    QVERIFY(FixedWages::adjust(both, QStringLiteral("GL"), FixedWages::Op::Add, 30));
+    QCOMPARE(je("001", "GL"), QStringLiteral("0.00"));
+    QCOMPARE(je("002", "GL"), QStringLiteral("0.00"));
+    QCOMPARE(one(QStringLiteral("select count(*) from gdgz where zgbh = '001'")).toInt(), 2);
+}
+
+void tst_monthly::batchRefusals()
+{
+    QCOMPARE(FixedWages::refusal(FixedWages::Op::Divide, 0), QStringLiteral("除数不能够为零!"));
+    QVERIFY(FixedWages::refusal(FixedWages::Op::Divide, 2).isEmpty());
+    QVERIFY(!FixedWages::refusal(FixedWages::Op::None, 2).isEmpty());
+    QCOMPARE(FixedWages::opFromText(QString()), FixedWages::Op::None);
+    QCOMPARE(FixedWages::question(QStringLiteral("基本工资"), FixedWages::Op::Multiply, 1.1),
+             QStringLiteral("您要将所选择职工的“基本工资”在原金额上乘以：1.1元, 您确定吗?"));
+    QCOMPARE(FixedWages::question(QStringLiteral("基本工资"), FixedWages::Op::Set, 50),
+             QStringLiteral("您要将所选择职工的“基本工资”工资项金额全部改为:50元, 您确定吗?"));
+    QCOMPARE(FixedWages::itemKind(QStringLiteral("ZZ")), FixedWages::ItemKind::Missing);
+    // Refused inside too: nothing written.
+    QVERIFY(!FixedWages::adjust({QStringLiteral("001")}, QStringLiteral("A01"), FixedWages::Op::Divide, 0));
+    QCOMPARE(one(QStringLiteral("select count(*) from gdgz")).toInt(), 0);
+}
+
+void tst_monthly::batchIsOneTransaction()
+{
+    // A statement failing halfway (here: the table cannot take the second
+    // employee's row) undoes the whole run, the first employee's change included.
+    exec(QStringLiteral("create trigger refuse_002 before insert on gdgz when new.zgbh = '002' "
+                        "begin select raise(abort, 'refused'); end"));
+    const DbResult r = FixedWages::adjust({QStringLiteral("001"), QStringLiteral("002")}, QStringLiteral("A01"), FixedWages::Op::Set, 10);
+    QVERIFY(!r);
+    QCOMPARE(one(QStringLiteral("select count(*) from gdgz")).toInt(), 0);
+}
+
+void tst_monthly::monthlyTable()
+{
+    // 1000 base pay, 100 rent, GL 100 (25 months), KQ 240 (2 leave days, 2 late).
+    exec(QStringLiteral("update zgqk set gzsj = ? where bh = '001'"), {hiredDaysAgo(762)});
+    exec(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('001', 'A01', 10000000), ('001', 'A02', 1000000), "
+                        "('001', 'GL', 0), ('001', 'KQ', 0)"));
+    attendance(QStringLiteral("001"), QStringLiteral("请假"), 2, QStringLiteral("2024-03-05 00:00:00"));
+    attendance(QStringLiteral("001"), QStringLiteral("迟到"), 2, QStringLiteral("2024-03-06 00:00:00"));
+    // A leaver and an employee without a status have fixed wages and pay-outs: absent.
+    exec(QStringLiteral("insert into zgqk(bh, xm, cjdm, zt) values ('004', '已走', '01', '离职'), ('005', '无状态', '01', null)"));
+    exec(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('004', 'A01', 10000000), ('005', 'A01', 10000000)"));
+    exec(QStringLiteral("insert into sfgzb(bh, xm, jjgz, jsgz, kkjb, pc, ny) values "
+                        "('001', '张三', 5000000, 0, -200000, '202403', '202403'), ('004', '已走', 10000, 0, 0, '202403', '202403')"));
+    QVERIFY(!MonthlyTable::exists(QStringLiteral("202403")));
+    QVERIFY(MonthlyTable::make(QStringLiteral("202403"), false));
+    QVERIFY(MonthlyTable::exists(QStringLiteral("202403")));
+    QStringList titles;
+    QCOMPARE(crossTabLines(QStringLiteral("202403"), false, &titles),
+             QStringList{QStringLiteral("001|张三|100.00|240.00|1000.00|-100.00|1240.00")});
+    // Titles from the snapshot, in the catalogue's order, the J items left out.
+    QCOMPARE(titles, (QStringList{QStringLiteral("职工编号"), QStringLiteral("姓名"), QStringLiteral("工龄工资"), QStringLiteral("考勤工资"),
+                                  QStringLiteral("基本工资"), QStringLiteral("房租"), QStringLiteral("合计"), QStringLiteral("领取人")}));
+    // The attendance records of the month are marked as used by this table.
+    QCOMPARE(one(QStringLiteral("select count(*) from cqb where pc = '202403'")).toInt(), 2);
+    QCOMPARE(Money::fromDb(one(QStringLiteral("select je from gdgz where zgbh = '001' and gzxmdm = 'KQ'"))).toString(2), QStringLiteral("240.00"));
+    // Made again with the piece-class wages: 500, 0 and -20 added, 1720 in all.
+    QVERIFY(MonthlyTable::clear(QStringLiteral("202403")));
+    QCOMPARE(one(QStringLiteral("select count(*) from cqb where pc = '202403'")).toInt(), 0);
+    QVERIFY(MonthlyTable::payoutExists(QStringLiteral("202403")));
+    QVERIFY(MonthlyTable::make(QStringLiteral("202403"), true));
+    const QStringList lines = crossTabLines(QStringLiteral("202403"), true);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().endsWith(QStringLiteral("|500.00|0.00|-20.00|1720.00")), qPrintable(lines.first()));
+    QCOMPARE(one(QStringLiteral("select count(distinct zgbh) from ygzffb where ny = '202403'")).toInt(), 1);
+}
+
+void tst_monthly::monthlyTableAddsBatchesOfTheMonth()
+{
+    exec(QStringLiteral("insert into sfgzb(bh, xm, jjgz, jsgz, kkjb, pc, ny) values "
+                        "('001', '张三', 1000000, 50000, 0, '200805', '200805'), ('001', '张三', 2000000, 0, -10000, '200805-1', '200805'), "
+                        "('001', '张三', 9990000, 0, 0, '200806', '200806')"));
+    QVERIFY(MonthlyTable::make(QStringLiteral("200805"), true));
+    QCOMPARE(crossTabLines(QStringLiteral("200805"), true), QStringList{QStringLiteral("001|张三|0.00|0.00|0.00|0.00|300.00|5.00|-1.00|304.00")});
+}
+
+void tst_monthly::remakeAndSnapshot()
+{
+    exec(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('001', 'A01', 10000000)"));
+    QVERIFY(MonthlyTable::make(QStringLiteral("202402"), false));
+    // Renaming an item later leaves the old table's title alone; a new table has the new name.
+    exec(QStringLiteral("update gzdmb set mc = '底薪' where dm = 'A01'"));
+    QStringList titles;
+    crossTabLines(QStringLiteral("202402"), false, &titles);
+    QVERIFY(titles.contains(QStringLiteral("基本工资")) && !titles.contains(QStringLiteral("底薪")));
+    // A second make of the same month (another operator's, say) is refused: no doubled rows.
+    const DbResult again = MonthlyTable::make(QStringLiteral("202402"), false);
+    QVERIFY(!again);
+    QCOMPARE(one(QStringLiteral("select count(*) from ygzffb where ny = '202402'")).toInt(), 1);
+    QVERIFY(MonthlyTable::make(QStringLiteral("202403"), false));
+    crossTabLines(QStringLiteral("202403"), false, &titles);
+    QVERIFY(titles.contains(QStringLiteral("底薪")));
+    // No table, no cross-tab.
+    QVERIFY(MonthlyTable::crossTab(QStringLiteral("209901"), false).isEmpty());
+}
+
+void tst_monthly::failedRunLeavesNothing()
+{
+    // Without work-age parameters the run stops with a message; the attendance
+    // marks and recomputed amounts of the run are undone with it.
+    exec(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('001', 'KQ', 70000), ('001', 'GL', 80000)"));
+    attendance(QStringLiteral("001"), QStringLiteral("迟到"), 1, QStringLiteral("2024-03-06 00:00:00"));
+    exec(QStringLiteral("delete from glgzjsbf where id = 2"));
+    const DbResult r = MonthlyTable::make(QStringLiteral("202403"), false);
+    QVERIFY(!r);
+    QVERIFY(r.message().contains(QStringLiteral("工龄工资")));
+    QCOMPARE(one(QStringLiteral("select count(*) from ygzffb")).toInt(), 0);
+    QCOMPARE(one(QStringLiteral("select count(*) from cqb where pc is not null")).toInt(), 0);
+    QCOMPARE(one(QStringLiteral("select je from gdgz where gzxmdm = 'KQ'")).toInt(), 70000);
+    // A step length of 0: the same.
+    exec(QStringLiteral("insert into glgzjsbf(id, csmc, csz) values (2, '每档工龄工资金额(元)', 50)"));
+    exec(QStringLiteral("update glgzjsbf set csz = 0 where id = 1"));
+    const DbResult zero = MonthlyTable::make(QStringLiteral("202403"), false);
+    QCOMPARE(zero.message(), WageCalc::ZeroStepText);
+    QCOMPARE(one(QStringLiteral("select count(*) from ygzffb")).toInt(), 0);
+}
+
+void tst_monthly::yearMonths_data()
+{
+    QTest::addColumn<QString>("ym");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("202402") << QStringLiteral("202402") << true;
+    QTest::newRow("202413") << QStringLiteral("202413") << false;
+    QTest::newRow("20245") << QStringLiteral("20245") << false;
+    QTest::newRow("text") << QStringLiteral("abcdef") << false;
+    QTest::newRow("202400") << QStringLiteral("202400") << false;
+}
+
+void tst_monthly::yearMonths()
+{
+    QFETCH(QString, ym);
+    QFETCH(bool, accepted);
+    QCOMPARE(IsYearMonthCode(ym), accepted);
+}
+
+QTEST_MAIN(tst_monthly)
+#include "tst_monthly.moc"
