@@ -255,7 +255,7 @@ QVariant DataSet::value(int row, const QString &field) const { return value(row,
 
 void DataSet::setCurrentRow(int row)
 {
-    if (m_state == State::Inactive)
+    if (m_state == State::Inactive || m_dropping)
         return;
     const int n = recordCount();
     if (n == 0)
@@ -483,10 +483,14 @@ DbResult DataSet::post()
 void DataSet::cancel()
 {
     if (m_state == State::Insert) {
+        // A view moves its current row off the dropped one while it goes:
+        // that move must not post the very row being dropped.
+        m_dropping = true;
         beginRemoveRows({}, m_count, m_count);
         m_state = State::Browse;
         m_buffer.clear();
         endRemoveRows();
+        m_dropping = false;
         m_current = m_count > 0 ? qMin(m_current, m_count - 1) : -1;
         emit stateChanged(m_state);
         emit currentRowChanged(m_current);

@@ -165,6 +165,7 @@ private:
     QString m_select;
     QVariantList m_params;
     bool m_readOnly = false;
+    bool m_dropping = false;   // cancel() is taking the new row away
     State m_state = State::Inactive;
     DbFailure m_lastFailure;
     QStringList m_fields;

@@ -57,6 +57,9 @@ LookupSource commonProcessesWithPrice();
 // The code tables: code and name, in table order.
 LookupSource ethnicGroups();
 LookupSource posts();
+// The wage items an employee may hold (the piece-class items J00, J01, J02 are
+// never among them): 工资项目代码, 工资项目名称, 是否扣款项目, 是否由系统自动计算.
+LookupSource wageItems();
 LookupSource banks();
 LookupSource nativePlaces();
 // Departments of the operators: number and name.

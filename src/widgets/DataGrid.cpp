@@ -48,6 +48,9 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
 
 void DataGrid::setDataSet(DataSet *dataSet, const QList<GridColumn> &columns)
 {
+    // Given new columns (a cross-tab, say): the old set's connections go first.
+    if (m_ds)
+        disconnect(m_ds, nullptr, this, nullptr);
     m_ds = dataSet;
     delete m_model;
     m_model = new GridModel(dataSet, columns, this);

@@ -11,7 +11,7 @@
 struct GridColumn
 {
     enum class Kind { Text, Number, Money, Date, DateTime, Bool, Lookup };
-    enum class Footer { None, Text, Count, Sum };
+    enum class Footer { None, Text, Count, Sum, Computed };
 
     QString field;             // the data set's field
     QString title;
@@ -30,6 +30,8 @@ struct GridColumn
     bool sortable = true;      // a title click sorts by this column
     // A computed, read-only column: its text for a row of the data set.
     std::function<QString(int row)> compute;
+    // A footer the screen computes (a total the rows alone do not give).
+    std::function<QString()> footerCompute;
 
     static GridColumn text(const QString &field, const QString &title, int width = 10)
     {
@@ -41,6 +43,12 @@ struct GridColumn
     GridColumn &sum() { footer = Footer::Sum; return *this; }
     GridColumn &count() { footer = Footer::Count; return *this; }
     GridColumn &label(const QString &t) { footer = Footer::Text; footerText = t; return *this; }
+    GridColumn &footerBy(std::function<QString()> f)
+    {
+        footer = Footer::Computed;
+        footerCompute = std::move(f);
+        return *this;
+    }
     GridColumn &keyLookup(const LookupSource &source, const QStringList &titles = {})
     {
         lookup(source, titles);

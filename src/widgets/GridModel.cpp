@@ -115,6 +115,8 @@ QString GridModel::footerText(int column) const
         return QString();
     case GridColumn::Footer::Text:
         return c.footerText;
+    case GridColumn::Footer::Computed:
+        return c.footerCompute ? c.footerCompute() : QString();
     case GridColumn::Footer::Count:
         return QString::number(m_ds->recordCount());
     case GridColumn::Footer::Sum: {

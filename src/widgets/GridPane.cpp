@@ -46,6 +46,21 @@ QAction *GridPane::addExportButton(const QString &title, const QString &nameBase
     return a;
 }
 
+void GridPane::askSaveOrDrop()
+{
+    if (ds->state() != DataSet::State::Edit && ds->state() != DataSet::State::Insert)
+        return;
+    if (!Ui::prompt().askYesNo(QStringLiteral("数据已经发生了改变，保存吗?"), QString(), Prompt::Icon::Question)) {
+        ds->cancel();
+        return;
+    }
+    const DbResult r = ds->post();
+    if (r || DBNavigator::handlePaidRefusal(ds, r, false))
+        return;
+    Ui::prompt().message(r.message(), QString(), Prompt::Icon::Warning);
+    ds->cancel();
+}
+
 bool GridPane::postOrDrop()
 {
     if (ds->state() != DataSet::State::Edit && ds->state() != DataSet::State::Insert)

@@ -28,4 +28,7 @@ public:
     // Posts a pending row; when the database refuses, shows why and asks
     // whether to drop the change. False keeps the screen open.
     bool postOrDrop();
+    // A pending change asks "数据已经发生了改变，保存吗?": Yes saves it (a save the
+    // database refuses is reported and dropped), No drops it.
+    void askSaveOrDrop();
 };

@@ -73,6 +73,7 @@ private slots:
     void titleSorting();
     void multiSelectDelete();
     void refusedPostKeepsEditing();
+    void cancelledNewRowIsNotSaved();
     void filterDialog();
     void filterComparesShownValues_data();
     void filterComparesShownValues();
@@ -200,6 +201,27 @@ void tst_widgets::refusedPostKeepsEditing()
     s.nav->button(DBNavigator::Cancel)->trigger();
     QCOMPARE(s.ds.state(), DataSet::State::Browse);
     QCOMPARE(cell(s, 1, 1), QStringLiteral("G2"));
+}
+
+// 放弃 on a new, complete row drops it: the grid moving off the dropped row
+// must not save it on the way.
+void tst_widgets::cancelledNewRowIsNotSaved()
+{
+    DemoScreen s;
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    const int before = s.ds.recordCount();
+    s.nav->button(DBNavigator::Insert)->trigger();
+    QCOMPARE(s.ds.state(), DataSet::State::Insert);
+    QVERIFY(s.ds.setFieldValue(QStringLiteral("pmdm"), QStringLiteral("P1")));
+    QVERIFY(s.ds.setFieldValue(QStringLiteral("gxdm"), QStringLiteral("G9")));
+    QVERIFY(s.ds.setFieldValue(QStringLiteral("gxmc"), QStringLiteral("新工序")));
+    s.nav->button(DBNavigator::Cancel)->trigger();
+    QCOMPARE(s.ds.state(), DataSet::State::Browse);
+    QCOMPARE(s.ds.recordCount(), before);
+    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    QVERIFY(q.exec(QStringLiteral("select count(*) from pmgx where gxdm = 'G9'")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
 }
 
 void tst_widgets::filterDialog()

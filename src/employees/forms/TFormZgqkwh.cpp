@@ -204,14 +204,7 @@ void TFormZgqkwh::openEditScreen()
 
 void TFormZgqkwh::ActionAddExecute()
 {
-    if (ds.state() == DataSet::State::Edit || ds.state() == DataSet::State::Insert) {
-        if (Ui::prompt().askYesNo(QStringLiteral("数据已经发生了改变，保存吗?"), QString(), Prompt::Icon::Question)) {
-            if (!ds.post())
-                ds.cancel();
-        } else {
-            ds.cancel();
-        }
-    }
+    pane->askSaveOrDrop();
     if (!ds.insert())
         return;
     EmployeeRules::writeTempPhoto({}, true);

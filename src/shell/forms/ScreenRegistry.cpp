@@ -37,6 +37,14 @@
 #include "production/forms/TFormCjdmwh.h"
 #include "production/forms/TFormCpdmwh.h"
 #include "production/forms/TFormCpgxsz.h"
+#include "payroll/forms/TFormGzjsbf.h"
+#include "payroll/forms/TFormGzxmdm.h"
+#include "payroll/forms/TFormGzxmsz.h"
+#include "payroll/forms/TFormJjgzZdy.h"
+#include "payroll/forms/TFormPlgdgzwh.h"
+#include "payroll/forms/TFormWorkAgeSalary.h"
+#include "payroll/forms/TFormYgzffcx.h"
+#include "payroll/forms/TFormZggzwh.h"
 #include "production/forms/TFormCygxsz.h"
 #include "production/forms/TFormMakePlan1.h"
 #include "production/forms/TFormQueryWorkPlan.h"
@@ -106,6 +114,16 @@ void registerAll()
     add(QStringLiteral("ActionKkjbxg"), [](QWidget *p) { return new TFormKkjbxg(p); });
     add(QStringLiteral("ActionPlkkjblr"), [](QWidget *p) { return new TFormPlkkjblr(p); });
     add(QStringLiteral("ActionCompany"), [](QWidget *p) { return new TFormCompany(p); });
+    add(QStringLiteral("ActionGzxmdmwh"), [](QWidget *p) { return new TFormGzxmdm(p); });
+    add(QStringLiteral("ActionGzxmsz"), [](QWidget *p) { return new TFormGzxmsz(p); });
+    add(QStringLiteral("ActionGzjsffdy"), [](QWidget *p) { return new TFormGzjsbf(p); });
+    add(QStringLiteral("ActionJjgzZdy"), [](QWidget *p) { return new TFormJjgzZdy(p); });
+    add(QStringLiteral("ActionGlgzbz"), [](QWidget *p) { return new TFormWorkAgeSalary(p); });
+    add(QStringLiteral("ActionGdgz"), [](QWidget *p) { return new TFormZggzwh(p); });
+    add(QStringLiteral("ActionZggdgzwh"), [](QWidget *p) { return new TFormZggzwh(p); });
+    add(QStringLiteral("ActionPltzgdgz"), [](QWidget *p) { return new TFormPlgdgzwh(p); });
+    add(QStringLiteral("ActionYgzff"), [](QWidget *p) { return new TFormYgzff(p); });
+    add(QStringLiteral("ActionYgzffcx"), [](QWidget *p) { return new TFormYgzffcx(p); });
 }
 
 } // namespace ScreenRegistry

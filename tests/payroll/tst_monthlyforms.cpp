@@ -1,0 +1,385 @@
+#include "TestSupport.h"
+
+#include "datastore/LookupCatalogue.h"
+#include "datastore/Money.h"
+#include "datastore/ScriptedPrompt.h"
+#include "datastore/SqlDate.h"
+#include "payroll/WageCalc.h"
+#include "payroll/forms/SelectionPane.h"
+#include "payroll/forms/TFormGzjsbf.h"
+#include "payroll/forms/TFormGzxmdm.h"
+#include "payroll/forms/TFormGzxmsz.h"
+#include "payroll/forms/TFormJjgzZdy.h"
+#include "payroll/forms/TFormPlgdgzwh.h"
+#include "payroll/forms/TFormYgzffcx.h"
+#include "payroll/forms/TFormZggzwh.h"
+#include "widgets/GridModel.h"
+#include "widgets/GridPane.h"
+#include "widgets/LookupEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QtTest>
+
+namespace {
+
+const QString Acc = TDataModule1::ADOConnection1;
+
+void exec(const QString &sql, const QVariantList &params = {})
+{
+    QSqlQuery q(QSqlDatabase::database(Acc, false));
+    q.prepare(sql);
+    for (const QVariant &p : params)
+        q.addBindValue(p);
+    QVERIFY2(q.exec(), qPrintable(sql));
+}
+
+QVariant one(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(Acc, false));
+    return q.exec(sql) && q.next() ? q.value(0) : QVariant(QStringLiteral("<failed>"));
+}
+
+QString je(const char *bh, const char *item)
+{
+    QSqlQuery q(QSqlDatabase::database(Acc, false));
+    q.prepare(QStringLiteral("select je from gdgz where zgbh = ? and gzxmdm = ?"));
+    q.addBindValue(QLatin1String(bh));
+    q.addBindValue(QLatin1String(item));
+    return q.exec() && q.next() ? Money::fromDb(q.value(0)).toString(2) : QStringLiteral("<none>");
+}
+
+// The rows of a grid as shown, "cell|cell|...".
+QStringList shownRows(const GridModel *m)
+{
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList line;
+        for (int c = 0; c < m->columnCount(); ++c)
+            line << m->displayText(r, c).trimmed();
+        out << line.join(u'|');
+    }
+    return out;
+}
+
+QStringList footers(const GridModel *m)
+{
+    QStringList out;
+    for (int c = 0; c < m->columnCount(); ++c)
+        out << m->footerText(c);
+    return out;
+}
+
+QStringList titles(const GridModel *m)
+{
+    QStringList out;
+    for (int c = 0; c < m->columnCount(); ++c)
+        out << m->column(c).title;
+    return out;
+}
+
+} // namespace
+
+class tst_monthlyforms : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        m_home->openDataModule();
+        m_prompt = std::make_unique<ScriptedPrompt>();
+        exec(QStringLiteral("insert into chejian(dm, mc) values ('01', '一车间')"));
+        exec(QStringLiteral("update glgzjsbf set csz = 12 where id = 1"));
+        exec(QStringLiteral("update glgzjsbf set csz = 50 where id = 2"));
+        const QString hired = SqlDate::fromDateTime(QDateTime::currentDateTime().addDays(-762)); // 25 months
+        exec(QStringLiteral("insert into zgqk(bh, xm, cjdm, gzsj) values ('001', '张三', '01', ?)"), {hired});
+        exec(QStringLiteral("insert into zgqk(bh, xm, cjdm, gzsj) values ('002', '李四', '01', ?)"), {hired});
+        exec(QStringLiteral("insert into zgqk(bh, xm, cjdm, zt) values ('009', '已走', '01', '离职')"));
+        exec(QStringLiteral("insert into gzdmb(dm, mc, kk, autocal) values ('A01', '基本工资', 0, 0), ('A02', '房租', 1, 0)"));
+        exec(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('001', 'A01', 10000000), ('001', 'A02', 1000000), "
+                            "('001', 'GL', 0), ('001', 'KQ', 0), ('009', 'A01', 10000000)"));
+    }
+    void cleanup()
+    {
+        m_prompt.reset();
+        m_home.reset();
+    }
+
+    void monthlyTableScreen();
+    void remakeQuestion();
+    void queryScreen();
+    void fixedWagesScreen();
+    void batchScreen();
+    void itemSettings();
+    void calculationMethods();
+    void customAttributes();
+    void itemCodes();
+
+private:
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<ScriptedPrompt> m_prompt;
+};
+
+void tst_monthlyforms::monthlyTableScreen()
+{
+    TFormYgzff w;
+    QCOMPARE(w.yearMonth->text(), QDate::currentDate().toString(QStringLiteral("yyyyMM")));
+    QVERIFY(w.withPiece->isChecked());
+    w.yearMonth->setText(QStringLiteral("202413"));
+    w.ActionDoExecute();
+    QCOMPARE(m_prompt->messages(), QStringList{QStringLiteral("年月错误!!")});
+    // Piece-class wages asked for without a pay-out of the month: both messages, nothing made.
+    m_prompt->clear();
+    w.yearMonth->setText(QStringLiteral("202403"));
+    w.ActionDoExecute();
+    QCOMPARE(m_prompt->messages(),
+             (QStringList{QStringLiteral("您选择了包含对应年月计件工资，这需要您首先做对应年月的“计件类工资发放”，请先做对应的操作后再做这个操作!"),
+                          QStringLiteral("如果您不想包含对应年月的计件工资，请不要选择包含对应年月计件工资！")}));
+    QCOMPARE(one(QStringLiteral("select count(*) from ygzffb")).toInt(), 0);
+    // Fixed wages only: 1000 - 100 + 100 (work age) + 260 (attendance) = 1260; the leaver is absent.
+    m_prompt->clear();
+    w.withPiece->setChecked(false);
+    w.ActionDoExecute();
+    QCOMPARE(m_prompt->messages(), QStringList{QStringLiteral("发放完毕!")});
+    const GridModel *m = w.pane->grid->gridModel();
+    QCOMPARE(titles(m), (QStringList{QStringLiteral("职工编号"), QStringLiteral("姓名"), QStringLiteral("工龄工资"), QStringLiteral("考勤工资"),
+                                     QStringLiteral("基本工资"), QStringLiteral("房租"), QStringLiteral("合计"), QStringLiteral("领取人")}));
+    QCOMPARE(shownRows(m), QStringList{QStringLiteral("001|张三|100.00|260.00|1000.00|-100.00|1260.00|")});
+    QCOMPARE(footers(m), (QStringList{QStringLiteral("合计"), QStringLiteral("1"), QStringLiteral("100.00"), QStringLiteral("260.00"),
+                                      QStringLiteral("1000.00"), QStringLiteral("-100.00"), QStringLiteral("1260.00"), QString()}));
+    // Print and export go through the seam.
+    w.ActionPrintExecute();
+    QCOMPARE(m_prompt->calls.last().kind, QStringLiteral("preview"));
+}
+
+void tst_monthlyforms::remakeQuestion()
+{
+    TFormYgzff w;
+    w.yearMonth->setText(QStringLiteral("202403"));
+    w.withPiece->setChecked(false);
+    w.ActionDoExecute();
+    exec(QStringLiteral("update gdgz set je = 20000000 where zgbh = '001' and gzxmdm = 'A01'"));
+    // No: the existing table is shown unchanged.
+    m_prompt->clear();
+    m_prompt->yesNoAnswers << false;
+    w.ActionDoExecute();
+    QCOMPARE(m_prompt->calls.first().text, QStringLiteral("本月工资表已经制作过了，重新制作吗?如果再次发放将清除先前的工资表！"));
+    QCOMPARE(shownRows(w.pane->grid->gridModel()).value(0).section(u'|', 6, 6), QStringLiteral("1260.00"));
+    // Yes, but with piece-class wages and no pay-out: the old table stays.
+    m_prompt->yesNoAnswers << true;
+    w.withPiece->setChecked(true);
+    w.ActionDoExecute();
+    QCOMPARE(one(QStringLiteral("select count(*) from ygzffb where ny = '202403'")).toInt(), 4);
+    // Yes with a pay-out: made anew with the new amount and the J columns.
+    exec(QStringLiteral("insert into sfgzb(bh, xm, jjgz, jsgz, kkjb, pc, ny) values ('001', '张三', 5000000, 0, -200000, '202403', '202403')"));
+    m_prompt->clear();
+    m_prompt->yesNoAnswers << true;
+    w.ActionDoExecute();
+    QCOMPARE(m_prompt->messages(), QStringList{QStringLiteral("发放完毕!")});
+    QCOMPARE(shownRows(w.pane->grid->gridModel()),
+             QStringList{QStringLiteral("001|张三|100.00|260.00|2000.00|-100.00|500.00|0.00|-20.00|2740.00|")});
+}
+
+void tst_monthlyforms::queryScreen()
+{
+    {
+        TFormYgzff make;
+        make.yearMonth->setText(QStringLiteral("202403"));
+        make.withPiece->setChecked(false);
+        make.ActionDoExecute();
+    }
+    TFormYgzffcx w;
+    QVERIFY(w.doButton->isHidden() && w.withPiece->isHidden() && w.withPiece->isChecked());
+    w.yearMonth->setText(QStringLiteral("202403"));
+    w.queryButton->click();
+    QVERIFY(!w.yearMonth->isEnabled());
+    const QStringList t = titles(w.pane->grid->gridModel());
+    QVERIFY(t.contains(QStringLiteral("计件工资")) && t.contains(QStringLiteral("扣款加班")));
+    QCOMPARE(w.result.recordCount(), 1);
+    w.clearButton->click();
+    QVERIFY(w.yearMonth->isEnabled());
+    QVERIFY(!w.result.isActive());
+    // A month without a table shows nothing.
+    w.yearMonth->setText(QStringLiteral("209901"));
+    w.queryButton->click();
+    QVERIFY(!w.result.isActive());
+}
+
+void tst_monthlyforms::fixedWagesScreen()
+{
+    TFormZggzwh w;
+    // Working employees only.
+    QCOMPARE(w.employees.recordCount(), 2);
+    QVERIFY(!w.employees.locate(QStringLiteral("职工编号"), QStringLiteral("009")));
+    QVERIFY(w.employees.locate(QStringLiteral("职工编号"), QStringLiteral("001")));
+    QCOMPARE(w.record.value(QStringLiteral("姓名"))->text(), QStringLiteral("张三"));
+    QCOMPARE(w.record.value(QStringLiteral("工龄月数"))->text(), QStringLiteral("25"));
+    const GridModel *m = w.wagePane->grid->gridModel();
+    // Rent negative, GL the work-age wage (2 steps of 50), KQ 0; the total 1000 - 100 + 100.
+    QCOMPARE(shownRows(m), (QStringList{QStringLiteral("A01|基本工资|1000.00|1000.00"), QStringLiteral("A02|房租|100.00|-100.00"),
+                                        QStringLiteral("GL|工龄工资|0.00|100.00"), QStringLiteral("KQ|考勤工资|0.00|0.00")}));
+    QCOMPARE(footers(m).mid(2), (QStringList{QStringLiteral("合计："), QStringLiteral("1000.00")}));
+    // A new row gets the employee's number; the J items are not offered.
+    QVERIFY(w.wages.insert());
+    w.wages.setFieldValue(QStringLiteral("gzxmdm"), QStringLiteral("A03"));
+    exec(QStringLiteral("insert into gzdmb(dm, mc) values ('A03', '补贴')"));
+    w.wages.setFieldValue(QStringLiteral("je"), Money::fromYuan(50).toDb());
+    QVERIFY(w.wages.post());
+    QCOMPARE(je("001", "A03"), QStringLiteral("50.00"));
+    QCOMPARE(w.wagePane->grid->gridModel()->footerText(3), QStringLiteral("1050.00"));
+    QList<QStringList> items;
+    QVERIFY(Lookups::read(Lookups::wageItems(), &items));
+    for (const QStringList &i : items)
+        QVERIFY(!i.value(0).startsWith(u'J'));
+}
+
+void tst_monthlyforms::batchScreen()
+{
+    TFormPlgdgzwh w;
+    w.pane->selectAll();
+    QVERIFY(w.item->setKey(QStringLiteral("A01")));
+    QCOMPARE(w.itemName->text(), QStringLiteral("基本工资"));
+    // "/" 0 is refused before the question.
+    w.op->setCurrentText(QStringLiteral("/"));
+    w.amount->setText(QStringLiteral("0"));
+    w.ActionDoExecute();
+    QCOMPARE(m_prompt->messages(), QStringList{QStringLiteral("除数不能够为零!")});
+    QVERIFY(m_prompt->calls.size() == 1);
+    // "+" 50: asked, done; 002 gets the item with 50, 001 has 1050.
+    m_prompt->clear();
+    w.op->setCurrentText(QStringLiteral("+"));
+    w.amount->setText(QStringLiteral("50"));
+    m_prompt->yesNoAnswers << true;
+    w.ActionDoExecute();
+    QCOMPARE(m_prompt->calls.first().text, QStringLiteral("您要将所选择职工的“基本工资”在原金额上加上：50元, 您确定吗?"));
+    QCOMPARE(m_prompt->calls.first().title, QStringLiteral("询问"));
+    QCOMPARE(m_prompt->messages(), QStringList{QStringLiteral("批量调整固定工资完成!")});
+    QCOMPARE(je("001", "A01"), QStringLiteral("1050.00"));
+    QCOMPARE(je("002", "A01"), QStringLiteral("50.00"));
+    // No: nothing changes.
+    m_prompt->clear();
+    w.ActionDoExecute();
+    QCOMPARE(je("002", "A01"), QStringLiteral("50.00"));
+    // A computed item: told so, and 0 for everyone.
+    m_prompt->clear();
+    QVERIFY(w.item->setKey(QStringLiteral("GL")));
+    m_prompt->yesNoAnswers << true;
+    w.ActionDoExecute();
+    QCOMPARE(m_prompt->messages(), (QStringList{QStringLiteral("这个工资项目为系统自动计算项目，本次操作仅对没有这个工资项目的职工增加此项目，其金额将由系统自动计算！"),
+                                                QStringLiteral("批量调整固定工资完成!")}));
+    QCOMPARE(je("002", "GL"), QStringLiteral("0.00"));
+    // An item that does not exist; the empty operator.
+    m_prompt->clear();
+    w.item->setText(QStringLiteral("ZZ"));
+    m_prompt->yesNoAnswers << true;
+    w.ActionDoExecute();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("不存在这个工资项目!"));
+    w.op->setCurrentIndex(5);
+    w.ActionDoExecute();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("请选择调整方式(=、+、-、*、/)!"));
+    // Nobody selected: not reported as done.
+    m_prompt->clear();
+    w.pane->selectNone();
+    w.op->setCurrentText(QStringLiteral("="));
+    QVERIFY(w.item->setKey(QStringLiteral("A01")));
+    w.ActionDoExecute();
+    QCOMPARE(m_prompt->messages(), QStringList{QStringLiteral("没有选择职工，请先选择要调整固定工资的职工!")});
+}
+
+void tst_monthlyforms::itemSettings()
+{
+    TFormGzxmsz w;
+    // Custom items left, computed right.
+    QCOMPARE(w.custom.recordCount(), 5); // J00, J01, J02, A01, A02
+    QCOMPARE(w.computed.recordCount(), 2);
+    // The parameters of the current computed item: GL its work-age rows, KQ the attendance rows.
+    QVERIFY(w.computed.locate(QStringLiteral("dm"), QStringLiteral("GL")));
+    w.toggleParameters();
+    QVERIFY(!w.detail->isHidden());
+    QCOMPARE(w.detail->currentWidget(), static_cast<QWidget *>(w.workAgePane));
+    w.toggleParameters();
+    QVERIFY(w.computed.locate(QStringLiteral("dm"), QStringLiteral("KQ")));
+    w.toggleParameters();
+    QCOMPARE(w.detail->currentWidget(), static_cast<QWidget *>(w.attendancePane));
+    // A new custom item, closed with No: the catalogue is unchanged.
+    QVERIFY(w.custom.insert());
+    w.custom.setFieldValue(QStringLiteral("dm"), QStringLiteral("B01"));
+    w.custom.setFieldValue(QStringLiteral("mc"), QStringLiteral("奖金"));
+    m_prompt->yesNoAnswers << false;
+    w.close();
+    QCOMPARE(m_prompt->calls.first().text, QStringLiteral("数据已经发生了改变，保存吗?"));
+    QCOMPARE(one(QStringLiteral("select count(*) from gzdmb where dm = 'B01'")).toInt(), 0);
+    // Saved, it is a plain item and offered to employees.
+    TFormGzxmsz again;
+    QVERIFY(again.custom.insert());
+    again.custom.setFieldValue(QStringLiteral("dm"), QStringLiteral("B01"));
+    again.custom.setFieldValue(QStringLiteral("mc"), QStringLiteral("奖金"));
+    QVERIFY(again.custom.post());
+    QCOMPARE(one(QStringLiteral("select autocal from gzdmb where dm = 'B01'")).toInt(), 0);
+    QList<QStringList> items;
+    QVERIFY(Lookups::read(Lookups::wageItems(), &items));
+    bool offered = false;
+    for (const QStringList &i : items)
+        offered = offered || i.value(0) == QLatin1String("B01");
+    QVERIFY(offered);
+    // A duplicate code is refused in Chinese and the row stays in edit.
+    QVERIFY(again.custom.insert());
+    again.custom.setFieldValue(QStringLiteral("dm"), QStringLiteral("A01"));
+    const DbResult dup = again.custom.post();
+    QVERIFY(!dup);
+    QVERIFY(!dup.message().contains(QStringLiteral("UNIQUE")));
+    QCOMPARE(again.custom.state(), DataSet::State::Insert);
+    again.custom.cancel();
+}
+
+void tst_monthlyforms::calculationMethods()
+{
+    TFormGzjsbf w;
+    QCOMPARE(w.pages->count(), 3);
+    QCOMPARE(w.pages->tabText(2), QStringLiteral("计件工资计算办法"));
+    // 每月满勤天数 20 instead of 26, saved on closing: the next attendance wage uses it.
+    QVERIFY(w.attendance.locate(QStringLiteral("csmc"), WageCalc::FullDays));
+    QVERIFY(w.attendance.setFieldValue(QStringLiteral("csz"), 20));
+    m_prompt->yesNoAnswers << true;
+    w.close();
+    QCOMPARE(m_prompt->messages(), QStringList());
+    QCOMPARE(m_prompt->calls.first().text, QStringLiteral("数据已经发生了改变，保存吗?"));
+    QCOMPARE(WageCalc::CalcAttendanceWage(QStringLiteral("001"), QStringLiteral("202403")), 200.0);
+}
+
+void tst_monthlyforms::customAttributes()
+{
+    TFormJjgzZdy w;
+    QVERIFY(w.attributes.isActive());
+    QVERIFY(!w.items.isActive()); // read when its page is first shown
+    QVERIFY(w.attributes.insert());
+    w.attributes.setFieldValue(QStringLiteral("属性名称"), QStringLiteral("难度系数"));
+    w.pages->setCurrentIndex(1);
+    QVERIFY(w.items.isActive());
+    QVERIFY(w.items.insert());
+    w.items.setFieldValue(QStringLiteral("名称"), QStringLiteral("长度"));
+    w.items.setFieldValue(QStringLiteral("类型"), QStringLiteral("数字"));
+    // Closing saves what is pending, without asking.
+    w.reject();
+    QVERIFY(m_prompt->calls.isEmpty());
+    QCOMPARE(one(QStringLiteral("select count(*) from 工序属性表")).toInt(), 1);
+    QCOMPARE(one(QStringLiteral("select 类型 from 计件工作量属性")).toString(), QStringLiteral("数字"));
+}
+
+void tst_monthlyforms::itemCodes()
+{
+    TFormGzxmdm w;
+    QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(w.ds.recordCount(), 7);
+    QVERIFY(w.ds.locate(QStringLiteral("dm"), QStringLiteral("J00")));
+    QCOMPARE(w.status->text(), QStringLiteral("提示:工资项目代码用于描述每月固定工资构成,可以任意添加修改,对于计件工资,计时工资,加班扣款,系统已经内含,无需设置."));
+}
+
+QTEST_MAIN(tst_monthlyforms)
+#include "tst_monthlyforms.moc"
