@@ -6,6 +6,7 @@
 #include "datastore/Delivery.h"
 #include "datastore/Money.h"
 #include "datastore/Uglobal.h"
+#include "payroll/MonthlyTable.h"
 #include "payroll/PayRun.h"
 #include "production/TZg.h"
 #include "shell/Backup.h"
@@ -33,6 +34,7 @@ int usage(const QString &why = QString())
                  "  jjgzctl --home DIR --operator NAME backup --to FILE [--overwrite]\n"
                  "  jjgzctl --home DIR --operator NAME restore --from FILE --yes\n"
                  "  jjgzctl --home DIR --operator NAME archive [--count]\n"
+                 "  jjgzctl --home DIR --operator NAME monthly --ym YYYYMM [--with-piece] [--remake | --show]\n"
                  "  The operator's password is read from JJGZ_PASSWORD.\n");
     return 2;
 }
@@ -81,10 +83,14 @@ struct Options
     bool overwrite = false;
     bool yes = false;
     bool countOnly = false;
+    bool withPiece = false;   // monthly
+    bool remake = false;
+    bool show = false;
 };
 
 const QStringList PayrollCommands = {QStringLiteral("budget"), QStringLiteral("payout")};
-const QStringList AdminCommands = {QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("archive")};
+const QStringList AdminCommands = {QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("archive"),
+                                   QStringLiteral("monthly")};
 
 // The command word decides what --to and --from mean: dates of the payroll
 // commands, files of backup and restore.
@@ -132,6 +138,12 @@ QString parse(const QStringList &args, Options *o)
             o->yes = true;
         } else if (a == QLatin1String("--count") && command == QLatin1String("archive")) {
             o->countOnly = true;
+        } else if (a == QLatin1String("--with-piece") && command == QLatin1String("monthly")) {
+            o->withPiece = true;
+        } else if (a == QLatin1String("--remake") && command == QLatin1String("monthly")) {
+            o->remake = true;
+        } else if (a == QLatin1String("--show") && command == QLatin1String("monthly")) {
+            o->show = true;
         } else if (admin && a.startsWith(QLatin1String("--")) && a != QLatin1String("--home") && a != QLatin1String("--operator")) {
             return QStringLiteral("%1 does not take %2").arg(command, a);
         } else if (a == QLatin1String("--from")) {
@@ -172,6 +184,12 @@ QString parse(const QStringList &args, Options *o)
             return QStringLiteral("backup needs --to FILE");
         if (o->command == QLatin1String("restore") && o->file.isEmpty())
             return QStringLiteral("restore needs --from FILE");
+        if (o->command == QLatin1String("monthly")) {
+            if (o->ym.isEmpty())
+                return QStringLiteral("monthly needs --ym YYYYMM");
+            if (o->remake && o->show)
+                return QStringLiteral("--remake and --show exclude each other");
+        }
         return QString();
     }
     if (scopes != 1)
@@ -193,9 +211,71 @@ QString parse(const QStringList &args, Options *o)
     return QString();
 }
 
+// Prints a monthly wage table as CSV: 职工编号, 姓名, the items, 合计.
+int printMonthly(const QString &ym, bool withPiece)
+{
+    const MonthlyTable::CrossTab t = MonthlyTable::crossTab(ym, withPiece);
+    if (t.isEmpty()) {
+        std::fprintf(stderr, "jjgzctl: %s年月的月工资表还没有制作。\n", qPrintable(ym));
+        return 1;
+    }
+    SqlStatement q(TDataModule1::ADOConnection1);
+    q.setSql(t.query.sql, t.query.params);
+    q.open();
+    // The last column (领取人) is for a signature on paper.
+    const int columns = int(t.titles.size()) - 1;
+    QStringList header;
+    for (int c = 0; c < columns; ++c)
+        header << csv(t.titles[c]);
+    std::printf("%s\n", qPrintable(header.join(u',')));
+    for (const QVariantList &r : q.rows()) {
+        QStringList line{csv(r.value(0).toString()), csv(r.value(1).toString())};
+        for (int c = 2; c < columns; ++c)
+            line << Money::fromDb(r.value(c)).toString(2);
+        std::printf("%s\n", qPrintable(line.join(u',')));
+    }
+    return 0;
+}
+
+// The monthly wage table of --ym: made as the screen's 发放 makes it, or shown.
+int monthly(const Options &o)
+{
+    if (!IsYearMonthCode(o.ym)) {
+        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(MonthlyTable::YearMonthError));
+        return 2;
+    }
+    if (o.show)
+        return printMonthly(o.ym, true);
+    if (o.withPiece && !MonthlyTable::payoutExists(o.ym)) {
+        // Checked before anything is cleared: an existing table stays.
+        std::fprintf(stderr, "jjgzctl: %s\n%s\n", qPrintable(MonthlyTable::NeedPayoutText), qPrintable(MonthlyTable::NeedPayoutHint));
+        return 4;
+    }
+    if (MonthlyTable::exists(o.ym)) {
+        if (!o.remake) {
+            std::fprintf(stderr, "jjgzctl: %s年月的月工资表已经制作过了，没有重新制作(要重新制作请加 --remake)。\n", qPrintable(o.ym));
+            return printMonthly(o.ym, o.withPiece);
+        }
+        const DbResult cleared = MonthlyTable::clear(o.ym);
+        if (!cleared) {
+            std::fprintf(stderr, "jjgzctl: %s%s\n", qPrintable(MonthlyTable::ClearFailedText), qPrintable(cleared.message()));
+            return 1;
+        }
+    }
+    const DbResult made = MonthlyTable::make(o.ym, o.withPiece);
+    if (!made) {
+        std::fprintf(stderr, "jjgzctl: %s%s\n", qPrintable(MonthlyTable::FailedText), qPrintable(made.message()));
+        return 1;
+    }
+    std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(MonthlyTable::DoneText));
+    return printMonthly(o.ym, o.withPiece);
+}
+
 // backup, restore and archive, after the operator's sign-in and grant.
 int adminCommand(const Options &o)
 {
+    if (o.command == QLatin1String("monthly"))
+        return monthly(o);
     if (o.command == QLatin1String("backup")) {
         const Backup::BackupResult r = Backup::backupTo(QDir(o.file).absolutePath(), o.overwrite);
         std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(Backup::backupResultText(r)));
@@ -245,7 +325,8 @@ int payroll(const QStringList &args)
         {QStringLiteral("budget"), QStringLiteral("ActionGzffys")}, {QStringLiteral("payout"), QStringLiteral("ActionGzff")},
         {QStringLiteral("backup"), QStringLiteral("ActionBackupA")}, {QStringLiteral("restore"), QStringLiteral("ActionRestore")},
         {QStringLiteral("archive"), QStringLiteral("ActionDelData")}};
-    const QString action = grants.value(o.command);
+    const QString action = o.command == QLatin1String("monthly") ? (o.show ? QStringLiteral("ActionYgzffcx") : QStringLiteral("ActionYgzff"))
+                                                                   : grants.value(o.command);
     if (!HasPermission(g.operatorId, action)) {
         std::fprintf(stderr, "jjgzctl: 操作员%s没有使用这个功能(%s)的权限\n", qPrintable(g.operatorName), qPrintable(action));
         return 3;

@@ -54,6 +54,7 @@ private slots:
     void lockedDatabase();
     void csvCells();
     void backupRestoreArchive();
+    void monthlyTable();
 
 private:
     QSqlDatabase acc() { return QSqlDatabase::database(QStringLiteral("acc"), false); }
@@ -389,6 +390,75 @@ void tst_ctl::backupRestoreArchive()
         QCOMPARE(q.value(0).toString(), QStringLiteral("原来的"));
     }
     Engine::closeConnection(QStringLiteral("r"));
+}
+
+void tst_ctl::monthlyTable()
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("m"));
+    QCOMPARE(ctl({QStringLiteral("makedb"), home}).code, 0);
+    auto sql = [&home](const QStringList &statements) {
+        QString error;
+        QVERIFY(Engine::openFile(QStringLiteral("m"), home + QStringLiteral("/jjgz.mdb"), Config::databasePassword(), &error));
+        {
+            QSqlQuery q(QSqlDatabase::database(QStringLiteral("m"), false));
+            for (const QString &s : statements)
+                QVERIFY2(q.exec(s), qPrintable(s));
+        }
+        Engine::closeConnection(QStringLiteral("m"));
+    };
+    sql({QStringLiteral("insert into chejian(dm, mc) values ('01', '一车间')"),
+         QStringLiteral("insert into czy(bm, xm, bumen) values (2, '查询员', 1)"),
+         QStringLiteral("insert into permission(empid, ActionName) values (2, 'ActionYgzffcx')"),
+         QStringLiteral("insert into zgqk(bh, xm, cjdm) values ('001', '张,\"三\"', '01')"),
+         QStringLiteral("insert into zgqk(bh, xm, cjdm) values ('002', '李四', '01')"),
+         QStringLiteral("insert into zgqk(bh, xm, cjdm, zt) values ('009', '已走', '01', '离职')"),
+         QStringLiteral("insert into gzdmb(dm, mc, kk, autocal) values ('A01', '基本,工资', 0, 0), ('A02', '房租', 1, 0)"),
+         QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('001', 'A01', 10000000), ('001', 'A02', 1000000), "
+                        "('002', 'A01', 8000000), ('009', 'A01', 9000000)"),
+         QStringLiteral("insert into sfgzb(bh, xm, jjgz, jsgz, kkjb, pc, ny) values ('001', '张三', 5000000, 0, -200000, '202403', '202403')")});
+    auto run = [&home](QStringList args, const char *op = "系统管理员") {
+        return ctl(QStringList{"--home", home, "--operator", QString::fromUtf8(op), "monthly"} + args, QString(""));
+    };
+    // A year-month that is not a month; an operator without the grant to make.
+    for (const char *ym : {"202413", "20245", "abcdef"}) {
+        const Run r = run({"--ym", QString::fromUtf8(ym)});
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.err, QStringLiteral("jjgzctl: 年月错误!!\n"));
+    }
+    QCOMPARE(run({"--ym", "202403"}, "查询员").code, 3);
+    // Piece-class wages of a month without a pay-out: nothing made.
+    Run r = run({"--ym", "202402", "--with-piece"});
+    QCOMPARE(r.code, 4);
+    QVERIFY(r.err.contains(QStringLiteral("计件类工资发放")));
+    QVERIFY(r.out.isEmpty());
+    // Made: the items of the snapshot (names quoted as CSV asks), the leaver absent.
+    r = run({"--ym", "202403", "--with-piece"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.err, QStringLiteral("jjgzctl: 发放完毕!\n"));
+    QCOMPARE(r.out, QStringLiteral("职工编号,姓名,工龄工资,考勤工资,\"基本,工资\",房租,计件工资,计时工资,扣款加班,合计\n"
+                                   "001,\"张,\"\"三\"\"\",0.00,0.00,1000.00,-100.00,500.00,0.00,-20.00,1380.00\n"
+                                   "002,李四,0.00,0.00,800.00,0.00,0.00,0.00,0.00,800.00\n"));
+    // Made again without --remake: nothing made, the table as it is.
+    const QString made = r.out;
+    sql({QStringLiteral("update gdgz set je = 9000000 where zgbh = '002'")});
+    r = run({"--ym", "202403", "--with-piece"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, made);
+    // --show, by the operator who may only look: with the J columns; the same table.
+    r = run({"--ym", "202403", "--show"}, "查询员");
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, made);
+    // --remake: made anew with the new amount, here without the piece-class wages.
+    r = run({"--ym", "202403", "--remake"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("职工编号,姓名,工龄工资,考勤工资,\"基本,工资\",房租,合计\n"
+                                   "001,\"张,\"\"三\"\"\",0.00,0.00,1000.00,-100.00,900.00\n"
+                                   "002,李四,0.00,0.00,900.00,0.00,900.00\n"));
+    // A month without a table shows nothing.
+    r = run({"--ym", "209901", "--show"});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.out.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_ctl)
