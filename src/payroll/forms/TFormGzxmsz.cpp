@@ -46,8 +46,9 @@ QWidget *TFormGzxmsz::customGroup()
                               {GridColumn::text(QStringLiteral("dm"), QStringLiteral("项目代码"), 8),
                                GridColumn::text(QStringLiteral("mc"), QStringLiteral("工资项目名称"), 20),
                                GridColumn::text(QStringLiteral("kk"), QStringLiteral("是否扣款项目"), 8).as(GridColumn::Kind::Bool)},
-                              DBNavigator::Moves | DBNavigator::Insert | DBNavigator::Delete | DBNavigator::Edit | DBNavigator::Post
-                                  | DBNavigator::Cancel,
+                              // Single steps only, so that 保存 and 取消 stay in sight beside the other half.
+                              DBNavigator::First | DBNavigator::Prior | DBNavigator::Next | DBNavigator::Last | DBNavigator::Insert
+                                  | DBNavigator::Delete | DBNavigator::Edit | DBNavigator::Post | DBNavigator::Cancel,
                               QStringLiteral("GridCustom"), this);
     // A saved row: the list is read again (its place in the code order).
     auto before = std::make_shared<DataSet::State>(DataSet::State::Browse);

@@ -39,6 +39,8 @@ TFormZggzwh::TFormZggzwh(QWidget *parent)
     split->addWidget(employeeSide());
     split->addWidget(wageSide());
     split->setStretchFactor(1, 1);
+    // The wage side gets the room: its columns and total are what the operator works with.
+    split->setSizes({320, 780});
     auto *status1 = new QLabel(QStringLiteral("提示:左面是职工基本信息,可以采用顶部的工具栏进行浏览和查找."), this);
     status1->setObjectName(QStringLiteral("StatusPanel1"));
     auto *status2 = new QLabel(QStringLiteral("右面是对应的固定工资信息,可以添加修改."), this);
