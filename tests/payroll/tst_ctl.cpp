@@ -459,6 +459,36 @@ void tst_ctl::monthlyTable()
     r = run({"--ym", "209901", "--show"});
     QCOMPARE(r.code, 1);
     QVERIFY(r.out.isEmpty());
+
+    // Two programs remaking the same month at once: each table whole, never one on top of the other.
+    QList<QProcess *> runs;
+    for (int i = 0; i < 2; ++i) {
+        auto *p = new QProcess(this);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("JJGZ_DB_PASSWORD"));
+        env.insert(QStringLiteral("JJGZ_PASSWORD"), QString());
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(JJGZCTL), {"--home", home, "--operator", "系统管理员", "monthly", "--ym", "202403", "--remake", "--with-piece"});
+        runs << p;
+    }
+    int succeeded = 0;
+    for (QProcess *p : runs) {
+        QVERIFY(p->waitForFinished(60000));
+        QVERIFY2(p->exitCode() == 0 || QString::fromUtf8(p->readAllStandardError()).contains(QStringLiteral("发放失败！")),
+                 "a run that did not make the table says why");
+        succeeded += p->exitCode() == 0 ? 1 : 0;
+        delete p;
+    }
+    QVERIFY(succeeded >= 1);
+    QVERIFY(Engine::openFile(QStringLiteral("m"), home + QStringLiteral("/jjgz.mdb"), Config::databasePassword(), nullptr));
+    {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("m"), false));
+        // 001: A01, A02, J00, J01, J02; 002: A01, J00.. none (no pay-out): one table's rows exactly.
+        QVERIFY(q.exec(QStringLiteral("select count(*), count(distinct zgbh || gzxmdm) from ygzffb where ny = '202403'")) && q.next());
+        QCOMPARE(q.value(0).toInt(), q.value(1).toInt());
+        QCOMPARE(q.value(0).toInt(), 6);
+    }
+    Engine::closeConnection(QStringLiteral("m"));
 }
 
 QTEST_GUILESS_MAIN(tst_ctl)
