@@ -46,6 +46,8 @@
 #include "payroll/forms/TFormYgzffcx.h"
 #include "payroll/forms/TFormZggzwh.h"
 #include "production/forms/TFormCygxsz.h"
+#include "reports/forms/TFormJjjgpdy1.h"
+#include "reports/forms/TFormJsjgpdy.h"
 #include "production/forms/TFormMakePlan1.h"
 #include "production/forms/TFormQueryWorkPlan.h"
 #include "production/forms/TFormWorkPlanUpdate.h"
@@ -124,6 +126,9 @@ void registerAll()
     add(QStringLiteral("ActionPltzgdgz"), [](QWidget *p) { return new TFormPlgdgzwh(p); });
     add(QStringLiteral("ActionYgzff"), [](QWidget *p) { return new TFormYgzff(p); });
     add(QStringLiteral("ActionYgzffcx"), [](QWidget *p) { return new TFormYgzffcx(p); });
+    add(QStringLiteral("ActionDyjjjgp"), [](QWidget *p) { return new TFormJjjgpdy(p); });
+    add(QStringLiteral("ActionJjjgpbd"), [](QWidget *p) { return new TFormJjjgpdy1(p); });
+    add(QStringLiteral("ActionDyjsgzlp"), [](QWidget *p) { return new TFormJsjgpdy(p); });
 }
 
 } // namespace ScreenRegistry

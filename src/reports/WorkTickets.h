@@ -1,0 +1,102 @@
+#pragma once
+
+#include "datastore/ListQuery.h"
+#include "datastore/Money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLineF>
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+// Work tickets: per employee, the unpaid work recorded in a range of whole
+// days, handed to the employee to check and kept as a voucher. Piece-work
+// tickets are filled into the ticket template, one below the other; time-work
+// tickets are printed as a two-part ticket.
+namespace WorkTickets {
+
+inline const QString TemplateName = QStringLiteral("记工票模板.xls");
+inline const QString MissingTemplateText = QStringLiteral("没有发现记工票模板，请确认系统的完整性");
+inline const QString NoPlaceText = QStringLiteral("无法选择保存位置!");
+
+// Whole days: from 00:00:00 of the first to 23:59:59 of the last.
+struct Range
+{
+    QDate first;
+    QDate last;
+    QString fromText() const;   // the bounds as stored dates
+    QString toText() const;
+    QString code() const;       // "yyyymmdd-yyyymmdd"
+};
+
+// One row of a summary: an employee and his total (the sum of his records' amounts).
+struct Ticket
+{
+    QString number;
+    QString name;
+    Money total;
+};
+
+// The summaries (职工编号, 姓名, 工资合计) and detail lists of the ticket
+// screens; an empty workshop or employee is no condition.
+ListQuery pieceSummary(const Range &range, const QString &workshop, const QString &employee);
+ListQuery pieceDetail(const QString &employee, const Range &range, const QString &workshop);
+ListQuery timeSummary(const Range &range, const QString &workshop, const QString &employee);
+ListQuery timeDetail(const QString &employee, const Range &range);
+
+// The summary rows as tickets; throws DbError.
+QList<Ticket> pieceTickets(const Range &range, const QString &workshop, const QString &employee);
+
+// The ticket template of the program folder, and the file name proposed for an export.
+QString templatePath();
+QString proposedFileName(const Range &range, const QString &suffix);
+
+// Writes one ticket per employee of summary that has records into file (a
+// new file with the first, the others appended below it), with the employee
+// in the header and his total in the footer. Returns the tickets written; an
+// engine failure is reported and the run goes on with the next employee.
+QList<Ticket> exportPieceTickets(const QList<Ticket> &summary, const Range &range, const QString &workshop, const QString &file);
+
+// A time-work ticket: the employee, his total and his records.
+struct TimeLine
+{
+    QString serial;
+    QString workshop;
+    QString date;      // yyyymmdd
+    QString hours;
+    QString rate;      // yuan an hour
+    QString amount;    // yuan
+};
+struct TimeTicket
+{
+    Ticket employee;
+    QList<TimeLine> lines;
+};
+// The time-work tickets of the summary, each with all of the employee's records of the range; throws DbError.
+QList<TimeTicket> timeTickets(const Range &range, const QString &workshop, const QString &employee);
+
+// The two-part time-work ticket laid out on Letter paper in millimetres: two
+// copies side by side in every band, a header band per employee and a line
+// per record, flowing onto new pages.
+struct PrintedText
+{
+    int page;
+    QPointF at;        // mm from the page's top left corner: the left end of the text's baseline box top
+    QString text;
+    int points;        // 12 for the titles, 10 otherwise
+};
+struct PrintedLine
+{
+    int page;
+    QLineF line;       // mm, dotted
+};
+struct TimeTicketLayout
+{
+    QList<PrintedText> texts;
+    QList<PrintedLine> lines;
+    int pages = 1;
+};
+TimeTicketLayout layoutTimeTickets(const QList<TimeTicket> &tickets, const Range &range);
+
+} // namespace WorkTickets
