@@ -9,11 +9,14 @@
 #include "payroll/MonthlyTable.h"
 #include "payroll/PayRun.h"
 #include "production/TZg.h"
+#include "reports/SpreadsheetApp.h"
+#include "reports/WorkTickets.h"
 #include "shell/Backup.h"
 #include "shell/LoginRules.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QStringList>
 
@@ -35,6 +38,8 @@ int usage(const QString &why = QString())
                  "  jjgzctl --home DIR --operator NAME restore --from FILE --yes\n"
                  "  jjgzctl --home DIR --operator NAME archive [--count]\n"
                  "  jjgzctl --home DIR --operator NAME monthly --ym YYYYMM [--with-piece] [--remake | --show]\n"
+                 "  jjgzctl --home DIR --operator NAME tickets --from YYYY-MM-DD --to YYYY-MM-DD\n"
+                 "          [--workshop DM | --employee BH] --out FILE\n"
                  "  The operator's password is read from JJGZ_PASSWORD.\n");
     return 2;
 }
@@ -88,7 +93,7 @@ struct Options
     bool show = false;
 };
 
-const QStringList PayrollCommands = {QStringLiteral("budget"), QStringLiteral("payout")};
+const QStringList PayrollCommands = {QStringLiteral("budget"), QStringLiteral("payout"), QStringLiteral("tickets")};
 const QStringList AdminCommands = {QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("archive"),
                                    QStringLiteral("monthly")};
 
@@ -136,6 +141,9 @@ QString parse(const QStringList &args, Options *o)
             o->overwrite = true;
         } else if (a == QLatin1String("--yes") && command == QLatin1String("restore")) {
             o->yes = true;
+        } else if (a == QLatin1String("--out") && command == QLatin1String("tickets")) {
+            if (!value(&o->file))
+                return QStringLiteral("--out needs a file");
         } else if (a == QLatin1String("--count") && command == QLatin1String("archive")) {
             o->countOnly = true;
         } else if (a == QLatin1String("--with-piece") && command == QLatin1String("monthly")) {
@@ -192,8 +200,14 @@ QString parse(const QStringList &args, Options *o)
         }
         return QString();
     }
-    if (scopes != 1)
+    if (o->command == QLatin1String("tickets")) {
+        if (o->all || scopes > 1 || o->employees.size() > 1)
+            return QStringLiteral("tickets take one --workshop or one --employee, or neither");
+        if (o->from.isEmpty() || o->file.isEmpty())
+            return QStringLiteral("tickets need --from, --to and --out");
+    } else if (scopes != 1) {
         return QStringLiteral("choose exactly one of --all, --workshop, --employee");
+    }
     if (o->from.isEmpty() != o->to.isEmpty())
         return QStringLiteral("--from and --to go together");
     if (!o->from.isEmpty()) {
@@ -271,6 +285,34 @@ int monthly(const Options &o)
     return printMonthly(o.ym, o.withPiece);
 }
 
+// The piece-work tickets of the range into --out, as the ticket screen's "输出工票" writes them.
+int tickets(const Options &o)
+{
+    if (!QFile::exists(WorkTickets::templatePath())) {
+        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(WorkTickets::MissingTemplateText));
+        return 1;
+    }
+    QString officeError;
+    if (!SpreadsheetApp::instance().start(&officeError)) {
+        std::fprintf(stderr, "jjgzctl: 打开Excel失败 %s\n", qPrintable(officeError));
+        return 1;
+    }
+    const WorkTickets::Range range{QDate::fromString(o.from, QStringLiteral("yyyy-MM-dd")), QDate::fromString(o.to, QStringLiteral("yyyy-MM-dd"))};
+    const QString employee = o.employees.value(0);
+    const QList<WorkTickets::Ticket> summary = WorkTickets::pieceTickets(range, o.workshop, employee);
+    const QList<WorkTickets::Ticket> written = WorkTickets::exportPieceTickets(summary, range, o.workshop, QDir(o.file).absolutePath());
+    for (const WorkTickets::Ticket &t : written)
+        std::printf("%s,%s\n", qPrintable(csv(t.number)), qPrintable(t.total.toString(2)));
+    if (summary.isEmpty())
+        std::fprintf(stderr, "jjgzctl: 所选范围内没有需要输出的工票。\n");
+    // An employee of the summary without a ticket: his records could not be written.
+    if (written.size() < summary.size()) {
+        std::fprintf(stderr, "jjgzctl: %lld张工票没有输出。\n", qlonglong(summary.size() - written.size()));
+        return 1;
+    }
+    return 0;
+}
+
 // backup, restore and archive, after the operator's sign-in and grant.
 int adminCommand(const Options &o)
 {
@@ -325,14 +367,19 @@ int payroll(const QStringList &args)
         {QStringLiteral("budget"), QStringLiteral("ActionGzffys")}, {QStringLiteral("payout"), QStringLiteral("ActionGzff")},
         {QStringLiteral("backup"), QStringLiteral("ActionBackupA")}, {QStringLiteral("restore"), QStringLiteral("ActionRestore")},
         {QStringLiteral("archive"), QStringLiteral("ActionDelData")}};
-    const QString action = o.command == QLatin1String("monthly") ? (o.show ? QStringLiteral("ActionYgzffcx") : QStringLiteral("ActionYgzff"))
-                                                                   : grants.value(o.command);
+    QString action = grants.value(o.command);
+    if (o.command == QLatin1String("monthly"))
+        action = o.show ? QStringLiteral("ActionYgzffcx") : QStringLiteral("ActionYgzff");
+    else if (o.command == QLatin1String("tickets"))
+        action = o.employees.isEmpty() ? QStringLiteral("ActionDyjjjgp") : QStringLiteral("ActionJjjgpbd");
     if (!HasPermission(g.operatorId, action)) {
         std::fprintf(stderr, "jjgzctl: 操作员%s没有使用这个功能(%s)的权限\n", qPrintable(g.operatorName), qPrintable(action));
         return 3;
     }
     if (AdminCommands.contains(o.command))
         return adminCommand(o);
+    if (o.command == QLatin1String("tickets"))
+        return tickets(o);
 
     if (!PayRun::startSelection()) {
         std::fprintf(stderr, "jjgzctl: 系统错误!\n");
@@ -427,10 +474,13 @@ int main(int argc, char **argv)
         return usage();
     if (args.first() == QLatin1String("makedb"))
         return makedb(args.mid(1));
+    int code = 1;
     try {
-        return payroll(args);
+        code = payroll(args);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "jjgzctl: %s\n", e.what());
-        return 1;
     }
+    // The office, when a command started it, ends before the program does.
+    SpreadsheetApp::instance().shutdown();
+    return code;
 }

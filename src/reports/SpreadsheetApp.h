@@ -42,7 +42,9 @@ public:
     qint64 officeCalls() const;
 
     using Doc = int;
-    Doc open(const QString &path);
+    // readOnly: a workbook only read (a template): no lock is taken or
+    // honoured, so one left by an office that was killed does not block it.
+    Doc open(const QString &path, bool readOnly = false);
     Doc create();
     // Saves under path (".xls" as MS Excel 97, ".xlsx" as Office Open XML,
     // else OpenDocument) through a temporary file, so a failed save never

@@ -190,7 +190,7 @@ bool RunTemplateReport(const ReportRequest &request)
         } else {
             g_template.forget(app);
             try {
-                tmpl = app.open(templateFile);
+                tmpl = app.open(templateFile, true);
             } catch (const SpreadsheetError &) {
                 busy.release();
                 fail(QStringLiteral("打开模板文件:") + templateFile + QStringLiteral("出错!"));

@@ -55,6 +55,7 @@ private slots:
     void csvCells();
     void backupRestoreArchive();
     void monthlyTable();
+    void ticketsCommand();
 
 private:
     QSqlDatabase acc() { return QSqlDatabase::database(QStringLiteral("acc"), false); }
@@ -489,6 +490,58 @@ void tst_ctl::monthlyTable()
         QCOMPARE(q.value(0).toInt(), 6);
     }
     Engine::closeConnection(QStringLiteral("m"));
+}
+
+void tst_ctl::ticketsCommand()
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("t"));
+    QCOMPARE(ctl({QStringLiteral("makedb"), home}).code, 0);
+    {
+        QString error;
+        QVERIFY(Engine::openFile(QStringLiteral("t"), home + QStringLiteral("/jjgz.mdb"), Config::databasePassword(), &error));
+        {
+            QSqlQuery q(QSqlDatabase::database(QStringLiteral("t"), false));
+            for (const char *s : {"insert into chejian(dm, mc) values ('01', '一车间'), ('02', '二车间')",
+                                  "insert into czy(bm, xm, bumen) values (2, '补打员', 1)",
+                                  "insert into permission(empid, ActionName) values (2, 'ActionJjjgpbd')",
+                                  "insert into zgqk(xh, bh, xm, cjdm) values (1, '001', '张三', '01'), (2, '002', '李四', '02')",
+                                  "insert into pinming(dm, mc) values ('P1', '衬衫')",
+                                  "insert into jjgzl(zgxh, pmdm, cjdm, sl, dj, gzrq) values (1, 'P1', '01', 10, 3500, '2024-03-05 00:00:00')",
+                                  "insert into jjgzl(zgxh, pmdm, cjdm, sl, dj, gzrq) values (2, 'P1', '02', 3, 3500, '2024-03-05 23:59:59')"})
+                QVERIFY2(q.exec(QString::fromUtf8(s)), s);
+        }
+        Engine::closeConnection(QStringLiteral("t"));
+    }
+    const QString out = dir.filePath(QStringLiteral("票.xls"));
+    auto run = [&home](QStringList args, const char *op = "系统管理员") {
+        return ctl(QStringList{"--home", home, "--operator", QString::fromUtf8(op), "tickets"} + args, QString(""));
+    };
+    // Bad arguments and grants.
+    QCOMPARE(run({"--from", "2024-03-06", "--to", "2024-03-05", "--out", out}).code, 2);
+    QCOMPARE(run({"--from", "2024-03-05", "--to", "2024-03-05"}).code, 2);
+    QCOMPARE(run({"--from", "2024-03-05", "--to", "2024-03-05", "--all", "--out", out}).code, 2);
+    QCOMPARE(run({"--from", "2024-03-05", "--to", "2024-03-05", "--out", out}, "补打员").code, 3);
+    // Every workshop: two tickets; one workshop: one; the reprint of one employee with its own grant.
+    Run r = run({"--from", "2024-03-05", "--to", "2024-03-05", "--out", out});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("001,3.50\n002,1.05\n"));
+    QVERIFY(QFile::exists(out));
+    r = run({"--from", "2024-03-05", "--to", "2024-03-05", "--workshop", "02", "--out", out});
+    QCOMPARE(r.out, QStringLiteral("002,1.05\n"));
+    r = run({"--from", "2024-03-01", "--to", "2024-03-31", "--employee", "001", "--out", out}, "补打员");
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("001,3.50\n"));
+    // Nothing in the range: no ticket, said on standard error.
+    r = run({"--from", "2023-01-01", "--to", "2023-01-31", "--out", out});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(!r.err.isEmpty());
+    // A missing template.
+    QVERIFY(QFile::remove(home + QStringLiteral("/记工票模板.xls")));
+    r = run({"--from", "2024-03-05", "--to", "2024-03-05", "--out", out});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains(QStringLiteral("没有发现记工票模板")));
 }
 
 QTEST_GUILESS_MAIN(tst_ctl)

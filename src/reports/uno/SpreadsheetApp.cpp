@@ -404,14 +404,14 @@ qint64 SpreadsheetApp::processId() const { return d->pid; }
 qint64 SpreadsheetApp::officeNanoseconds() const { return d->officeNanos; }
 qint64 SpreadsheetApp::officeCalls() const { return d->officeCalls; }
 
-SpreadsheetApp::Doc SpreadsheetApp::open(const QString &path)
+SpreadsheetApp::Doc SpreadsheetApp::open(const QString &path, bool readOnly)
 {
     d->ensure();
     if (!QFileInfo(path).isFile())
         throw SpreadsheetError(QStringLiteral("文件不存在:") + path);
     return d->guarded([&] {
         Reference<frame::XComponentLoader> loader(d->desktop, UNO_QUERY_THROW);
-        Sequence<beans::PropertyValue> args = props({prop("Hidden", Any(true)), prop("ReadOnly", Any(false))});
+        Sequence<beans::PropertyValue> args = props({prop("Hidden", Any(true)), prop("ReadOnly", Any(readOnly))});
         Reference<lang::XComponent> c = loader->loadComponentFromURL(url(path), asc("_blank"), 0, args);
         Reference<sheet::XSpreadsheetDocument> sd(c, UNO_QUERY);
         if (!sd.is()) {
