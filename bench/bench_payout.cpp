@@ -95,14 +95,8 @@ bool limit(QSqlDatabase db)
 
 } // namespace
 
-int main(int argc, char **argv)
+int payoutBench(QStringList args)
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args.takeFirst() != QLatin1String("payout")) {
-        std::fprintf(stderr, "usage: jjgz-bench payout [--employees N] [--records M]\n");
-        return 2;
-    }
     int employees = 2000, records = 1000000;
     for (int i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--employees"))

@@ -1,12 +1,12 @@
-// Work tickets through the template report engine: 200 employees with 20
-// records each into one workbook (the first with a new file, the others
-// appended). Prints tickets per second and the share of time in the office.
-// Usage: bench_tickets [employees] [records-per-employee]
+// Work tickets through the template report engine: N employees with M
+// records each into one workbook, as "输出工票" writes them. The limit is the
+// office's own time, in the same run, to write the same cells into one sheet
+// with one bulk call per ticket and save once.
 #include "datastore/AppContext.h"
 #include "datastore/DataModule1.h"
 #include "datastore/Delivery.h"
 #include "reports/SpreadsheetApp.h"
-#include "reports/TemplateReport.h"
+#include "reports/WorkTickets.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,11 +15,15 @@
 
 #include <cstdio>
 
-int main(int argc, char **argv)
+int ticketsBench(QStringList args)
 {
-    QCoreApplication app(argc, argv);
-    const int employees = argc > 1 ? QByteArray(argv[1]).toInt() : 200;
-    const int records = argc > 2 ? QByteArray(argv[2]).toInt() : 20;
+    int employees = 500, records = 20;
+    for (int i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--employees"))
+            employees = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--records"))
+            records = args[i + 1].toInt();
+    }
     QTemporaryDir dir;
     QString error;
     if (!Delivery::makeProgramFolder(dir.path(), &error)) {
@@ -47,34 +51,66 @@ int main(int argc, char **argv)
     q.addBindValue(records);
     q.exec();
     db.commit();
-    SpreadsheetApp::instance().start();
-    const qint64 officeBefore = SpreadsheetApp::instance().officeNanoseconds();
-    const qint64 callsBefore = SpreadsheetApp::instance().officeCalls();
+    SpreadsheetApp &office = SpreadsheetApp::instance();
+    if (!office.start(&error)) {
+        std::fprintf(stderr, "office: %s\n", qPrintable(error));
+        return 1;
+    }
+    const WorkTickets::Range range{QDate(2024, 3, 1), QDate(2024, 3, 31)};
+    const QList<WorkTickets::Ticket> summary = WorkTickets::pieceTickets(range, QString(), QString());
+
+    // The run, as the screen's "输出工票" makes it.
+    const qint64 officeBefore = office.officeNanoseconds(), callsBefore = office.officeCalls();
     QElapsedTimer t;
     t.start();
-    int made = 0;
-    for (int e = 1; e <= employees; ++e) {
-        ReportRequest r;
-        r.statement = QStringLiteral("select * from v_jjgzl2 where 职工编号 = '%1' and 有效标志 = true order by 加工日期")
-                          .arg(e, 4, 10, QLatin1Char('0'));
-        r.templateFile = QStringLiteral(".\\记工票模板.xls");
-        r.newFile = e == 1 ? 1 : 0;
-        r.headerList = QStringLiteral("编号：%1  姓名:职工%2").arg(e, 4, 10, QLatin1Char('0')).arg(e);
-        r.footerList = QStringLiteral("0");
-        r.outputSheet = QStringLiteral("Sheet1");
-        r.outputFile = dir.filePath(QStringLiteral("tickets.xls"));
-        if (!RunTemplateReport(r)) {
-            std::fprintf(stderr, "ticket %d failed\n", e);
-            return 1;
-        }
-        ++made;
+    const QList<WorkTickets::Ticket> written = WorkTickets::exportPieceTickets(summary, range, QString(), dir.filePath(QStringLiteral("tickets.xls")));
+    const qint64 runNs = t.nsecsElapsed();
+    const double officeShare = double(office.officeNanoseconds() - officeBefore) / runNs;
+    const double callsPerTicket = double(office.officeCalls() - callsBefore) / qMax<qsizetype>(1, summary.size());
+    if (written.size() != summary.size()) {
+        std::fprintf(stderr, "only %lld of %lld tickets written\n", qlonglong(written.size()), qlonglong(summary.size()));
+        return 1;
     }
-    const double seconds = t.nsecsElapsed() / 1e9;
-    const double office = (SpreadsheetApp::instance().officeNanoseconds() - officeBefore) / 1e9;
-    std::printf("tickets: %d with %d records each into one workbook\n", made, records);
-    std::printf("total %.2f s, %.1f tickets per second, %.1f ms per ticket\n", seconds, made / seconds, seconds * 1000 / made);
-    std::printf("time in the office: %.2f s (%.0f%%), %.1f office calls per ticket\n", office, 100.0 * office / seconds,
-                double(SpreadsheetApp::instance().officeCalls() - callsBefore) / made);
-    SpreadsheetApp::instance().shutdown();
+
+    // The limit: the same cells (a header line, the records, the total) as one block per ticket, written
+    // into one sheet and saved once. The blocks are made before the timer starts.
+    QList<QList<QVariantList>> blocks;
+    for (const WorkTickets::Ticket &ticket : summary) {
+        QSqlQuery rows(db);
+        rows.prepare(QStringLiteral("select 工作日期, 品名, 工序, 数量, \"单价(元)\", \"金额(元)\" from v_jjgzl2 where 职工编号 = ? order by 加工日期"));
+        rows.addBindValue(ticket.number);
+        rows.exec();
+        QList<QVariantList> block;
+        block << QVariantList{QStringLiteral("记  工  票"), QString(), QString(), QString(), QString(), QString()};
+        block << QVariantList{QStringLiteral("编号：") + ticket.number + QStringLiteral("  姓名:") + ticket.name, QString(), QString(),
+                              QString(), QString(), QString()};
+        block << QVariantList{QStringLiteral("日期"), QStringLiteral("品名"), QStringLiteral("工序"), QStringLiteral("数量"),
+                              QStringLiteral("单价"), QStringLiteral("金额")};
+        while (rows.next())
+            block << QVariantList{rows.value(0), rows.value(1), rows.value(2), rows.value(3).toDouble(), rows.value(4).toDouble(),
+                                  rows.value(5).toDouble()};
+        block << QVariantList{QStringLiteral("合计"), QString(), QString(), QString(), QString(), ticket.total.toString(2)};
+        blocks << block;
+    }
+    const QString limitFile = dir.filePath(QStringLiteral("limit.xls"));
+    t.restart();
+    const SpreadsheetApp::Doc d = office.create();
+    int row = 0;
+    for (const QList<QVariantList> &block : blocks) {
+        office.setData(d, 0, row, 0, block);
+        row += int(block.size());
+    }
+    office.saveAs(d, limitFile);
+    const qint64 limitNs = t.nsecsElapsed();
+    office.close(d);
+
+    const double run = runNs / 1e9, limit = limitNs / 1e9;
+    std::printf("tickets: %lld employees with %d records each into one workbook\n", qlonglong(written.size()), records);
+    std::printf("run   %.2f s, %.1f tickets per second (%.0f%% in the office, %.1f office calls per ticket)\n", run,
+                written.size() / run, 100 * officeShare, callsPerTicket);
+    std::printf("limit %.2f s, %.1f tickets per second (the same cells, one bulk write per ticket, one save)\n", limit,
+                written.size() / limit);
+    std::printf("ratio=%.2f\n", run / limit);
+    office.shutdown();
     return 0;
 }

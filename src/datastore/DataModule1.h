@@ -36,6 +36,8 @@ public:
 
     SqlStatement ADOQueryComm{ADOConnection1};
     SqlStatement ADOQueryComm2{ADOConnection2};
+    // The statement of the template reports (the rows a report is filled from).
+    SqlStatement ADOQueryForExcelReport{ADOConnection1};
 
     // The SELECT of a shared data set by its name (ADOQueryZgqk, ADOQueryPmdm,
     // ADOQueryCjdm, ADOQueryWxzzg, ADOQueryXzzgb, ADOQueryGzb, ADOQuerySfgzb,

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QRect>
 
 namespace {
@@ -94,18 +95,6 @@ Layout scan(const QList<QVariantList> &cells)
 
 QString expand(const QString &path) { return Config::resolvePath(path); }
 
-bool inUse(const QString &path)
-{
-    if (!QFileInfo::exists(path))
-        return false;
-    const QFileInfo fi(path);
-    // LibreOffice and other office programs leave a lock file beside an open workbook.
-    if (QFile::exists(fi.absolutePath() + QStringLiteral("/.~lock.") + fi.fileName() + u'#'))
-        return true;
-    QFile f(path);
-    return !f.open(QIODevice::ReadWrite);
-}
-
 void fail(const QString &text) { Ui::prompt().message(text); }
 
 // Workbooks kept open between calls: a run of tickets appends to the same
@@ -148,6 +137,280 @@ OpenBook g_output;
 
 } // namespace
 
+namespace {
+
+// The run of several reports into one output (a run of tickets), while a ReportBatch lives.
+struct Batch
+{
+    bool active = false;
+    QString pendingPath;       // the output filled and not yet saved
+    QElapsedTimer sinceSave;
+};
+Batch g_batch;
+
+// A checkpoint of a batch: the output is saved now and then, so that an office
+// that dies in the middle of a long run loses at most the last few seconds.
+constexpr qint64 CheckpointMs = 3000;
+
+// The report's work sheet in the output workbook, and what the filling needs.
+struct Prepared
+{
+    SpreadsheetApp::Doc out = 0;
+    int work = 0;
+    QList<QVariantList> cells;   // the template sheet as copied
+    int columns = 0;
+    Layout layout;
+};
+
+void savePending(SpreadsheetApp &app)
+{
+    if (g_batch.pendingPath.isEmpty() || !g_output.doc || !app.isOpen(g_output.doc))
+        return;
+    // A work sheet of a report that failed half way is not part of the output.
+    for (int i = app.sheetCount(g_output.doc) - 1; i >= 0; --i)
+        if (app.sheetName(g_output.doc, i) == ReportWorkSheet && app.sheetCount(g_output.doc) > 1)
+            app.removeSheet(g_output.doc, i);
+    app.saveAs(g_output.doc, g_batch.pendingPath);
+    g_output.remember(g_batch.pendingPath, g_output.doc);
+    g_batch.pendingPath.clear();
+    g_batch.sinceSave.restart();
+}
+
+} // namespace
+
+bool IsFileInUse(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    const QFileInfo fi(path);
+    // LibreOffice and other office programs leave a lock file beside an open workbook.
+    if (QFile::exists(fi.absolutePath() + QStringLiteral("/.~lock.") + fi.fileName() + u'#'))
+        return true;
+    QFile f(path);
+    return !f.open(QIODevice::ReadWrite);
+}
+
+namespace {
+
+// Opens (or keeps) the template and the output, and copies the template sheet
+// into the output as the report's work sheet. Throws SpreadsheetError; false
+// after a message when the template cannot be opened.
+bool PrepareReportWorkbook(SpreadsheetApp &app, const ReportRequest &request, const QString &templateFile,
+                           const QString &outputFile, Prepared *p)
+{
+    SpreadsheetApp::Doc tmpl = 0;
+    if (g_template.matches(templateFile) && app.isRunning() && app.isOpen(g_template.doc)) {
+        tmpl = g_template.doc;
+    } else {
+        g_template.forget(app);
+        try {
+            tmpl = app.open(templateFile, true);
+        } catch (const SpreadsheetError &) {
+            fail(QStringLiteral("打开模板文件:") + templateFile + QStringLiteral("出错!"));
+            return false;
+        }
+        g_template.remember(templateFile, tmpl);
+    }
+    int templateSheet = app.sheetIndex(tmpl, request.templateSheet);
+    if (templateSheet < 0)
+        templateSheet = 0;
+    // Within a batch the output held open is the newest state of the file, saved or not.
+    const bool held = g_output.doc != 0 && app.isRunning() && app.isOpen(g_output.doc)
+        && (g_output.matches(outputFile) || (g_batch.active && g_batch.pendingPath == QFileInfo(outputFile).absoluteFilePath()));
+    const bool append = request.newFile == 0 && (QFileInfo(outputFile).isFile() || held);
+    SpreadsheetApp::Doc out = 0;
+    if (append && held) {
+        out = g_output.doc;
+    } else {
+        g_output.forget(app);
+        g_batch.pendingPath.clear();
+        out = append ? app.open(outputFile) : app.create();
+    }
+    g_output.doc = out;
+    const int c = app.sheetCount(out);
+    int work = app.copySheet(out, tmpl, templateSheet, c);
+    if (!append) {
+        // A new output holds only the copied sheet.
+        for (int i = 0; i < c; ++i)
+            app.removeSheet(out, 0);
+        work = 0;
+    }
+    // A work sheet left by an interrupted run goes first.
+    for (int i = 0; i < app.sheetCount(out); ++i) {
+        if (i != work && app.sheetName(out, i) == ReportWorkSheet) {
+            app.removeSheet(out, i);
+            if (i < work)
+                --work;
+            break;
+        }
+    }
+    app.setSheetName(out, work, ReportWorkSheet);
+    p->out = out;
+    p->work = work;
+    const QSize used = app.usedArea(out, work);
+    p->cells = app.data(out, work, 0, 0, used.height(), used.width());
+    p->columns = used.width();
+    p->layout = scan(p->cells);
+    return true;
+}
+
+// Fills the work sheet: the detail rows once per record of the statement
+// (inserted, copied and written in bulk), the parameter cells above and below.
+// Throws SpreadsheetError; false after a message when the template or the
+// statement do not fit each other.
+bool FillTemplateSheet(SpreadsheetApp &app, const ReportRequest &request, const Prepared &p)
+{
+    const Layout &layout = p.layout;
+    const QList<QVariantList> &cells = p.cells;
+    if (layout.fields.size() > MaxTemplateFields) {
+        fail(QStringLiteral("报表模板中的字段超过%1个，请简化报表模板！").arg(MaxTemplateFields));
+        return false;
+    }
+    if (layout.start < 0) {
+        fail(QStringLiteral("在模板文件中没有发现字段定义,请检查模板是否符合制作规则！"));
+        return false;
+    }
+    const SpreadsheetApp::Doc out = p.out;
+    const int work = p.work;
+    app.removeColumn(out, work, 0);
+    const int cols = qMax(1, p.columns - 1);
+    if (!DataModule1() || !DataModule1()->accountOpen()) {
+        fail(QStringLiteral("无法连接数据库!"));
+        return false;
+    }
+    SqlStatement &q = DataModule1()->ADOQueryForExcelReport;
+    try {
+        q.setSql(request.statement);
+        q.open();
+    } catch (const DbError &e) {
+        fail(e.text());
+        return false;
+    }
+    const QStringList columns = q.fieldNames();
+    for (const Field &f : layout.fields) {
+        if (!columns.contains(f.name)) {
+            fail(QStringLiteral("报表模板中字段定义 ") + f.name + (f.picture ? QStringLiteral("{pic}") : QString())
+                 + QStringLiteral(" 在查询结果中不存在，请修改报表模板或者查询语句!"));
+            return false;
+        }
+    }
+    const int S0 = layout.start;
+    const int S1 = layout.end;
+    const int H = S1 - S0 + 1;
+    const int n = q.recordCount();
+    int E = S1 + 1;
+    if (n > 0) {
+        Ui::prompt().progressBegin(QStringLiteral("进度"), n + 3);
+        // The detail rows, once per record: rows inserted and the block
+        // copied into them, doubling the copied blocks each time.
+        if (n > 1) {
+            app.insertRows(out, work, S1 + 1, (n - 1) * H);
+            int done = 1;
+            while (done < n) {
+                const int blocks = qMin(done, n - done);
+                app.copyRange(out, work, QRect(0, S0, cols, blocks * H), work, S0 + done * H, 0);
+                done += blocks;
+            }
+        }
+        // The values in one bulk write over all blocks.
+        QList<QVariantList> block;
+        for (int i = 0; i < H; ++i) {
+            QVariantList line;
+            for (int c2 = 1; c2 <= cols; ++c2)
+                line << (S0 + i < cells.size() ? cells[S0 + i].value(c2) : QVariant(QString()));
+            block << line;
+        }
+        QList<QVariantList> values;
+        QList<std::pair<QPoint, QString>> pictures;
+        int sinceBreak = 0;
+        for (int k = 0; k < n; ++k) {
+            q.setPosition(k);
+            for (int i = 0; i < H; ++i) {
+                QVariantList line = block[i];
+                for (const Field &f : layout.fields) {
+                    if (f.row != S0 + i || f.col < 1)
+                        continue;
+                    const QVariant v = q.value(f.name);
+                    if (f.picture) {
+                        line[f.col - 1] = QString();
+                        const QString path = expand(v.toString());
+                        if (!v.toString().isEmpty() && QFileInfo(path).isFile())
+                            pictures << std::make_pair(QPoint(f.col - 1, S0 + k * H + i), path);
+                    } else if (v.isNull()) {
+                        line[f.col - 1] = QString();
+                    } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+                        line[f.col - 1] = v.toDouble();
+                    } else {
+                        line[f.col - 1] = v.toString();
+                    }
+                }
+                values << line;
+            }
+            if (layout.pageBreak > 0 && ++sinceBreak == layout.pageBreak) {
+                sinceBreak = 0;
+                app.setPageBreak(out, work, S0 + (k + 1) * H);
+            }
+            Ui::prompt().progressStep(k + 1);
+        }
+        app.setData(out, work, S0, 0, values);
+        for (const auto &pic : pictures)
+            app.addPicture(out, work, pic.first.y(), pic.first.x(), pic.second);
+        E = S0 + n * H;
+    }
+    q.close();
+    // Parameter cells above and below the records.
+    auto fillParameters = [&](int firstRow, int lastRow, int sourceOffset, const QString &list) {
+        const QStringList items = list.split(u',');
+        for (int r = firstRow; r <= lastRow; ++r) {
+            const int src = r - sourceOffset;
+            if (src < 0 || src >= cells.size())
+                continue;
+            for (int c2 = 1; c2 < cells[src].size(); ++c2) {
+                const int item = parameterItem(cellText(cells[src][c2]));
+                if (item >= 1 && item <= items.size())
+                    app.setData(out, work, r, c2 - 1, {{items[item - 1]}});
+            }
+        }
+    };
+    fillParameters(0, S0 - 1, 0, request.headerList);
+    fillParameters(E, E + 100, n > 0 ? (n - 1) * H : 0, request.footerList);
+    app.fitRowHeights(out, work, app.usedArea(out, work).height());
+    Ui::prompt().progressEnd();
+    return true;
+}
+
+// Appends the work sheet to the output sheet (or makes it the output sheet)
+// and saves the output, or within a batch leaves the saving to its end.
+void MergeReportSheet(SpreadsheetApp &app, const ReportRequest &request, const QString &outputFile, const Prepared &p)
+{
+    const SpreadsheetApp::Doc out = p.out;
+    const int work = p.work;
+    const int target = app.sheetIndex(out, request.outputSheet);
+    if (target >= 0 && target != work) {
+        const QSize w = app.usedArea(out, work);
+        const int u = app.usedArea(out, target).height();
+        const int pasteRow = u <= 1 ? 0 : u;
+        app.copyRange(out, work, QRect(0, 0, w.width(), w.height()), target, pasteRow, 0);
+        // The pasted rows take the fitted heights the work sheet has.
+        app.fitRowHeights(out, target, w.height(), pasteRow);
+        for (int j = 0; j < w.width(); ++j)
+            app.setColumnWidth(out, target, j, app.columnWidth(out, work, j));
+        app.removeSheet(out, work);
+    } else {
+        app.setSheetName(out, work, request.outputSheet);
+    }
+    if (g_batch.active) {
+        g_batch.pendingPath = QFileInfo(outputFile).absoluteFilePath();
+        if (g_batch.sinceSave.elapsed() >= CheckpointMs)
+            savePending(app);
+        return;
+    }
+    app.saveAs(out, outputFile);
+    g_output.remember(outputFile, out);
+}
+
+} // namespace
+
 bool RunTemplateReport(const ReportRequest &request)
 {
     if (request.outputSheet.trimmed().isEmpty()) {
@@ -156,12 +419,13 @@ bool RunTemplateReport(const ReportRequest &request)
     }
     const QString templateFile = expand(request.templateFile);
     const QString outputFile = expand(request.outputFile);
-    if (inUse(outputFile)) {
+    // Within a batch the output is this program's own until the batch ends.
+    const bool ours = g_batch.active && g_batch.pendingPath == QFileInfo(outputFile).absoluteFilePath();
+    if (!ours && IsFileInUse(outputFile)) {
         fail(QStringLiteral("输出文件:") + request.outputFile + QStringLiteral("已经被打开，请关闭后再运行！"));
         return false;
     }
     SpreadsheetApp &app = SpreadsheetApp::instance();
-    // Preparing the workbooks.
     if (!app.start()) {
         fail(QStringLiteral("无法创建excel文件，请检查是否安装了Excel!"));
         return false;
@@ -170,213 +434,30 @@ bool RunTemplateReport(const ReportRequest &request)
         fail(QStringLiteral("模板文件不存在!"));
         return false;
     }
-    QList<SpreadsheetApp::Doc> open;
-    auto closeAll = [&] {
-        for (SpreadsheetApp::Doc d : open) {
-            try {
-                app.close(d);
-            } catch (const SpreadsheetError &) {
-            }
+    auto closeAll = [&app] {
+        // What the batch filled before this report is kept.
+        try {
+            savePending(app);
+        } catch (const SpreadsheetError &) {
         }
-        open.clear();
         g_template.forget(app);
         g_output.forget(app);
+        g_batch.pendingPath.clear();
     };
     Ui::BusyCursor busy;
     try {
-        SpreadsheetApp::Doc tmpl = 0;
-        if (g_template.matches(templateFile) && app.isRunning() && app.isOpen(g_template.doc)) {
-            tmpl = g_template.doc;
-        } else {
-            g_template.forget(app);
-            try {
-                tmpl = app.open(templateFile, true);
-            } catch (const SpreadsheetError &) {
-                busy.release();
-                fail(QStringLiteral("打开模板文件:") + templateFile + QStringLiteral("出错!"));
-                return false;
-            }
-            g_template.remember(templateFile, tmpl);
-        }
-        int templateSheet = app.sheetIndex(tmpl, request.templateSheet);
-        if (templateSheet < 0)
-            templateSheet = 0;
-        const bool append = request.newFile == 0 && QFileInfo(outputFile).isFile();
-        SpreadsheetApp::Doc out = 0;
-        if (append && g_output.matches(outputFile) && app.isRunning() && app.isOpen(g_output.doc)) {
-            out = g_output.doc;
-        } else {
-            g_output.forget(app);
-            out = append ? app.open(outputFile) : app.create();
-        }
-        g_output.doc = out;
-        const int c = app.sheetCount(out);
-        int work = app.copySheet(out, tmpl, templateSheet, c);
-        if (!append) {
-            // A new output holds only the copied sheet.
-            for (int i = 0; i < c; ++i)
-                app.removeSheet(out, 0);
-            work = 0;
-        }
-        // A work sheet left by an interrupted run goes first.
-        for (int i = 0; i < app.sheetCount(out); ++i) {
-            if (i != work && app.sheetName(out, i) == ReportWorkSheet) {
-                app.removeSheet(out, i);
-                if (i < work)
-                    --work;
-                break;
-            }
-        }
-        app.setSheetName(out, work, ReportWorkSheet);
-
-        // Filling the work sheet.
-        const QSize used = app.usedArea(out, work);
-        const int R = used.height();
-        const int C = used.width();
-        const QList<QVariantList> cells = app.data(out, work, 0, 0, R, C);
-        const Layout layout = scan(cells);
-        if (layout.fields.size() > MaxTemplateFields) {
+        Prepared p;
+        if (!PrepareReportWorkbook(app, request, templateFile, outputFile, &p)) {
             busy.release();
-            fail(QStringLiteral("报表模板中的字段超过%1个，请简化报表模板！").arg(MaxTemplateFields));
             closeAll();
             return false;
         }
-        if (layout.start < 0) {
+        if (!FillTemplateSheet(app, request, p)) {
             busy.release();
-            fail(QStringLiteral("在模板文件中没有发现字段定义,请检查模板是否符合制作规则！"));
             closeAll();
             return false;
         }
-        app.removeColumn(out, work, 0);
-        const int cols = qMax(1, C - 1);
-        if (!DataModule1() || !DataModule1()->accountOpen()) {
-            busy.release();
-            fail(QStringLiteral("无法连接数据库!"));
-            closeAll();
-            return false;
-        }
-        SqlStatement q(TDataModule1::ADOConnection1);
-        try {
-            q.setSql(request.statement);
-            q.open();
-        } catch (const DbError &e) {
-            busy.release();
-            fail(e.text());
-            closeAll();
-            return false;
-        }
-        const QStringList columns = q.fieldNames();
-        for (const Field &f : layout.fields) {
-            if (!columns.contains(f.name)) {
-                busy.release();
-                fail(QStringLiteral("报表模板中字段定义 ") + f.name + (f.picture ? QStringLiteral("{pic}") : QString())
-                     + QStringLiteral(" 在查询结果中不存在，请修改报表模板或者查询语句!"));
-                closeAll();
-                return false;
-            }
-        }
-
-        const int S0 = layout.start;
-        const int S1 = layout.end;
-        const int H = S1 - S0 + 1;
-        const int n = q.recordCount();
-        int E = S1 + 1;
-        if (n > 0) {
-            Ui::prompt().progressBegin(QStringLiteral("进度"), n + 3);
-            // The detail rows, once per record: rows inserted and the block
-            // copied into them, doubling the copied blocks each time. The row
-            // heights are fitted to the content at the end.
-            if (n > 1) {
-                app.insertRows(out, work, S1 + 1, (n - 1) * H);
-                int done = 1;
-                while (done < n) {
-                    const int blocks = qMin(done, n - done);
-                    app.copyRange(out, work, QRect(0, S0, cols, blocks * H), work, S0 + done * H, 0);
-                    done += blocks;
-                }
-            }
-            // The values in one bulk write over all blocks.
-            QList<QVariantList> block;
-            for (int i = 0; i < H; ++i) {
-                QVariantList line;
-                for (int c2 = 1; c2 <= cols; ++c2)
-                    line << (S0 + i < cells.size() ? cells[S0 + i].value(c2) : QVariant(QString()));
-                block << line;
-            }
-            QList<QVariantList> values;
-            QList<std::pair<QPoint, QString>> pictures;
-            int sinceBreak = 0;
-            for (int k = 0; k < n; ++k) {
-                q.setPosition(k);
-                for (int i = 0; i < H; ++i) {
-                    QVariantList line = block[i];
-                    for (const Field &f : layout.fields) {
-                        if (f.row != S0 + i || f.col < 1)
-                            continue;
-                        const QVariant v = q.value(f.name);
-                        if (f.picture) {
-                            line[f.col - 1] = QString();
-                            const QString path = expand(v.toString());
-                            if (!v.toString().isEmpty() && QFileInfo(path).isFile())
-                                pictures << std::make_pair(QPoint(f.col - 1, S0 + k * H + i), path);
-                        } else if (v.isNull()) {
-                            line[f.col - 1] = QString();
-                        } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong
-                                   || v.typeId() == QMetaType::Int) {
-                            line[f.col - 1] = v.toDouble();
-                        } else {
-                            line[f.col - 1] = v.toString();
-                        }
-                    }
-                    values << line;
-                }
-                if (layout.pageBreak > 0 && ++sinceBreak == layout.pageBreak) {
-                    sinceBreak = 0;
-                    app.setPageBreak(out, work, S0 + (k + 1) * H);
-                }
-                Ui::prompt().progressStep(k + 1);
-            }
-            app.setData(out, work, S0, 0, values);
-            for (const auto &p : pictures)
-                app.addPicture(out, work, p.first.y(), p.first.x(), p.second);
-            E = S0 + n * H;
-        }
-        // Parameter cells above and below the records.
-        auto fillParameters = [&](int firstRow, int lastRow, int sourceOffset, const QString &list) {
-            const QStringList items = list.split(u',');
-            for (int r = firstRow; r <= lastRow; ++r) {
-                const int src = r - sourceOffset;
-                if (src < 0 || src >= cells.size())
-                    continue;
-                for (int c2 = 1; c2 < cells[src].size(); ++c2) {
-                    const int item = parameterItem(cellText(cells[src][c2]));
-                    if (item >= 1 && item <= items.size())
-                        app.setData(out, work, r, c2 - 1, {{items[item - 1]}});
-                }
-            }
-        };
-        fillParameters(0, S0 - 1, 0, request.headerList);
-        fillParameters(E, E + 100, n > 0 ? (n - 1) * H : 0, request.footerList);
-        app.fitRowHeights(out, work, app.usedArea(out, work).height());
-        Ui::prompt().progressEnd();
-
-        // Merging into the output sheet and saving.
-        const int target = app.sheetIndex(out, request.outputSheet);
-        if (target >= 0 && target != work) {
-            const QSize w = app.usedArea(out, work);
-            const int u = app.usedArea(out, target).height();
-            const int pasteRow = u <= 1 ? 0 : u;
-            app.copyRange(out, work, QRect(0, 0, w.width(), w.height()), target, pasteRow, 0);
-            // The pasted rows take the fitted heights the work sheet has.
-            app.fitRowHeights(out, target, w.height(), pasteRow);
-            for (int j = 0; j < w.width(); ++j)
-                app.setColumnWidth(out, target, j, app.columnWidth(out, work, j));
-            app.removeSheet(out, work);
-        } else {
-            app.setSheetName(out, work, request.outputSheet);
-        }
-        app.saveAs(out, outputFile);
-        g_output.remember(outputFile, out);
+        MergeReportSheet(app, request, outputFile, p);
         return true;
     } catch (const SpreadsheetError &e) {
         Ui::prompt().progressEnd();
@@ -386,6 +467,32 @@ bool RunTemplateReport(const ReportRequest &request)
         return false;
     }
 }
+
+ReportBatch::ReportBatch()
+{
+    g_batch.active = true;
+    g_batch.pendingPath.clear();
+    g_batch.sinceSave.start();
+}
+
+bool ReportBatch::finish()
+{
+    if (!g_batch.active)
+        return true;
+    g_batch.active = false;
+    SpreadsheetApp &app = SpreadsheetApp::instance();
+    try {
+        savePending(app);
+        return true;
+    } catch (const SpreadsheetError &e) {
+        fail(e.text());
+        g_output.forget(app);
+        g_batch.pendingPath.clear();
+        return false;
+    }
+}
+
+ReportBatch::~ReportBatch() { finish(); }
 
 bool ReadWorkbookSheet(const QString &file, int sheetNumber, QList<QStringList> *cells, QList<QVariantList> *values,
                        QString *error)

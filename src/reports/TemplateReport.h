@@ -20,8 +20,26 @@ struct ReportRequest
     QString templateSheet = QStringLiteral("Sheet1");
 };
 
-// True when the output was saved; otherwise false after a message.
+// True when the output was saved (or, within a ReportBatch, filled); otherwise false after a message.
 bool RunTemplateReport(const ReportRequest &request);
+
+// A run of reports into one output (a run of work tickets): while it lives
+// the output stays open and is saved only now and then and when the run
+// ends, and after a failing report what the earlier ones filled is saved.
+class ReportBatch final
+{
+public:
+    ReportBatch();
+    ~ReportBatch();
+    ReportBatch(const ReportBatch &) = delete;
+    ReportBatch &operator=(const ReportBatch &) = delete;
+    // Saves the output; false after a message when it could not be saved.
+    bool finish();
+};
+
+// Whether another program holds the file open (an office lock file beside
+// it, or no write access).
+bool IsFileInUse(const QString &path);
 
 // The fixed name of the report work sheet while a report is built.
 inline const QString ReportWorkSheet = QStringLiteral("NewSheetLarchmoorByQuen");

@@ -103,6 +103,8 @@ QString proposedFileName(const Range &range, const QString &suffix) { return ran
 QList<Ticket> exportPieceTickets(const QList<Ticket> &summary, const Range &range, const QString &workshop, const QString &file)
 {
     QList<Ticket> written;
+    // One run: the output stays open and is saved at the end (and after a failure).
+    ReportBatch batch;
     for (const Ticket &t : summary) {
         QString sql = QStringLiteral("select * from v_jjgzl2 where 职工编号 = %1 and 加工日期 >= %2 and 加工日期 <= %3")
                           .arg(literal(t.number), DateCode(range.first), DateCode(range.last));
@@ -127,6 +129,8 @@ QList<Ticket> exportPieceTickets(const QList<Ticket> &summary, const Range &rang
         if (RunTemplateReport(r))
             written << t;
     }
+    if (!batch.finish())
+        written.clear();
     return written;
 }
 
