@@ -76,6 +76,7 @@ private slots:
     void refusals();
     void readingWorkbooks();
     void deliveredTicket();
+    void batchKeepsWhatWasFilled();
 
 private:
     QList<QStringList> read(const QString &path, const QString &sheet)
@@ -308,6 +309,27 @@ void tst_templatereport::deliveredTicket()
     const auto d = app.open(r.outputFile);
     QVERIFY(app.isMerged(d, 0, 0, 0));   // the title keeps its merge
     app.close(d);
+}
+
+// A run of reports into one output: saved once at its end, and a report that
+// fails in the middle never loses the ones filled before it.
+void tst_templatereport::batchKeepsWhatWasFilled()
+{
+    const QString tmpl = makeTemplate(m_home->file("t.xls"), {{"", "票"}, {"<细节>", "[bh]"}, {"</细节>"}});
+    const QString out = m_home->file(QStringLiteral("out.xls"));
+    {
+        ReportBatch batch;
+        QVERIFY(RunTemplateReport(request(tmpl, "select bh from zgqk where bh = '1'", 1)));
+        QVERIFY(RunTemplateReport(request(tmpl, "select bh from zgqk where bh = '2'", 0)));
+        // Not written yet: the run saves at its end.
+        QVERIFY(!QFile::exists(out));
+        // A failing report: what was filled before it is saved, the run goes on.
+        QVERIFY(!RunTemplateReport(request(tmpl, "select no_such_column from zgqk", 0)));
+        QCOMPARE(read(out, "记工票"), (QList<QStringList>{{"票"}, {"1"}, {"票"}, {"2"}}));
+        QVERIFY(RunTemplateReport(request(tmpl, "select bh from zgqk where bh = '3'", 0)));
+        QVERIFY(batch.finish());
+    }
+    QCOMPARE(read(out, "记工票"), (QList<QStringList>{{"票"}, {"1"}, {"票"}, {"2"}, {"票"}, {"3"}}));
 }
 
 QTEST_MAIN(tst_templatereport)
