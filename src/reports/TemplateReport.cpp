@@ -106,6 +106,7 @@ struct OpenBook
     QDateTime modified;
     qint64 size = -1;
     SpreadsheetApp::Doc doc = 0;
+    bool widthsSet = false;   // the output sheet has the template's column widths
     bool matches(const QString &p) const
     {
         const QFileInfo fi(p);
@@ -129,6 +130,7 @@ struct OpenBook
         }
         doc = 0;
         path.clear();
+        widthsSet = false;
     }
 };
 
@@ -226,6 +228,8 @@ bool PrepareReportWorkbook(SpreadsheetApp &app, const ReportRequest &request, co
         g_batch.pendingPath.clear();
         out = append ? app.open(outputFile) : app.create();
     }
+    if (out != g_output.doc)
+        g_output.widthsSet = false;
     g_output.doc = out;
     const int c = app.sheetCount(out);
     int work = app.copySheet(out, tmpl, templateSheet, c);
@@ -393,8 +397,12 @@ void MergeReportSheet(SpreadsheetApp &app, const ReportRequest &request, const Q
         app.copyRange(out, work, QRect(0, 0, w.width(), w.height()), target, pasteRow, 0);
         // The pasted rows take the fitted heights the work sheet has.
         app.fitRowHeights(out, target, w.height(), pasteRow);
-        for (int j = 0; j < w.width(); ++j)
-            app.setColumnWidth(out, target, j, app.columnWidth(out, work, j));
+        // The template's column widths, once per output held open (each width costs the office a layout pass).
+        if (!g_output.widthsSet) {
+            for (int j = 0; j < w.width(); ++j)
+                app.setColumnWidth(out, target, j, app.columnWidth(out, work, j));
+            g_output.widthsSet = true;
+        }
         app.removeSheet(out, work);
     } else {
         app.setSheetName(out, work, request.outputSheet);
