@@ -1,8 +1,10 @@
 // The pay-out benchmark: a synthetic factory, paid employee by employee through
 // the same core code as the pay-out screen, against the limit of one set-based
-// settlement on a copy without the record tables' secondary indexes.
+// settlement on a copy without the record tables' secondary indexes, timed from
+// its BEGIN to its COMMIT; both start from a warm cache.
 // Usage: jjgz-bench payout [--employees N] [--records M]
 #include "datastore/AppContext.h"
+#include "datastore/Config.h"
 #include "datastore/DataModule1.h"
 #include "datastore/Delivery.h"
 #include "datastore/Engine.h"
@@ -71,26 +73,47 @@ bool generate(QSqlDatabase db, int employees, int records)
     return db.commit();
 }
 
-// The set-based settlement: what a pay-out must at least do.
-bool limit(QSqlDatabase db)
+// Reads every record table once, so that a run starts from a warm page cache.
+bool warm(QSqlDatabase db)
+{
+    for (const char *sql : {"select count(*), sum(sl * dj), max(gzrq), max(zgxh) from jjgzl",
+                            "select count(*), sum(gzsj * xsgz), max(gzrq) from jsgzl", "select count(*), sum(je), max(gzrq) from kkjb",
+                            "select count(*) from zgqk"}) {
+        QSqlQuery q(db);
+        if (!q.exec(QString::fromLatin1(sql)) || !q.next())
+            return false;
+    }
+    return true;
+}
+
+// The record tables' secondary indexes, dropped from the limit's copy before its timer starts.
+bool dropIndexes(QSqlDatabase db)
 {
     for (const char *ix : {"ix_jjgzl_valid", "ix_jjgzl_zg", "ix_jjgzl_plan", "ix_jjgzl_gzrq", "ix_jjgzl_lrrq",
                            "ix_jsgzl_valid", "ix_jsgzl_zg", "ix_jsgzl_gzrq", "ix_kkjb_valid", "ix_kkjb_zg", "ix_kkjb_gzrq"})
         if (!run(db, QStringLiteral("drop index %1").arg(QLatin1String(ix))))
             return false;
-    QElapsedTimer t;
-    db.transaction();
-    const bool ok =
-        run(db, QStringLiteral(
-                    "insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) "
-                    "select z.bh, z.xm, z.cjdm, coalesce(j.s, 0), coalesce(t.s, 0), coalesce(k.s, 0), 'LIMIT', '202412' from zgqk z "
-                    "left join (select zgxh, round(sum(sl * dj)) s from jjgzl where yxbz = true group by zgxh) j on j.zgxh = z.xh "
-                    "left join (select zgxh, round(sum(gzsj * xsgz)) s from jsgzl where yxbz = true group by zgxh) t on t.zgxh = z.xh "
-                    "left join (select zgxh, sum(je) s from kkjb where yxbz = true group by zgxh) k on k.zgxh = z.xh"))
+    return true;
+}
+
+// The set-based settlement: what a pay-out must at least do, from its BEGIN to
+// its COMMIT: the same per-employee sums rounded to fen, one pay-out row per
+// employee, every valid record stamped.
+bool limit(QSqlDatabase db)
+{
+    const bool ok = run(db, QStringLiteral("BEGIN IMMEDIATE"))
+        && run(db, QStringLiteral(
+                       "insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) "
+                       "select z.bh, z.xm, z.cjdm, cast(round(coalesce(j.s, 0) / 10000.0, 2) * 10000 as integer), "
+                       "cast(round(coalesce(t.s, 0) / 10000.0, 2) * 10000 as integer), coalesce(k.s, 0), 'LIMIT', '202412' from zgqk z "
+                       "left join (select zgxh, sum(sl * dj) s from jjgzl where yxbz = true group by zgxh) j on j.zgxh = z.xh "
+                       "left join (select zgxh, sum(gzsj * xsgz) s from jsgzl where yxbz = true group by zgxh) t on t.zgxh = z.xh "
+                       "left join (select zgxh, sum(je) s from kkjb where yxbz = true group by zgxh) k on k.zgxh = z.xh"))
         && run(db, QStringLiteral("update jjgzl set yxbz = false, pc = 'LIMIT' where yxbz = true"))
         && run(db, QStringLiteral("update jsgzl set yxbz = false, pc = 'LIMIT' where yxbz = true"))
-        && run(db, QStringLiteral("update kkjb set yxbz = false, pc = 'LIMIT' where yxbz = true"));
-    return ok && db.commit();
+        && run(db, QStringLiteral("update kkjb set yxbz = false, pc = 'LIMIT' where yxbz = true"))
+        && run(db, QStringLiteral("COMMIT"));
+    return ok;
 }
 
 } // namespace
@@ -132,11 +155,15 @@ int payoutBench(QStringList args)
         TDataModule1 dm;
         if (!dm.openAccount(account, &error) || !dm.openSystem(dir.filePath(QStringLiteral("db.mdb")), &error))
             return 1;
-        QElapsedTimer t;
-        t.start();
+        // The selection is made and the cache warmed before the timer starts.
         PayRun::startSelection();
         TZg().xzqbzg();
-        const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 2, QStringLiteral("202412"));
+        const QList<PayRun::Selected> selected = PayRun::selection();
+        if (!warm(QSqlDatabase::database(TDataModule1::ADOConnection1, false)))
+            return 1;
+        QElapsedTimer t;
+        t.start();
+        const PayRun::Payout p = PayRun::payout(selected, PayRun::Period::allValid(), 2, QStringLiteral("202412"));
         payoutSeconds = t.nsecsElapsed() / 1e9;
         paid = p.paid;
         if (!p.errors.isEmpty())
@@ -146,24 +173,28 @@ int payoutBench(QStringList args)
     double limitSeconds = 0;
     {
         QString e;
-        if (!Engine::openFile(QStringLiteral("limit"), copy, QString::fromUtf8(qgetenv("JJGZ_DB_PASSWORD")).isEmpty()
-                                                                    ? QStringLiteral("hpemvoqtn41")
-                                                                    : QString::fromUtf8(qgetenv("JJGZ_DB_PASSWORD")),
-                              &e)) {
+        // The program's own connection set-up: the same key and pragmas.
+        if (!Engine::openFile(QStringLiteral("limit"), copy, Config::databasePassword(), &e)) {
             std::fprintf(stderr, "%s\n", qPrintable(e));
             return 1;
         }
-        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("limit"), false);
-        QElapsedTimer t;
-        t.start();
-        if (!limit(db))
-            return 1;
-        limitSeconds = t.nsecsElapsed() / 1e9;
+        {
+            QSqlDatabase db = QSqlDatabase::database(QStringLiteral("limit"), false);
+            if (!dropIndexes(db) || !warm(db))
+                return 1;
+            QElapsedTimer t;
+            t.start();
+            if (!limit(db))
+                return 1;
+            limitSeconds = t.nsecsElapsed() / 1e9;
+        }
         Engine::closeConnection(QStringLiteral("limit"));
     }
-    std::printf("pay-out (employee by employee, same code as the screen): %.2f s, %d employees paid, %.2f ms per employee\n",
-                payoutSeconds, paid, payoutSeconds * 1000.0 / qMax(1, employees));
-    std::printf("limit (one set-based settlement, no secondary indexes): %.2f s\n", limitSeconds);
+    const int all = records + records / 20 + records / 50;
+    std::printf("pay-out (the screen's code): %.2f s, %d employees paid, %.0f employees and %.0f records per second\n", payoutSeconds,
+                paid, employees / payoutSeconds, all / payoutSeconds);
+    std::printf("limit (one set-based settlement, BEGIN to COMMIT, no secondary indexes): %.2f s, %.0f employees and %.0f records per second\n",
+                limitSeconds, employees / limitSeconds, all / limitSeconds);
     std::printf("ratio=%.2f\n", payoutSeconds / qMax(1e-9, limitSeconds));
     return 0;
 }

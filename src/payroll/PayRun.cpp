@@ -4,6 +4,7 @@
 #include "datastore/Transaction.h"
 #include "datastore/DataModule1.h"
 #include "datastore/DbError.h"
+#include "datastore/Money.h"
 #include "datastore/Prompt.h"
 #include "datastore/SqlDate.h"
 #include "datastore/Uglobal.h"
@@ -13,6 +14,8 @@
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <cmath>
 
 namespace PayRun {
 
@@ -128,14 +131,192 @@ bool run(QSqlDatabase &db, const QString &sql, QString *error = nullptr)
 }
 } // namespace
 
+namespace {
+
+QString errorLine(const QString &bh, const QString &xm, const QString &what)
+{
+    return QStringLiteral("编号:") + bh + QStringLiteral("姓名:") + xm + what;
+}
+
+// The employee-by-employee settlement: each employee a savepoint of his own,
+// so a failure undoes exactly his part. The run's transaction is open.
+// False (with out->fatal) when the database cannot be written at all.
+bool settleOneByOne(QSqlDatabase &db, const QList<Selected> &employees, const Period &period, int precision,
+                    const QString &label, const QString &yearMonth, Payout *out)
+{
+    int done = 0;
+    for (const Selected &s : employees) {
+        TZg z;
+        z.bh = s.bh;
+        run(db, QStringLiteral("SAVEPOINT employee"));
+        try {
+            z.GetZgxx();
+            z.bh = s.bh;
+            double jjgz = 0, jsgz = 0, kkjb = 0;
+            if (!z.gzjs(period.from, period.to, precision, jjgz, jsgz, kkjb)) {
+                out->errors << errorLine(s.bh, z.xm, QStringLiteral("的工资计算失败!"));
+            } else if (jjgz + jsgz + kkjb != 0) {
+                z.settle(jjgz, jsgz, kkjb, label, yearMonth, period.from, period.to);
+                ++out->paid;
+            } else {
+                ++out->skipped;
+            }
+            run(db, QStringLiteral("RELEASE employee"));
+        } catch (const DbError &e) {
+            run(db, QStringLiteral("ROLLBACK TO employee"));
+            run(db, QStringLiteral("RELEASE employee"));
+            // A database that cannot be written fails every employee alike:
+            // the run stops with one line instead of one per employee.
+            if (e.failure().kind == DbFailure::Kind::Storage || e.failure().kind == DbFailure::Kind::Busy) {
+                out->fatal = QStringLiteral("工资发放失败，没有任何职工被发放：") + e.text();
+                return false;
+            }
+            out->errors << errorLine(s.bh, z.xm, QStringLiteral("工资发放失败!错误信息：") + e.text());
+        }
+        Ui::prompt().progressStep(++done);
+    }
+    return true;
+}
+
+void exec(SqlStatement &q, const QString &sql, const QVariantList &params = {})
+{
+    q.setSql(sql, params);
+    q.exec();
+}
+
+// Per employee (zgxh) the sum of one record table's amounts over the valid
+// records of the period, and how many records that is.
+struct Sum
+{
+    QVariant amount;
+    qint64 records = 0;
+};
+QHash<qint64, Sum> sums(const QString &sql, const Period &period)
+{
+    SqlStatement q(TDataModule1::ADOConnection1);
+    q.setSql(sql, {SqlDate::fromDateTime(period.from), SqlDate::fromDateTime(period.to)});
+    q.open();
+    QHash<qint64, Sum> out;
+    for (const QVariantList &r : q.rows())
+        out.insert(r.value(0).toLongLong(), Sum{r.value(1), r.value(2).toLongLong()});
+    return out;
+}
+
+// The set-based settlement: the sums of all selected employees by grouped
+// statements, one pay-out row per employee, and the records of the paid
+// employees stamped by one statement per record table. The run's transaction
+// (and its write lock) is open, so the sums and the stamps see the same
+// records. Throws DbError; the caller then undoes it and settles one by one.
+void settleTogether(const QList<Selected> &employees, const Period &period, int precision, const QString &label,
+                    const QString &yearMonth, Payout *out)
+{
+    SqlStatement q(TDataModule1::ADOConnection1);
+    exec(q, QStringLiteral("create temp table if not exists pay_run(xh integer primary key, paid boolean not null default 0)"));
+    exec(q, QStringLiteral("delete from temp.pay_run"));
+    // The employees as the pay-out row names them: number, name and workshop of the employee file.
+    struct Employee
+    {
+        qint64 xh;
+        QString bh, xm, cjdm;
+    };
+    QList<Employee> list;
+    QList<QString> missing;
+    {
+        SqlStatement z(TDataModule1::ADOConnection1);
+        for (const Selected &s : employees) {
+            z.setSql(QStringLiteral("select xh, xm, cjdm from zgqk where bh = ?"), {s.bh});
+            z.open();
+            if (z.recordCount() != 1) {
+                // Not in the employee file (any more): nothing of his can be summed or stamped.
+                ++out->skipped;
+                continue;
+            }
+            list << Employee{z.value(0).toLongLong(), s.bh, z.value(1).toString(), z.value(2).toString()};
+        }
+    }
+    // The period's bounds are not an index's: the sums read the valid records' covering index in employee order.
+    const QString window = QStringLiteral(" where yxbz = true and +gzrq >= ? and +gzrq <= ? group by zgxh");
+    const QHash<qint64, Sum> piece = sums(QStringLiteral("select zgxh, sum(sl * dj), count(*) from jjgzl") + window, period);
+    const QHash<qint64, Sum> time = sums(QStringLiteral("select zgxh, sum(gzsj * xsgz), count(*) from jsgzl") + window, period);
+    const QHash<qint64, Sum> other = sums(QStringLiteral("select zgxh, sum(je), count(*) from kkjb") + window, period);
+    // The records the stamps will touch, per table.
+    qint64 toStamp[3] = {0, 0, 0};
+    const double limit = double(Money::MaxUnits);
+    SqlStatement row(TDataModule1::ADOConnection1);
+    SqlStatement mark(TDataModule1::ADOConnection1);
+    int done = 0;
+    for (const Employee &e : list) {
+        const double p = piece.value(e.xh).amount.toDouble();
+        const double t = time.value(e.xh).amount.toDouble();
+        const qint64 o = other.value(e.xh).amount.toLongLong();
+        Ui::prompt().progressStep(++done);
+        // A total the money columns cannot hold exactly is no wage: the employee is reported.
+        if (std::fabs(p) > limit || std::fabs(t) > limit || std::fabs(double(o)) > limit || std::fabs(p + t + double(o)) > limit) {
+            out->errors << errorLine(e.bh, e.xm, QStringLiteral("的工资计算失败!"));
+            continue;
+        }
+        // Each total rounded once, as the employee-by-employee computation rounds it.
+        const double jjgz = RoundTo(p / Money::Scale, precision);
+        const double jsgz = RoundTo(t / Money::Scale, precision);
+        const double kkjb = RoundTo(double(o) / Money::Scale, precision);
+        if (jjgz + jsgz + kkjb == 0) {
+            ++out->skipped;
+            continue;
+        }
+        exec(row, QStringLiteral("insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) values (?, ?, ?, ?, ?, ?, ?, ?)"),
+             {e.bh, e.xm, e.cjdm.isEmpty() ? QVariant() : QVariant(e.cjdm), Money::fromYuan(jjgz).toDb(), Money::fromYuan(jsgz).toDb(),
+              Money::fromYuan(kkjb).toDb(), label, yearMonth});
+        exec(mark, QStringLiteral("insert into temp.pay_run(xh, paid) values (?, 1)"), {e.xh});
+        toStamp[0] += piece.value(e.xh).records;
+        toStamp[1] += time.value(e.xh).records;
+        toStamp[2] += other.value(e.xh).records;
+        ++out->paid;
+    }
+    const char *tables[3] = {"jjgzl", "jsgzl", "kkjb"};
+    for (int i = 0; i < 3; ++i) {
+        const QString table = QLatin1String(tables[i]);
+        if (toStamp[i] == 0)
+            continue;
+        SqlStatement size(TDataModule1::ADOConnection1);
+        size.setSql(QStringLiteral("select coalesce(max(rowid), 0) from ") + table);
+        size.open();
+        // Stamping a good part of the table: one pass over it in storage order, with the
+        // index of the valid records dropped for the stamps and made again over what stays
+        // valid, inside the run's transaction. A few records: through the indexes.
+        const bool bulk = toStamp[i] * 10 >= size.value(0).toLongLong();
+        QString create;
+        const QString index = QStringLiteral("ix_%1_valid").arg(table);
+        if (bulk) {
+            SqlStatement def(TDataModule1::ADOConnection1);
+            def.setSql(QStringLiteral("select sql from sqlite_master where type = 'index' and name = ?"), {index});
+            def.open();
+            create = def.isEmpty() ? QString() : def.value(0).toString();
+            if (!create.isEmpty())
+                exec(q, QStringLiteral("drop index ") + index);
+        }
+        exec(q,
+             QStringLiteral("update %1%2 set yxbz = false, pc = ? where yxbz = true and gzrq >= ? and gzrq <= ? "
+                            "and zgxh in (select xh from temp.pay_run where paid)")
+                 .arg(table, bulk ? QStringLiteral(" not indexed") : QString()),
+             {label, SqlDate::fromDateTime(period.from), SqlDate::fromDateTime(period.to)});
+        if (!create.isEmpty())
+            exec(q, create);
+    }
+    exec(q, QStringLiteral("delete from temp.pay_run"));
+}
+
+} // namespace
+
+std::function<void()> payoutTestHook;
+bool payoutOneByOneOnly = false;
+
 Payout payout(const QList<Selected> &employees, const Period &period, int precision, const QString &yearMonth)
 {
     Payout out;
     QSqlDatabase db = QSqlDatabase::database(TDataModule1::ADOConnection1, false);
     QString error;
-    // The whole run holds the write lock, so nobody can add a record between an
-    // employee's computation and his settlement; each employee is a savepoint
-    // of his own, so a failure undoes exactly his part; one commit at the end.
+    // The whole run holds the write lock, from the sums to the stamps: a record
+    // entered meanwhile is neither summed nor stamped. One commit at the end.
     if (!run(db, QStringLiteral("BEGIN IMMEDIATE"), &error)) {
         out.fatal = QStringLiteral("工资发放无法开始：") + error;
         return out;
@@ -149,41 +330,30 @@ Payout payout(const QList<Selected> &employees, const Period &period, int precis
     }
     const QString label = out.label;
     Ui::prompt().progressBegin(QStringLiteral("计算进度(如停止,请按回车.)"), int(employees.size()));
-    int done = 0;
-    for (const Selected &s : employees) {
-        TZg z;
-        z.bh = s.bh;
-        run(db, QStringLiteral("SAVEPOINT employee"));
+    bool together = false;
+    if (!payoutOneByOneOnly) {
+        run(db, QStringLiteral("SAVEPOINT together"));
         try {
-            z.GetZgxx();
-            z.bh = s.bh;
-            double jjgz = 0, jsgz = 0, kkjb = 0;
-            if (!z.gzjs(period.from, period.to, precision, jjgz, jsgz, kkjb)) {
-                out.errors << QStringLiteral("编号:") + s.bh + QStringLiteral("姓名:") + z.xm + QStringLiteral("的工资计算失败!");
-            } else if (jjgz + jsgz + kkjb != 0) {
-                z.settle(jjgz, jsgz, kkjb, label, yearMonth, period.from, period.to);
-                ++out.paid;
-            } else {
-                ++out.skipped;
-            }
-            run(db, QStringLiteral("RELEASE employee"));
+            settleTogether(employees, period, precision, label, yearMonth, &out);
+            if (payoutTestHook)
+                payoutTestHook();
+            together = run(db, QStringLiteral("RELEASE together"));
         } catch (const DbError &e) {
-            run(db, QStringLiteral("ROLLBACK TO employee"));
-            run(db, QStringLiteral("RELEASE employee"));
-            // A database that cannot be written fails every employee alike:
-            // the run stops with one line instead of one per employee.
-            if (e.failure().kind == DbFailure::Kind::Storage || e.failure().kind == DbFailure::Kind::Busy) {
-                run(db, QStringLiteral("ROLLBACK"));
-                Ui::prompt().progressEnd();
-                out.errors.clear();
-                out.paid = 0;
-                out.fatal = QStringLiteral("工资发放失败，没有任何职工被发放：") + e.text();
-                return out;
-            }
-            out.errors << QStringLiteral("编号:") + s.bh + QStringLiteral("姓名:") + z.xm + QStringLiteral("工资发放失败!错误信息：")
-                    + e.text();
+            qWarning("pay-out: the set-based settlement failed (%s); settling employee by employee", qPrintable(e.failure().engineText));
         }
-        Ui::prompt().progressStep(++done);
+        if (!together) {
+            run(db, QStringLiteral("ROLLBACK TO together"));
+            run(db, QStringLiteral("RELEASE together"));
+            out.errors.clear();
+            out.paid = out.skipped = 0;
+        }
+    }
+    if (!together && !settleOneByOne(db, employees, period, precision, label, yearMonth, &out)) {
+        run(db, QStringLiteral("ROLLBACK"));
+        Ui::prompt().progressEnd();
+        out.errors.clear();
+        out.paid = 0;
+        return out;
     }
     Ui::prompt().progressEnd();
     if (!run(db, QStringLiteral("COMMIT"), &error)) {

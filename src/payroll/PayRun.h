@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The budget and the pay-out runs over the selected employees, shared by the
 // screens and the command-line tool.
 namespace PayRun {
@@ -63,7 +65,13 @@ struct Payout
 // Each employee is computed and settled atomically (his pay-out row and his
 // record stamps, all or nothing); a failing employee fails alone; the run's
 // payments are durable when it returns.
+// All employees are settled together by a few statements over whole tables;
+// when that fails, the run is undone and settled employee by employee.
 Payout payout(const QList<Selected> &employees, const Period &period, int precision, const QString &yearMonth);
+// For tests: called between the sums and the stamps of the set-based
+// settlement; and the employee-by-employee settlement only.
+extern std::function<void()> payoutTestHook;
+extern bool payoutOneByOneOnly;
 // Writes the error lines to the program folder's "tmp.txt"; its path.
 QString writeErrorFile(const QStringList &errors);
 

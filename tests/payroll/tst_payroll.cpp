@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include "datastore/ScriptedPrompt.h"
+#include "datastore/Config.h"
+#include "datastore/Engine.h"
 #include "payroll/PayRun.h"
 #include "production/TZg.h"
 
@@ -78,6 +80,9 @@ private slots:
     void payoutOnUnwritableDatabase();
     void payoutFailingEmployeeFailsAlone();
     void gzffIsAllOrNothing();
+    void settledTogetherAsOneByOne_data();
+    void settledTogetherAsOneByOne();
+    void recordEnteredDuringRunIsNotPaid();
     void earlierBatchesKeepTheirLabel();
 
 private:
@@ -284,6 +289,82 @@ void tst_payroll::payoutFailingEmployeeFailsAlone()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(f.readAll()), p.errors.first() + u'\n');
     QCOMPARE(path, m_home->file(QStringLiteral("tmp.txt")));
+}
+
+// The set-based settlement and the employee-by-employee one give the same
+// pay-out rows and stamps on the same data, at every precision.
+void tst_payroll::settledTogetherAsOneByOne_data()
+{
+    QTest::addColumn<int>("precision");
+    QTest::newRow("yuan") << 0;
+    QTest::newRow("jiao") << 1;
+    QTest::newRow("fen") << 2;
+}
+
+void tst_payroll::settledTogetherAsOneByOne()
+{
+    QFETCH(int, precision);
+    auto runOnce = [this, precision](bool oneByOne) {
+        m_home.reset();
+        m_home = std::make_unique<TestHome>();
+        m_home->openDataModule();
+        for (const char *s : {"insert into chejian(dm, mc) values ('01', '一车间'), ('02', '二车间')",
+                              "insert into pinming(dm, mc) values ('P1', '衬衫')",
+                              "insert into zgqk(bh, xm, cjdm) values ('001', '张三', '01'), ('002', '李四', '02'), ('003', '王五', '01')"})
+            exec(QString::fromUtf8(s));
+        // Fractional quantities and prices that round at half a unit.
+        piece(1, 2.5, 12345, QStringLiteral("2024-03-05 00:00:00"));
+        piece(1, 0.75, 3333, QStringLiteral("2024-03-31 23:59:59"));
+        piece(2, 1, 15000, QStringLiteral("2024-03-10 00:00:00"));
+        piece(2, 1, 15000, QStringLiteral("2024-04-01 00:00:00"));   // outside the period
+        exec(QStringLiteral("insert into jsgzl(zgxh, gzrq, gzsj, xsgz) values (3, '2024-03-06 00:00:00', 7.5, 123456)"));
+        exec(QStringLiteral("insert into kkjb(zgxh, gzrq, je) values (2, '2024-03-07 00:00:00', -5050)"));
+        exec(QStringLiteral("insert into kkjb(zgxh, gzrq, je) values (3, '2024-03-08 00:00:00', -500050)"));
+        PayRun::startSelection();
+        TZg().xzqbzg();
+        PayRun::payoutOneByOneOnly = oneByOne;
+        const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::days(QDate(2024, 3, 1), QDate(2024, 3, 31)),
+                                                precision, QStringLiteral("202403"));
+        PayRun::payoutOneByOneOnly = false;
+        QStringList out{QStringLiteral("paid %1 skipped %2 errors %3").arg(p.paid).arg(p.skipped).arg(p.errors.size())};
+        out << column("select bh || '|' || xm || '|' || coalesce(cjdm, '') || '|' || jjgz || '|' || jsgz || '|' || kkjb || '|' || pc "
+                      "from sfgzb order by bh", Acc);
+        for (const char *t : {"jjgzl", "jsgzl", "kkjb"})
+            out << column(QStringLiteral("select xh || ':' || yxbz || ':' || coalesce(pc, '-') from %1 order by xh").arg(QLatin1String(t)), Acc);
+        return out;
+    };
+    const QStringList together = runOnce(false);
+    const QStringList oneByOne = runOnce(true);
+    QCOMPARE(together, oneByOne);
+    QCOMPARE(together.first(), QStringLiteral("paid 3 skipped 0 errors 0"));
+}
+
+// The run holds the write lock from its sums to its stamps: a record another
+// program enters meanwhile waits (or fails) and is neither summed nor stamped.
+void tst_payroll::recordEnteredDuringRunIsNotPaid()
+{
+    piece(1, 10, 10000, QStringLiteral("2024-03-05 00:00:00"));
+    QString error;
+    QVERIFY2(Engine::openFile(QStringLiteral("other"), m_home->file(QStringLiteral("jjgz.mdb")), Config::databasePassword(), &error),
+             qPrintable(error));
+    QSqlDatabase other = QSqlDatabase::database(QStringLiteral("other"), false);
+    QSqlQuery(other).exec(QStringLiteral("pragma busy_timeout = 200"));
+    bool insertedDuringRun = true;
+    PayRun::payoutTestHook = [&] {
+        QSqlQuery q(other);
+        insertedDuringRun = q.exec(QStringLiteral("insert into jjgzl(zgxh, pmdm, sl, dj, gzrq) values (1, 'P1', 99, 10000, '2024-03-06 00:00:00')"));
+    };
+    QVERIFY(PayRun::startSelection());
+    TZg().xzqbzg();
+    const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 2, QStringLiteral("202403"));
+    PayRun::payoutTestHook = nullptr;
+    QVERIFY(!insertedDuringRun);
+    QCOMPARE(p.paid, 1);
+    QCOMPARE(one("select jjgz from sfgzb").toLongLong(), 100000LL);
+    // Entered after the run, the record waits for the next pay-out.
+    QVERIFY(QSqlQuery(other).exec(QStringLiteral("insert into jjgzl(zgxh, pmdm, sl, dj, gzrq) values (1, 'P1', 99, 10000, '2024-03-06 00:00:00')")));
+    QCOMPARE(one("select count(*) from jjgzl where yxbz = true").toInt(), 1);
+    Engine::closeConnection(QStringLiteral("other"));
 }
 
 void tst_payroll::gzffIsAllOrNothing()
