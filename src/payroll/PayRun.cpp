@@ -331,10 +331,6 @@ Payout payout(const QList<Selected> &employees, const Period &period, int precis
     const QString label = out.label;
     Ui::prompt().progressBegin(QStringLiteral("计算进度(如停止,请按回车.)"), int(employees.size()));
     bool together = false;
-    // Changed pages stay in memory until the commit instead of spilling into the
-    // file, which would take the exclusive lock early and shut out other clerks'
-    // reading for the rest of the run.
-    run(db, QStringLiteral("PRAGMA cache_spill = OFF"));
     if (!payoutOneByOneOnly) {
         run(db, QStringLiteral("SAVEPOINT together"));
         try {
@@ -354,7 +350,6 @@ Payout payout(const QList<Selected> &employees, const Period &period, int precis
     }
     if (!together && !settleOneByOne(db, employees, period, precision, label, yearMonth, &out)) {
         run(db, QStringLiteral("ROLLBACK"));
-        run(db, QStringLiteral("PRAGMA cache_spill = ON"));
         Ui::prompt().progressEnd();
         out.errors.clear();
         out.paid = 0;
@@ -367,7 +362,6 @@ Payout payout(const QList<Selected> &employees, const Period &period, int precis
         out.fatal = QStringLiteral("工资发放提交失败，本次发放全部撤销，没有任何职工被发放：") + error;
         out.paid = 0;
     }
-    run(db, QStringLiteral("PRAGMA cache_spill = ON"));
     return out;
 }
 
