@@ -85,15 +85,23 @@ void TFormYgzff::closeTable()
     pane->grid->setDataSet(&result, {});
 }
 
-void TFormYgzff::ActionDoExecute()
+QString TFormYgzff::enteredYearMonth()
 {
+    // Whatever was shown goes first; a year-month that is not a month is refused.
     closeTable();
     const QString ym = yearMonth->text().trimmed();
-    if (!IsYearMonthCode(ym)) {
-        Ui::prompt().message(MonthlyTable::YearMonthError);
-        yearMonth->setFocus();
+    if (IsYearMonthCode(ym))
+        return ym;
+    Ui::prompt().message(MonthlyTable::YearMonthError);
+    yearMonth->setFocus();
+    return QString();
+}
+
+void TFormYgzff::ActionDoExecute()
+{
+    const QString ym = enteredYearMonth();
+    if (ym.isEmpty())
         return;
-    }
     try {
         const bool needPayout = withPiece->isChecked() && !MonthlyTable::payoutExists(ym);
         if (MonthlyTable::exists(ym)) {
@@ -132,13 +140,9 @@ void TFormYgzff::ActionDoExecute()
 
 void TFormYgzff::ActionSeeExecute()
 {
-    closeTable();
-    const QString ym = yearMonth->text().trimmed();
-    if (!IsYearMonthCode(ym)) {
-        Ui::prompt().message(MonthlyTable::YearMonthError);
-        yearMonth->setFocus();
+    const QString ym = enteredYearMonth();
+    if (ym.isEmpty())
         return;
-    }
     MonthlyTable::CrossTab t;
     try {
         t = MonthlyTable::crossTab(ym, withPiece->isChecked());

@@ -36,5 +36,7 @@ protected:
     void closeTable();
 
 private:
+    // The year-month entered, after the table shown is closed; "" (and said) when it is no month.
+    QString enteredYearMonth();
     QString title() const;
 };
