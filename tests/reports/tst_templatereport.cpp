@@ -6,6 +6,8 @@
 #include "reports/TemplateReport.h"
 
 #include <QImage>
+
+#include <csignal>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -77,6 +79,7 @@ private slots:
     void readingWorkbooks();
     void deliveredTicket();
     void batchKeepsWhatWasFilled();
+    void batchAfterTheOfficeWasKilled();
 
 private:
     QList<QStringList> read(const QString &path, const QString &sheet)
@@ -330,6 +333,34 @@ void tst_templatereport::batchKeepsWhatWasFilled()
         QVERIFY(batch.finish());
     }
     QCOMPARE(read(out, "记工票"), (QList<QStringList>{{"票"}, {"1"}, {"票"}, {"2"}, {"票"}, {"3"}}));
+}
+
+// The office killed in the middle of a run: what was saved at the last
+// checkpoint is kept, the run goes on with a new office, and so does the next run.
+void tst_templatereport::batchAfterTheOfficeWasKilled()
+{
+    const QString tmpl = makeTemplate(m_home->file("t.xls"), {{"", "票"}, {"<细节>", "[bh]"}, {"</细节>"}});
+    const QString out = m_home->file(QStringLiteral("out.xls"));
+    SpreadsheetApp &app = SpreadsheetApp::instance();
+    {
+        ReportBatch batch;
+        QVERIFY(RunTemplateReport(request(tmpl, "select bh from zgqk where bh = '1'", 1)));
+        QTest::qWait(3200);   // past a checkpoint: the next report saves what the run has
+        QVERIFY(RunTemplateReport(request(tmpl, "select bh from zgqk where bh = '2'", 0)));
+        QCOMPARE(read(out, "记工票"), (QList<QStringList>{{"票"}, {"1"}, {"票"}, {"2"}}));
+        ::kill(-pid_t(app.processId()), SIGKILL);
+        QTest::qWait(500);
+        QVERIFY2(RunTemplateReport(request(tmpl, "select bh from zgqk where bh = '3'", 0)), qPrintable(m_prompt->messages().join(u'|')));
+        QVERIFY(batch.finish());
+    }
+    QCOMPARE(read(out, "记工票"), (QList<QStringList>{{"票"}, {"1"}, {"票"}, {"2"}, {"票"}, {"3"}}));
+    // The next run.
+    {
+        ReportBatch batch;
+        QVERIFY2(RunTemplateReport(request(tmpl, "select bh from zgqk where bh = '4'", 1)), qPrintable(m_prompt->messages().join(u'|')));
+        QVERIFY(batch.finish());
+    }
+    QCOMPARE(read(out, "记工票"), (QList<QStringList>{{"票"}, {"4"}}));
 }
 
 QTEST_MAIN(tst_templatereport)
