@@ -17,7 +17,7 @@ TFormJsgzlxg::TFormJsgzlxg(bool todayOnly, QWidget *parent)
 
 WorkRecordList *TFormJsgzlxg::makeList(bool todayOnly)
 {
-    WorkRecordList::Spec s;
+    WorkRecordList::Layout s;
     s.view = QStringLiteral("v_jsgzl");
     s.table = QStringLiteral("jsgzl");
     s.condition = WorkEntry::timeWorkCondition(Globals().operatorName, todayOnly);

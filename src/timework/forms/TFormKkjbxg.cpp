@@ -15,7 +15,7 @@ TFormKkjbxg::TFormKkjbxg(QWidget *parent) : QWidget(parent), list(makeList()), d
 
 WorkRecordList *TFormKkjbxg::makeList()
 {
-    WorkRecordList::Spec s;
+    WorkRecordList::Layout s;
     s.view = QStringLiteral("v_kkjb");
     s.table = QStringLiteral("kkjb");
     s.condition = WorkEntry::deductionCondition(Globals().operatorName);

@@ -11,29 +11,29 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-WorkRecordList::WorkRecordList(const Spec &spec, QWidget *parent)
-    : QWidget(parent), ds(TDataModule1::ADOConnection1), m_table(spec.table), m_confirmDelete(spec.confirmDelete),
-      m_askFilter(spec.askFilter)
+WorkRecordList::WorkRecordList(const Layout &layout, QWidget *parent)
+    : QWidget(parent), ds(TDataModule1::ADOConnection1), m_table(layout.table), m_confirmDelete(layout.confirmDelete),
+      m_askFilter(layout.askFilter)
 {
-    ds.setTable(spec.view, {QStringLiteral("流水号")});
-    ds.setCondition(spec.condition);
+    ds.setTable(layout.view, {QStringLiteral("流水号")});
+    ds.setCondition(layout.condition);
     ds.open();
-    pane = new GridPane(&ds, spec.columns,
+    pane = new GridPane(&ds, layout.columns,
                         DBNavigator::Moves | DBNavigator::Edit | DBNavigator::Post | DBNavigator::Cancel | DBNavigator::Refresh
                             | DBNavigator::Tools,
                         QStringLiteral("wwDBGrid1"), this);
-    pane->addExportButton(spec.title, spec.title, spec.exportCaption);
-    QAction *del = pane->nav->addCustom(QLatin1String(spec.deleteName), QStringLiteral("删除"), QStringLiteral("删除当前记录"));
+    pane->addExportButton(layout.title, layout.title, layout.exportCaption);
+    QAction *del = pane->nav->addCustom(QLatin1String(layout.deleteName), QStringLiteral("删除"), QStringLiteral("删除当前记录"));
     connect(del, &QAction::triggered, this, &WorkRecordList::deleteCurrent);
-    if (spec.deleteInContextMenu) {
+    if (layout.deleteInContextMenu) {
         pane->grid->setContextMenuPolicy(Qt::ActionsContextMenu);
         pane->grid->addAction(del);
     }
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(pane);
-    if (!spec.hint.isEmpty())
-        l->addWidget(new QLabel(spec.hint, this));
+    if (!layout.hint.isEmpty())
+        l->addWidget(new QLabel(layout.hint, this));
 }
 
 void WorkRecordList::showEvent(QShowEvent *event)

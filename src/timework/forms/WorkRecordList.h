@@ -16,7 +16,7 @@ class WorkRecordList final : public QWidget
 {
     Q_OBJECT
 public:
-    struct Spec
+    struct Layout
     {
         QString view;            // v_jsgzl, v_kkjb
         QString table;           // jsgzl, kkjb
@@ -30,7 +30,7 @@ public:
         QString hint;            // a line under the grid
         bool askFilter = false;
     };
-    WorkRecordList(const Spec &spec, QWidget *parent);
+    WorkRecordList(const Layout &layout, QWidget *parent);
 
     DataSet ds;
     GridPane *pane;
