@@ -77,6 +77,7 @@ private slots:
     void commandsWithoutScreenSaySo();
     void help();
     void innerScreenClosesItsFrame();
+    void innerScreenOpensAtItsSize();
 
 private:
     void login(const QString &id, const QString &name)
@@ -299,6 +300,26 @@ void tst_mainwindow::innerScreenClosesItsFrame()
     // The screen's own 返回 closes the screen: no empty frame stays behind.
     area->subWindowList().first()->widget()->close();
     QTRY_COMPARE(area->subWindowList().size(), 0);
+    ScreenRegistry::add(QStringLiteral("ActionJjgzllr"), {});
+}
+
+void tst_mainwindow::innerScreenOpensAtItsSize()
+{
+    login(QStringLiteral("1"), QStringLiteral("系统管理员"));
+    TFormMain w;
+    w.resize(1400, 900);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ScreenRegistry::add(QStringLiteral("ActionJjgzllr"), [](QWidget *p) {
+        auto *screen = new QWidget(p);
+        screen->resize(600, 350);
+        return screen;
+    });
+    w.command(QStringLiteral("ActionJjgzllr"))->trigger();
+    auto *area = w.findChild<QMdiArea *>();
+    QCOMPARE(area->subWindowList().size(), 1);
+    // Not the widget's size hint (a few pixels for an empty screen): the size it states.
+    QCOMPARE(area->subWindowList().first()->widget()->size(), QSize(600, 350));
     ScreenRegistry::add(QStringLiteral("ActionJjgzllr"), {});
 }
 

@@ -365,6 +365,11 @@ void TFormMain::openScreen(const QString &action)
         sub->setAttribute(Qt::WA_DeleteOnClose);
         // A screen that closes itself (its 返回 button) takes its frame along.
         connect(w, &QObject::destroyed, sub, &QWidget::close);
+        // A screen that states its size opens at that size, as far as the area allows.
+        if (w->testAttribute(Qt::WA_Resized)) {
+            const QSize frame = sub->size() - sub->contentsRect().size();
+            sub->resize((w->size() + frame).boundedTo(m_area->viewport()->size()));
+        }
         sub->show();
         break;
     }
