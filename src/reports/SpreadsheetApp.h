@@ -54,6 +54,11 @@ public:
     bool isOpen(Doc doc) const;
     void closeAll();
 
+    // Many changes in a row: no undo is kept, rows keep their heights while
+    // cells change (fitRowHeights still fits them) and no view is updated.
+    // Off again before the workbook is handed to anybody else.
+    void setBulkChanges(Doc doc, bool on);
+
     int sheetCount(Doc doc);
     QString sheetName(Doc doc, int sheet);
     void setSheetName(Doc doc, int sheet, const QString &name);
@@ -67,12 +72,15 @@ public:
     // Cell contents in bulk: a double for numbers, a string for text (empty for empty cells).
     QList<QVariantList> data(Doc doc, int sheet, int row, int col, int rows, int cols);
     void setData(Doc doc, int sheet, int row, int col, const QList<QVariantList> &values);
+    // The cells' formulas as typed ("=SUM(A1:A3)"), or their contents for cells without one.
+    QList<QStringList> formulas(Doc doc, int sheet, int row, int col, int rows, int cols);
     // The text a cell displays.
     QString cellText(Doc doc, int sheet, int row, int col);
     QList<QStringList> texts(Doc doc, int sheet);
 
     void removeColumn(Doc doc, int sheet, int col);
     void insertRows(Doc doc, int sheet, int row, int count);
+    void removeRows(Doc doc, int sheet, int row, int count);
     void copyRange(Doc doc, int sheet, const QRect &source, int targetSheet, int targetRow, int targetCol);
     int rowHeight(Doc doc, int sheet, int row);
     void setRowHeight(Doc doc, int sheet, int row, int height);

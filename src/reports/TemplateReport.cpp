@@ -141,18 +141,17 @@ OpenBook g_output;
 
 namespace {
 
-// The run of several reports into one output (a run of tickets), while a ReportBatch lives.
+// The run of several reports into one output (a run of tickets), while a
+// ReportBatch lives. The output is saved when the run ends and after a report
+// that fails; an office that dies in the middle takes the unsaved output with
+// it, so the reports filled since the last save are kept to be filled again.
 struct Batch
 {
     bool active = false;
-    QString pendingPath;       // the output filled and not yet saved
-    QElapsedTimer sinceSave;
+    QString pendingPath;            // the output filled and not yet saved
+    QList<ReportRequest> filled;    // the reports filled since the output was last saved
 };
 Batch g_batch;
-
-// A checkpoint of a batch: the output is saved now and then, so that an office
-// that dies in the middle of a long run loses at most the last few seconds.
-constexpr qint64 CheckpointMs = 3000;
 
 // The report's work sheet in the output workbook, and what the filling needs.
 struct Prepared
@@ -164,10 +163,62 @@ struct Prepared
     Layout layout;
 };
 
+// A run appends each report straight into the output sheet. The template
+// (its marker column taken away) is kept in the output as a pattern sheet,
+// its footer rows moved above its header and its detail rows repeated as
+// often as the longest report so far needs. A report is then one copy from
+// the pattern (the previous report's footer, the header, its detail rows) and
+// one bulk write of their values; the last footer is written when the output
+// is saved, and the pattern sheet never is.
+struct Appending
+{
+    SpreadsheetApp::Doc out = 0;   // the output this state is of; 0: none
+    QString outputSheet;
+    int target = -1;               // the output sheet's index
+    int pattern = -1;              // the pattern sheet's index; -1 while the output has none
+    bool setWidths = false;        // an output sheet found in the file takes the template's widths
+    int repeated = 0;              // detail blocks in the pattern
+    int nextRow = 0;               // where the next report starts
+    int fitFrom = 0;               // the first row this run wrote, for the row heights
+    int footerAt = -1;             // the row of the last report's footer not yet written, -1 when none
+    QList<QVariantList> footer;    // its values, up to its last line with content
+    bool broken = false;           // a report failed after its copy: rows from footerAt (or nextRow) go
+    // The values of the rows copied so far and not yet written, from row bufferAt on: the copies
+    // bring the template's texts, the values follow in one bulk write now and then.
+    int bufferAt = 0;
+    QList<QVariantList> buffer;
+    void bufferLines(int row, const QList<QVariantList> &lines)
+    {
+        if (buffer.isEmpty())
+            bufferAt = row;
+        // A report may begin on the empty last lines of the one before it.
+        buffer.resize(qMax<qsizetype>(0, row - bufferAt));
+        buffer << lines;
+    }
+};
+// Rows buffered before they are written.
+constexpr int BufferedRows = 4096;
+Appending g_append;
+
+// The template as read for a run.
+struct TemplateRead
+{
+    SpreadsheetApp::Doc doc = 0;
+    QString sheetName;
+    int sheet = -1;
+    QList<QVariantList> cells;     // the marker column included
+    Layout layout;
+    bool formulasAround = false;   // formulas above or below the detail rows keep a run on whole work sheets
+};
+TemplateRead g_read;
+
+void finishAppending(SpreadsheetApp &app);
+
 void savePending(SpreadsheetApp &app)
 {
     if (g_batch.pendingPath.isEmpty() || !g_output.doc || !app.isOpen(g_output.doc))
         return;
+    finishAppending(app);
     // A work sheet of a report that failed half way is not part of the output.
     for (int i = app.sheetCount(g_output.doc) - 1; i >= 0; --i)
         if (app.sheetName(g_output.doc, i) == ReportWorkSheet && app.sheetCount(g_output.doc) > 1)
@@ -175,7 +226,37 @@ void savePending(SpreadsheetApp &app)
     app.saveAs(g_output.doc, g_batch.pendingPath);
     g_output.remember(g_batch.pendingPath, g_output.doc);
     g_batch.pendingPath.clear();
-    g_batch.sinceSave.restart();
+    g_batch.filled.clear();
+}
+
+// Whether the output workbook held open is the output file's newest state.
+bool heldOutput(SpreadsheetApp &app, const QString &outputFile)
+{
+    return g_output.doc != 0 && app.isRunning() && app.isOpen(g_output.doc)
+        && (g_output.matches(outputFile) || (g_batch.active && g_batch.pendingPath == QFileInfo(outputFile).absoluteFilePath()));
+}
+
+// The template workbook, opened or kept; 0 after a message.
+SpreadsheetApp::Doc openTemplate(SpreadsheetApp &app, const QString &templateFile)
+{
+    if (g_template.matches(templateFile) && app.isRunning() && app.isOpen(g_template.doc))
+        return g_template.doc;
+    g_template.forget(app);
+    SpreadsheetApp::Doc tmpl = 0;
+    try {
+        tmpl = app.open(templateFile, true);
+    } catch (const SpreadsheetError &) {
+        fail(QStringLiteral("打开模板文件:") + templateFile + QStringLiteral("出错!"));
+        return 0;
+    }
+    g_template.remember(templateFile, tmpl);
+    return tmpl;
+}
+
+void dropOutput(SpreadsheetApp &app)
+{
+    g_output.forget(app);
+    g_append = Appending();
 }
 
 } // namespace
@@ -200,31 +281,20 @@ namespace {
 bool PrepareReportWorkbook(SpreadsheetApp &app, const ReportRequest &request, const QString &templateFile,
                            const QString &outputFile, Prepared *p)
 {
-    SpreadsheetApp::Doc tmpl = 0;
-    if (g_template.matches(templateFile) && app.isRunning() && app.isOpen(g_template.doc)) {
-        tmpl = g_template.doc;
-    } else {
-        g_template.forget(app);
-        try {
-            tmpl = app.open(templateFile, true);
-        } catch (const SpreadsheetError &) {
-            fail(QStringLiteral("打开模板文件:") + templateFile + QStringLiteral("出错!"));
-            return false;
-        }
-        g_template.remember(templateFile, tmpl);
-    }
+    const SpreadsheetApp::Doc tmpl = openTemplate(app, templateFile);
+    if (!tmpl)
+        return false;
     int templateSheet = app.sheetIndex(tmpl, request.templateSheet);
     if (templateSheet < 0)
         templateSheet = 0;
     // Within a batch the output held open is the newest state of the file, saved or not.
-    const bool held = g_output.doc != 0 && app.isRunning() && app.isOpen(g_output.doc)
-        && (g_output.matches(outputFile) || (g_batch.active && g_batch.pendingPath == QFileInfo(outputFile).absoluteFilePath()));
+    const bool held = heldOutput(app, outputFile);
     const bool append = request.newFile == 0 && (QFileInfo(outputFile).isFile() || held);
     SpreadsheetApp::Doc out = 0;
     if (append && held) {
         out = g_output.doc;
     } else {
-        g_output.forget(app);
+        dropOutput(app);
         g_batch.pendingPath.clear();
         out = append ? app.open(outputFile) : app.create();
     }
@@ -258,6 +328,89 @@ bool PrepareReportWorkbook(SpreadsheetApp &app, const ReportRequest &request, co
     return true;
 }
 
+// Rows first .. first + count - 1 of the template as values, the marker column left out.
+QList<QVariantList> templateLines(const QList<QVariantList> &cells, int first, int count, int cols)
+{
+    QList<QVariantList> lines;
+    for (int i = 0; i < count; ++i) {
+        QVariantList line;
+        for (int c = 1; c <= cols; ++c)
+            line << (first + i < cells.size() ? cells[first + i].value(c) : QVariant(QString()));
+        lines << line;
+    }
+    return lines;
+}
+
+// The detail rows of the statement's current record: the template's block
+// with its fields filled, appended to *lines; the pictures to place (column,
+// row counted from firstRow) to *pictures.
+void recordLines(const SqlStatement &q, const Layout &layout, const QList<QVariantList> &block, int firstRow,
+                 QList<QVariantList> *lines, QList<std::pair<QPoint, QString>> *pictures)
+{
+    for (int i = 0; i < block.size(); ++i) {
+        QVariantList line = block[i];
+        for (const Field &f : layout.fields) {
+            if (f.row != layout.start + i || f.col < 1)
+                continue;
+            const QVariant v = q.value(f.name);
+            if (f.picture) {
+                line[f.col - 1] = QString();
+                const QString path = expand(v.toString());
+                if (!v.toString().isEmpty() && QFileInfo(path).isFile())
+                    *pictures << std::make_pair(QPoint(f.col - 1, firstRow + i), path);
+            } else if (v.isNull()) {
+                line[f.col - 1] = QString();
+            } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+                line[f.col - 1] = v.toDouble();
+            } else {
+                line[f.col - 1] = v.toString();
+            }
+        }
+        *lines << line;
+    }
+}
+
+// Template lines with their "[参数-n]" cells given the n-th item of a comma list.
+void fillParameterLines(QList<QVariantList> *lines, const QString &list)
+{
+    const QStringList items = list.split(u',');
+    for (QVariantList &line : *lines)
+        for (QVariant &v : line) {
+            const int item = parameterItem(cellText(v));
+            if (item >= 1 && item <= items.size())
+                v = items[item - 1];
+        }
+}
+
+// Runs the report's statement on the data module's report statement and
+// checks that every field the template names is one of its columns; false
+// after a message otherwise.
+bool OpenReportStatement(const ReportRequest &request, const Layout &layout)
+{
+    if (!DataModule1() || !DataModule1()->accountOpen()) {
+        fail(QStringLiteral("无法连接数据库!"));
+        return false;
+    }
+    SqlStatement &q = DataModule1()->ADOQueryForExcelReport;
+    try {
+        q.setSql(request.statement);
+        q.open();
+    } catch (const DbError &e) {
+        fail(e.text());
+        return false;
+    }
+    const QStringList columns = q.fieldNames();
+    for (const Field &f : layout.fields) {
+        if (!columns.contains(f.name)) {
+            q.close();
+            fail(QStringLiteral("报表模板中字段定义 ") + f.name + (f.picture ? QStringLiteral("{pic}") : QString())
+                 + QStringLiteral(" 在查询结果中不存在，请修改报表模板或者查询语句!"));
+            return false;
+        }
+    }
+    return true;
+}
+
 // Fills the work sheet: the detail rows once per record of the statement
 // (inserted, copied and written in bulk), the parameter cells above and below.
 // Throws SpreadsheetError; false after a message when the template or the
@@ -278,26 +431,9 @@ bool FillTemplateSheet(SpreadsheetApp &app, const ReportRequest &request, const 
     const int work = p.work;
     app.removeColumn(out, work, 0);
     const int cols = qMax(1, p.columns - 1);
-    if (!DataModule1() || !DataModule1()->accountOpen()) {
-        fail(QStringLiteral("无法连接数据库!"));
+    if (!OpenReportStatement(request, layout))
         return false;
-    }
     SqlStatement &q = DataModule1()->ADOQueryForExcelReport;
-    try {
-        q.setSql(request.statement);
-        q.open();
-    } catch (const DbError &e) {
-        fail(e.text());
-        return false;
-    }
-    const QStringList columns = q.fieldNames();
-    for (const Field &f : layout.fields) {
-        if (!columns.contains(f.name)) {
-            fail(QStringLiteral("报表模板中字段定义 ") + f.name + (f.picture ? QStringLiteral("{pic}") : QString())
-                 + QStringLiteral(" 在查询结果中不存在，请修改报表模板或者查询语句!"));
-            return false;
-        }
-    }
     const int S0 = layout.start;
     const int S1 = layout.end;
     const int H = S1 - S0 + 1;
@@ -317,39 +453,13 @@ bool FillTemplateSheet(SpreadsheetApp &app, const ReportRequest &request, const 
             }
         }
         // The values in one bulk write over all blocks.
-        QList<QVariantList> block;
-        for (int i = 0; i < H; ++i) {
-            QVariantList line;
-            for (int c2 = 1; c2 <= cols; ++c2)
-                line << (S0 + i < cells.size() ? cells[S0 + i].value(c2) : QVariant(QString()));
-            block << line;
-        }
+        const QList<QVariantList> block = templateLines(cells, S0, H, cols);
         QList<QVariantList> values;
         QList<std::pair<QPoint, QString>> pictures;
         int sinceBreak = 0;
         for (int k = 0; k < n; ++k) {
             q.setPosition(k);
-            for (int i = 0; i < H; ++i) {
-                QVariantList line = block[i];
-                for (const Field &f : layout.fields) {
-                    if (f.row != S0 + i || f.col < 1)
-                        continue;
-                    const QVariant v = q.value(f.name);
-                    if (f.picture) {
-                        line[f.col - 1] = QString();
-                        const QString path = expand(v.toString());
-                        if (!v.toString().isEmpty() && QFileInfo(path).isFile())
-                            pictures << std::make_pair(QPoint(f.col - 1, S0 + k * H + i), path);
-                    } else if (v.isNull()) {
-                        line[f.col - 1] = QString();
-                    } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
-                        line[f.col - 1] = v.toDouble();
-                    } else {
-                        line[f.col - 1] = v.toString();
-                    }
-                }
-                values << line;
-            }
+            recordLines(q, layout, block, S0 + k * H, &values, &pictures);
             if (layout.pageBreak > 0 && ++sinceBreak == layout.pageBreak) {
                 sinceBreak = 0;
                 app.setPageBreak(out, work, S0 + (k + 1) * H);
@@ -409,12 +519,275 @@ void MergeReportSheet(SpreadsheetApp &app, const ReportRequest &request, const Q
     }
     if (g_batch.active) {
         g_batch.pendingPath = QFileInfo(outputFile).absoluteFilePath();
-        if (g_batch.sinceSave.elapsed() >= CheckpointMs)
-            savePending(app);
         return;
     }
     app.saveAs(out, outputFile);
     g_output.remember(outputFile, out);
+}
+
+void flushLines(SpreadsheetApp &app)
+{
+    Appending &a = g_append;
+    if (a.buffer.isEmpty())
+        return;
+    app.setData(a.out, a.target, a.bufferAt, 0, a.buffer);
+    a.buffer.clear();
+}
+
+// Writes the last report's footer, fits the heights of the rows the run
+// wrote and takes the pattern sheet away; a report that failed half way is
+// taken away first.
+void finishAppending(SpreadsheetApp &app)
+{
+    Appending &a = g_append;
+    if (a.out == 0 || a.out != g_output.doc || a.target < 0)
+        return;
+    if (a.broken) {
+        const int from = a.footerAt >= 0 ? a.footerAt : a.nextRow;
+        app.removeRows(a.out, a.target, from, qMax(0, app.usedArea(a.out, a.target).height() - from));
+        if (!a.buffer.isEmpty())
+            a.buffer.resize(qBound(qsizetype(0), qsizetype(from - a.bufferAt), a.buffer.size()));
+        a.broken = false;
+    }
+    if (a.footerAt >= 0 && a.pattern >= 0) {
+        app.copyRange(a.out, a.pattern, QRect(0, 0, int(a.footer.first().size()), int(a.footer.size())), a.target, a.footerAt, 0);
+        a.bufferLines(a.footerAt, a.footer);
+        a.footerAt = -1;
+    }
+    flushLines(app);
+    app.setBulkChanges(a.out, false);
+    const int end = app.usedArea(a.out, a.target).height();
+    app.fitRowHeights(a.out, a.target, end - a.fitFrom, a.fitFrom);
+    a.fitFrom = a.nextRow;
+    if (a.pattern >= 0) {
+        app.removeSheet(a.out, a.pattern);
+        a.pattern = -1;
+    }
+}
+
+enum class Appended { Done, Failed, Unsuitable };
+
+// Appends one report of a run to the output sheet (see Appending). Throws
+// SpreadsheetError; Unsuitable when the template or the statement ask for
+// the whole work sheet (formulas around the detail rows, no records, a
+// template that is refused).
+Appended AppendReport(SpreadsheetApp &app, const ReportRequest &request, const QString &templateFile, const QString &outputFile)
+{
+    const SpreadsheetApp::Doc tmpl = openTemplate(app, templateFile);
+    if (!tmpl)
+        return Appended::Failed;
+    TemplateRead &t = g_read;
+    if (t.doc != tmpl || t.sheetName != request.templateSheet) {
+        t = TemplateRead();
+        t.sheet = qMax(0, app.sheetIndex(tmpl, request.templateSheet));
+        const QSize used = app.usedArea(tmpl, t.sheet);
+        t.cells = app.data(tmpl, t.sheet, 0, 0, used.height(), used.width());
+        t.layout = scan(t.cells);
+        if (t.layout.start >= 0) {
+            const QList<QStringList> f = app.formulas(tmpl, t.sheet, 0, 0, used.height(), used.width());
+            for (int r = 0; r < f.size(); ++r)
+                if (r < t.layout.start || r > t.layout.end)
+                    for (const QString &text : f[r])
+                        t.formulasAround = t.formulasAround || text.startsWith(u'=');
+        }
+        t.doc = tmpl;
+        t.sheetName = request.templateSheet;
+    }
+    const Layout &layout = t.layout;
+    if (layout.start < 0 || layout.fields.size() > MaxTemplateFields || t.formulasAround)
+        return Appended::Unsuitable;
+    if (!OpenReportStatement(request, layout))
+        return Appended::Failed;
+    SqlStatement &q = DataModule1()->ADOQueryForExcelReport;
+    const int n = q.recordCount();
+    if (n == 0) {
+        q.close();
+        return Appended::Unsuitable;
+    }
+    const int cols = qMax(1, int(t.cells.isEmpty() ? 0 : t.cells.first().size()) - 1);
+    const int S0 = layout.start, H = layout.end - layout.start + 1;
+    const int F = qMax(0, int(t.cells.size()) - layout.end - 1);
+
+    // The output and its sheet.
+    Appending &a = g_append;
+    const bool held = heldOutput(app, outputFile);
+    const bool append = request.newFile == 0 && (QFileInfo(outputFile).isFile() || held);
+    if (!(append && held)) {
+        dropOutput(app);
+        g_batch.pendingPath.clear();
+        g_output.doc = append ? app.open(outputFile) : app.create();
+    }
+    if (a.out != g_output.doc || a.outputSheet != request.outputSheet) {
+        finishAppending(app);
+        a = Appending();
+        a.out = g_output.doc;
+        a.outputSheet = request.outputSheet;
+        app.setBulkChanges(a.out, true);
+        // A work sheet left by an interrupted run goes first.
+        for (int i = app.sheetCount(a.out) - 1; i >= 0; --i)
+            if (app.sheetName(a.out, i) == ReportWorkSheet && app.sheetCount(a.out) > 1)
+                app.removeSheet(a.out, i);
+        a.target = append ? app.sheetIndex(a.out, request.outputSheet) : -1;
+        if (a.target >= 0) {
+            const int used = app.usedArea(a.out, a.target).height();
+            a.nextRow = used <= 1 ? 0 : used;
+            a.setWidths = !g_output.widthsSet;
+        } else {
+            // A new output sheet is the template's sheet emptied: its widths and page set-up stay.
+            const int c = app.sheetCount(a.out);
+            a.target = app.copySheet(a.out, tmpl, t.sheet, c);
+            if (!append) {
+                for (int i = 0; i < c; ++i)
+                    app.removeSheet(a.out, 0);
+                a.target = 0;
+            }
+            app.setSheetName(a.out, a.target, request.outputSheet);
+            app.removeColumn(a.out, a.target, 0);
+            app.removeRows(a.out, a.target, 0, int(t.cells.size()));
+            a.nextRow = 0;
+        }
+        g_output.widthsSet = true;
+        a.fitFrom = a.nextRow;
+    }
+    if (a.pattern < 0) {
+        a.pattern = app.copySheet(a.out, tmpl, t.sheet, app.sheetCount(a.out));
+        app.setSheetName(a.out, a.pattern, ReportWorkSheet);
+        app.removeColumn(a.out, a.pattern, 0);
+        if (F > 0) {
+            app.insertRows(a.out, a.pattern, 0, F);
+            app.copyRange(a.out, a.pattern, QRect(0, F + layout.end + 1, cols, F), a.pattern, 0, 0);
+            app.removeRows(a.out, a.pattern, F + layout.end + 1, F);
+        }
+        a.repeated = 1;
+        if (a.setWidths) {
+            for (int j = 0; j < cols; ++j)
+                app.setColumnWidth(a.out, a.target, j, app.columnWidth(a.out, a.pattern, j));
+            a.setWidths = false;
+        }
+    }
+    while (a.repeated < n) {
+        app.copyRange(a.out, a.pattern, QRect(0, F + S0, cols, a.repeated * H), a.pattern, F + S0 + a.repeated * H, 0);
+        a.repeated *= 2;
+    }
+
+    // The values: the previous report's footer when it joins this report, the header, the records.
+    QList<QVariantList> lines;
+    int copyFrom = F;   // the pattern's first row copied
+    int at = a.nextRow;
+    if (a.footerAt >= 0 && int(a.footer.size()) == F && a.footerAt + F == a.nextRow) {
+        lines = a.footer;
+        copyFrom = 0;
+        at = a.footerAt;
+    } else if (a.footerAt >= 0) {
+        // A footer whose last lines are empty: the next report begins inside it.
+        a.broken = true;
+        app.copyRange(a.out, a.pattern, QRect(0, 0, cols, int(a.footer.size())), a.target, a.footerAt, 0);
+        a.bufferLines(a.footerAt, a.footer);
+    }
+    QList<QVariantList> header = templateLines(t.cells, 0, S0, cols);
+    fillParameterLines(&header, request.headerList);
+    lines << header;
+    const QList<QVariantList> block = templateLines(t.cells, S0, H, cols);
+    QList<std::pair<QPoint, QString>> pictures;
+    for (int k = 0; k < n; ++k) {
+        q.setPosition(k);
+        recordLines(q, layout, block, a.nextRow + S0 + k * H, &lines, &pictures);
+    }
+    q.close();
+    QList<QVariantList> footer = templateLines(t.cells, layout.end + 1, F, cols);
+    fillParameterLines(&footer, request.footerList);
+
+    a.broken = true;
+    app.copyRange(a.out, a.pattern, QRect(0, copyFrom, cols, F - copyFrom + S0 + n * H), a.target, at, 0);
+    a.bufferLines(at, lines);
+    // Where this report ends: after its last line with content, as the used area of the sheet counts.
+    const int footerAt = a.nextRow + S0 + n * H;
+    auto hasContent = [](const QVariantList &line) {
+        for (const QVariant &v : line)
+            if (!cellText(v).isEmpty())
+                return true;
+        return false;
+    };
+    int end = footerAt + F;
+    while (end > footerAt && !hasContent(footer[end - footerAt - 1]))
+        --end;
+    if (end == footerAt) {
+        const QList<QVariantList> own = lines.mid(lines.size() - (S0 + n * H));
+        while (end > a.nextRow && !hasContent(own[end - a.nextRow - 1]))
+            --end;
+    }
+    footer = footer.mid(0, qMax(0, end - footerAt));
+    const int reportRow = a.nextRow;
+    a.footerAt = footer.isEmpty() ? -1 : footerAt;
+    a.footer = footer;
+    a.nextRow = end <= 1 ? 0 : end;
+    a.broken = false;
+    if (a.buffer.size() >= BufferedRows)
+        flushLines(app);
+
+    if (layout.pageBreak > 0)
+        for (int k = layout.pageBreak; k <= n; k += layout.pageBreak)
+            app.setPageBreak(a.out, a.target, reportRow + S0 + k * H);
+    for (const auto &pic : pictures)
+        app.addPicture(a.out, a.target, pic.first.y(), pic.first.x(), pic.second);
+
+    g_batch.pendingPath = QFileInfo(outputFile).absoluteFilePath();
+    return Appended::Done;
+}
+
+} // namespace
+
+namespace {
+
+// One report: appended within a run, or filled on a work sheet of its own.
+// Throws SpreadsheetError; false after a message.
+bool runReport(SpreadsheetApp &app, const ReportRequest &request)
+{
+    const QString templateFile = expand(request.templateFile);
+    const QString outputFile = expand(request.outputFile);
+    if (g_batch.active) {
+        switch (AppendReport(app, request, templateFile, outputFile)) {
+        case Appended::Done:
+            return true;
+        case Appended::Failed:
+            return false;
+        case Appended::Unsuitable:
+            // This report takes the whole work sheet; the run goes on from what it leaves.
+            finishAppending(app);
+            g_append = Appending();
+            break;
+        }
+    }
+    Prepared p;
+    if (!PrepareReportWorkbook(app, request, templateFile, outputFile, &p))
+        return false;
+    if (!FillTemplateSheet(app, request, p))
+        return false;
+    MergeReportSheet(app, request, outputFile, p);
+    return true;
+}
+
+// After the office died in the middle of a run: a new office fills the
+// output again from its last saved state and the reports filled since.
+// Throws SpreadsheetError; false after a message.
+bool refillRun(SpreadsheetApp &app)
+{
+    if (g_batch.filled.isEmpty() || (g_output.doc && app.isRunning() && app.isOpen(g_output.doc)))
+        return true;
+    QString error;
+    if (!app.start(&error))
+        throw SpreadsheetError(error);
+    const QList<ReportRequest> again = g_batch.filled;
+    g_batch.filled.clear();
+    g_batch.pendingPath.clear();
+    g_template.forget(app);
+    dropOutput(app);
+    for (const ReportRequest &r : again) {
+        if (!runReport(app, r))
+            return false;
+        g_batch.filled << r;
+    }
+    return true;
 }
 
 } // namespace
@@ -449,53 +822,65 @@ bool RunTemplateReport(const ReportRequest &request)
         } catch (const SpreadsheetError &) {
         }
         g_template.forget(app);
-        g_output.forget(app);
+        dropOutput(app);
         g_batch.pendingPath.clear();
+        g_batch.filled.clear();
     };
     Ui::BusyCursor busy;
-    try {
-        Prepared p;
-        if (!PrepareReportWorkbook(app, request, templateFile, outputFile, &p)) {
+    // Within a run, an office that dies is started again once and the run goes on.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            if (g_batch.active && !refillRun(app)) {
+                busy.release();
+                closeAll();
+                return false;
+            }
+            if (!runReport(app, request)) {
+                busy.release();
+                closeAll();
+                return false;
+            }
+            if (g_batch.active)
+                g_batch.filled << request;
+            return true;
+        } catch (const SpreadsheetError &e) {
+            Ui::prompt().progressEnd();
+            if (g_batch.active && attempt == 0 && !app.isRunning())
+                continue;
             busy.release();
+            fail(e.text());
             closeAll();
             return false;
         }
-        if (!FillTemplateSheet(app, request, p)) {
-            busy.release();
-            closeAll();
-            return false;
-        }
-        MergeReportSheet(app, request, outputFile, p);
-        return true;
-    } catch (const SpreadsheetError &e) {
-        Ui::prompt().progressEnd();
-        busy.release();
-        fail(e.text());
-        closeAll();
-        return false;
     }
 }
 
 ReportBatch::ReportBatch()
 {
+    g_append = Appending();
+    g_batch = Batch();
     g_batch.active = true;
-    g_batch.pendingPath.clear();
-    g_batch.sinceSave.start();
 }
 
 bool ReportBatch::finish()
 {
     if (!g_batch.active)
         return true;
-    g_batch.active = false;
     SpreadsheetApp &app = SpreadsheetApp::instance();
-    try {
-        savePending(app);
-        return true;
-    } catch (const SpreadsheetError &e) {
-        fail(e.text());
-        g_output.forget(app);
-        g_batch.pendingPath.clear();
+    for (int attempt = 0;; ++attempt) {
+        try {
+            if (refillRun(app)) {
+                savePending(app);
+                g_batch.active = false;
+                return true;
+            }
+        } catch (const SpreadsheetError &e) {
+            if (attempt == 0 && !app.isRunning())
+                continue;
+            fail(e.text());
+        }
+        g_batch = Batch();
+        dropOutput(app);
         return false;
     }
 }

@@ -24,8 +24,10 @@ struct ReportRequest
 bool RunTemplateReport(const ReportRequest &request);
 
 // A run of reports into one output (a run of work tickets): while it lives
-// the output stays open and is saved only now and then and when the run
-// ends, and after a failing report what the earlier ones filled is saved.
+// the output stays open, each report is appended straight into the output
+// sheet, and the output is saved when the run ends; after a failing report
+// what the earlier ones filled is saved, and an office that dies in the
+// middle is started again and fills once more what the run had filled.
 class ReportBatch final
 {
 public:

@@ -80,6 +80,8 @@ private slots:
     void deliveredTicket();
     void batchKeepsWhatWasFilled();
     void batchAfterTheOfficeWasKilled();
+    void batchWritesWhatSingleReportsWrite_data();
+    void batchWritesWhatSingleReportsWrite();
 
 private:
     QList<QStringList> read(const QString &path, const QString &sheet)
@@ -335,8 +337,8 @@ void tst_templatereport::batchKeepsWhatWasFilled()
     QCOMPARE(read(out, "记工票"), (QList<QStringList>{{"票"}, {"1"}, {"票"}, {"2"}, {"票"}, {"3"}}));
 }
 
-// The office killed in the middle of a run: what was saved at the last
-// checkpoint is kept, the run goes on with a new office, and so does the next run.
+// The office killed in the middle of a run: a new office fills again what
+// the run had filled, the run goes on, and so does the next run.
 void tst_templatereport::batchAfterTheOfficeWasKilled()
 {
     const QString tmpl = makeTemplate(m_home->file("t.xls"), {{"", "票"}, {"<细节>", "[bh]"}, {"</细节>"}});
@@ -345,22 +347,104 @@ void tst_templatereport::batchAfterTheOfficeWasKilled()
     {
         ReportBatch batch;
         QVERIFY(RunTemplateReport(request(tmpl, "select bh from zgqk where bh = '1'", 1)));
-        QTest::qWait(3200);   // past a checkpoint: the next report saves what the run has
         QVERIFY(RunTemplateReport(request(tmpl, "select bh from zgqk where bh = '2'", 0)));
-        QCOMPARE(read(out, "记工票"), (QList<QStringList>{{"票"}, {"1"}, {"票"}, {"2"}}));
+        QVERIFY(!QFile::exists(out));   // saved when the run ends
         ::kill(-pid_t(app.processId()), SIGKILL);
         QTest::qWait(500);
         QVERIFY2(RunTemplateReport(request(tmpl, "select bh from zgqk where bh = '3'", 0)), qPrintable(m_prompt->messages().join(u'|')));
         QVERIFY(batch.finish());
     }
     QCOMPARE(read(out, "记工票"), (QList<QStringList>{{"票"}, {"1"}, {"票"}, {"2"}, {"票"}, {"3"}}));
+    // Killed with nobody looking: the next call to the office fails and the report is made again;
+    // killed before the end: the end fills the output again and saves it.
+    {
+        ReportBatch batch;
+        QVERIFY(RunTemplateReport(request(tmpl, "select bh from zgqk where bh = '4'", 1)));
+        ::kill(-pid_t(app.processId()), SIGKILL);
+        QVERIFY2(RunTemplateReport(request(tmpl, "select bh from zgqk where bh = '5'", 0)), qPrintable(m_prompt->messages().join(u'|')));
+        ::kill(-pid_t(app.processId()), SIGKILL);
+        QVERIFY2(batch.finish(), qPrintable(m_prompt->messages().join(u'|')));
+    }
+    QCOMPARE(read(out, "记工票"), (QList<QStringList>{{"票"}, {"4"}, {"票"}, {"5"}}));
+    QVERIFY(m_prompt->messages().isEmpty());
     // The next run.
     {
         ReportBatch batch;
-        QVERIFY2(RunTemplateReport(request(tmpl, "select bh from zgqk where bh = '4'", 1)), qPrintable(m_prompt->messages().join(u'|')));
+        QVERIFY2(RunTemplateReport(request(tmpl, "select bh from zgqk where bh = '1'", 1)), qPrintable(m_prompt->messages().join(u'|')));
         QVERIFY(batch.finish());
     }
-    QCOMPARE(read(out, "记工票"), (QList<QStringList>{{"票"}, {"4"}}));
+    QCOMPARE(read(out, "记工票"), (QList<QStringList>{{"票"}, {"1"}}));
+}
+
+// A run appends each report straight into the output sheet; what it writes is
+// what the same reports give one by one: texts, parameters, merges, page breaks,
+// footers whose last lines stay empty, and templates with formulas around the records.
+void tst_templatereport::batchWritesWhatSingleReportsWrite_data()
+{
+    QTest::addColumn<QList<QVariantList>>("rows");
+    QTest::addColumn<QString>("footerList");
+    QTest::newRow("ticket") << QList<QVariantList>{{"", "票头"}, {"", "[参数-1]"}, {"<细节>", "[bh]", "[xm]"}, {"", "合计", "[参数-1]"}, {"", "签字"}}
+                            << QStringLiteral("9.50");
+    QTest::newRow("two-line records, page breaks") << QList<QVariantList>{{"", "票头"}, {"<细节,2>", "[bh]"}, {"</细节>", "[xm]"}, {"", "[参数-1]"}}
+                                                  << QStringLiteral("尾");
+    QTest::newRow("empty last footer line") << QList<QVariantList>{{"", "票头"}, {"<细节>", "[bh]"}, {"", "[参数-1]"}, {"", "[参数-2]"}}
+                                           << QStringLiteral("尾,");
+    QTest::newRow("no footer") << QList<QVariantList>{{"", "[参数-1]"}, {"<细节>", "[bh]", "[xm]"}} << QString();
+    QTest::newRow("formula below") << QList<QVariantList>{{"", "票头"}, {"<细节>", "[bh]", 2.0}, {"", "=SUM(C2:C2)"}} << QString();
+}
+
+void tst_templatereport::batchWritesWhatSingleReportsWrite()
+{
+    QFETCH(QList<QVariantList>, rows);
+    QFETCH(QString, footerList);
+    const QString tmpl = makeTemplate(m_home->file("t.xls"), rows);
+    SpreadsheetApp &app = SpreadsheetApp::instance();
+    {
+        // The title cell spans two columns.
+        const auto d = app.open(tmpl);
+        app.merge(d, 0, QRect(1, 0, 2, 1));
+        app.saveAs(d, tmpl);
+        app.close(d);
+    }
+    const QStringList statements = {"select bh, xm from zgqk where bh <= '3' order by bh", "select bh, xm from zgqk where bh = '4'",
+                                    "select bh, xm from zgqk where bh >= '4' order by bh"};
+    auto run = [&](const QString &file, bool batched) {
+        std::unique_ptr<ReportBatch> batch(batched ? new ReportBatch : nullptr);
+        for (int i = 0; i < statements.size(); ++i) {
+            ReportRequest r = request(tmpl, statements[i], i == 0 ? 1 : 0);
+            r.outputFile = file;
+            r.headerList = QStringLiteral("第%1张").arg(i + 1);
+            r.footerList = footerList;
+            QVERIFY2(RunTemplateReport(r), qPrintable(m_prompt->messages().join(u'|')));
+        }
+        if (batch)
+            QVERIFY(batch->finish());
+    };
+    const QString single = m_home->file(QStringLiteral("single.xls")), batched = m_home->file(QStringLiteral("batched.xls"));
+    run(single, false);
+    run(batched, true);
+    const QList<QStringList> expected = read(single, "记工票");
+    QCOMPARE(read(batched, "记工票"), expected);
+    QStringList all;
+    for (const QStringList &line : expected)
+        all << line;
+    QVERIFY(all.contains(QStringLiteral("5")) && all.count(QStringLiteral("票头")) + all.count(QStringLiteral("第3张")) >= 1);
+    const auto s = app.open(single), b = app.open(batched);
+    QCOMPARE(app.sheetCount(b), 1);
+    QList<int> breaks;
+    for (int row = 0; row < expected.size(); ++row) {
+        QCOMPARE(app.isMerged(b, 0, row, 0), app.isMerged(s, 0, row, 0));
+        if (app.hasPageBreak(b, 0, row))
+            breaks << row;
+    }
+    if (QTest::currentDataTag() == QLatin1String("two-line records, page breaks")) {
+        // After every second record of each report: the third record of the first, the footer of the last.
+        QCOMPARE(breaks, (QList<int>{int(expected.indexOf(QStringList{"3"})), int(expected.lastIndexOf(QStringList{"尾"}))}));
+    } else {
+        QCOMPARE(breaks, QList<int>());
+    }
+    app.close(s);
+    app.close(b);
 }
 
 QTEST_MAIN(tst_templatereport)

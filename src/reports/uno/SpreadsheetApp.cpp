@@ -37,6 +37,7 @@
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/graphic/GraphicProvider.hpp>
 #include <com/sun/star/graphic/XGraphic.hpp>
@@ -46,6 +47,7 @@
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XCellRangeMovement.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
@@ -487,6 +489,20 @@ void SpreadsheetApp::closeAll()
         close(id);
 }
 
+void SpreadsheetApp::setBulkChanges(Doc doc, bool on)
+{
+    d->guarded([&] {
+        Reference<beans::XPropertySet> p(d->doc(doc), UNO_QUERY_THROW);
+        p->setPropertyValue(asc("IsUndoEnabled"), Any(!on));
+        p->setPropertyValue(asc("IsAdjustHeightEnabled"), Any(!on));
+        Reference<frame::XModel> m(d->doc(doc), UNO_QUERY_THROW);
+        if (on)
+            m->lockControllers();
+        else if (m->hasControllersLocked())
+            m->unlockControllers();
+    });
+}
+
 int SpreadsheetApp::sheetCount(Doc doc)
 {
     return d->guarded([&] { return int(Reference<container::XIndexAccess>(d->sheets(doc), UNO_QUERY_THROW)->getCount()); });
@@ -594,6 +610,23 @@ void SpreadsheetApp::setData(Doc doc, int s, int row, int col, const QList<QVari
     });
 }
 
+QList<QStringList> SpreadsheetApp::formulas(Doc doc, int s, int row, int col, int rows, int cols)
+{
+    QList<QStringList> out;
+    if (rows <= 0 || cols <= 0)
+        return out;
+    d->guarded([&] {
+        Reference<sheet::XCellRangeFormula> rf(d->range(doc, s, row, col, rows, cols), UNO_QUERY_THROW);
+        for (const Sequence<OUString> &line : rf->getFormulaArray()) {
+            QStringList r;
+            for (const OUString &f : line)
+                r << qs(f);
+            out << r;
+        }
+    });
+    return out;
+}
+
 QString SpreadsheetApp::cellText(Doc doc, int s, int row, int col)
 {
     return d->guarded([&] {
@@ -634,6 +667,16 @@ void SpreadsheetApp::insertRows(Doc doc, int s, int row, int count)
     d->guarded([&] {
         Reference<table::XColumnRowRange> cr(d->sheet(doc, s), UNO_QUERY_THROW);
         cr->getRows()->insertByIndex(row, count);
+    });
+}
+
+void SpreadsheetApp::removeRows(Doc doc, int s, int row, int count)
+{
+    if (count <= 0)
+        return;
+    d->guarded([&] {
+        Reference<table::XColumnRowRange> cr(d->sheet(doc, s), UNO_QUERY_THROW);
+        cr->getRows()->removeByIndex(row, count);
     });
 }
 
