@@ -182,6 +182,8 @@ int payoutBench(QStringList args)
             QSqlDatabase db = QSqlDatabase::database(QStringLiteral("limit"), false);
             if (!dropIndexes(db) || !warm(db))
                 return 1;
+            // The pay-out's own page handling: changed pages held until the commit.
+            const PayRun::PagesHeldUntilCommit held(QStringLiteral("limit"));
             QElapsedTimer t;
             t.start();
             if (!limit(db))

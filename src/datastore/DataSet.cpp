@@ -113,22 +113,13 @@ QString DataSet::whereClause(QVariantList *params) const
     return parts.isEmpty() ? QString() : QStringLiteral(" where ") + parts.join(QStringLiteral(" and "));
 }
 
-namespace {
-QString orderClause(const QString &quotedField, Qt::SortOrder order)
-{
-    return quotedField.isEmpty() ? QString()
-                                 : QStringLiteral(" order by ") + quotedField
-            + (order == Qt::DescendingOrder ? QStringLiteral(" desc") : QStringLiteral(" asc"));
-}
-} // namespace
 
 bool DataSet::open()
 {
     if (m_table.isEmpty() && m_select.isEmpty())
         return false;
     beginResetModel();
-    m_pages.clear();
-    m_pageOrder.clear();
+    dropPages();
     m_buffer.clear();
     m_lastFailure = DbFailure();
     bool ok = false;
@@ -178,8 +169,7 @@ void DataSet::close()
         return;
     beginResetModel();
     m_state = State::Inactive;
-    m_pages.clear();
-    m_pageOrder.clear();
+    dropPages();
     m_buffer.clear();
     m_count = 0;
     m_current = -1;
@@ -203,6 +193,194 @@ int DataSet::fieldIndex(const QString &name) const
     return -1;
 }
 
+void DataSet::dropPages()
+{
+    m_pages.clear();
+    m_pageOrder.clear();
+    m_pageEdges.clear();
+    m_keyList.clear();
+    m_keyListRead = false;
+}
+
+QString DataSet::tiebreakColumn() const
+{
+    if (m_useRowid)
+        return RowidField;
+    if (!m_table.isEmpty() && m_keyFields.size() == 1)
+        return m_keyFields.first();
+    return {};
+}
+
+QString DataSet::tiebreakExpr() const { return m_useRowid ? QStringLiteral("rowid") : quoted(tiebreakColumn()); }
+
+QString DataSet::orderBy(bool reverse, bool outer) const
+{
+    const bool desc = (m_sortOrder == Qt::DescendingOrder && !m_sortField.isEmpty()) != reverse;
+    const QString dir = desc ? QStringLiteral(" desc") : QStringLiteral(" asc");
+    QStringList parts;
+    if (!m_sortField.isEmpty())
+        parts << quoted(m_sortField) + dir;
+    if (pagedByKey())
+        parts << (outer ? quoted(tiebreakColumn()) : tiebreakExpr()) + dir;
+    return parts.isEmpty() ? QString() : QStringLiteral(" order by ") + parts.join(QStringLiteral(", "));
+}
+
+QString DataSet::beyond(const QVariantList &edge, bool forward, QVariantList *params) const
+{
+    // Ascending, the engine puts empty (null) values first.
+    const bool larger = forward != (m_sortOrder == Qt::DescendingOrder && !m_sortField.isEmpty());
+    const QString t = tiebreakExpr();
+    const QVariant kv = edge.value(0), tv = edge.value(1);
+    if (m_sortField.isEmpty()) {
+        *params << tv;
+        return t + (larger ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
+    }
+    const QString k = quoted(m_sortField);
+    if (larger) {
+        if (kv.isNull()) {
+            *params << tv;
+            return QStringLiteral("(%1 is null and %2 > ?) or %1 is not null").arg(k, t);
+        }
+        *params << kv << kv << tv;
+        return QStringLiteral("%1 > ? or (%1 = ? and %2 > ?)").arg(k, t);
+    }
+    if (kv.isNull()) {
+        *params << tv;
+        return QStringLiteral("%1 is null and %2 < ?").arg(k, t);
+    }
+    *params << kv << kv << tv;
+    return QStringLiteral("%1 < ? or (%1 = ? and %2 < ?) or %1 is null").arg(k, t);
+}
+
+QVariantList DataSet::edgeOf(const QVariantList &row) const
+{
+    return {m_sortField.isEmpty() ? QVariant() : row.value(fieldIndex(m_sortField)), row.value(fieldIndex(tiebreakColumn()))};
+}
+
+QList<QVariantList> DataSet::fetchRows(const QString &cond, const QVariantList &condParams, bool reverse, int limit, bool *ok) const
+{
+    QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
+    QString where = whereClause(&params);
+    if (!cond.isEmpty()) {
+        where += (where.isEmpty() ? QStringLiteral(" where (") : QStringLiteral(" and (")) + cond + u')';
+        params << condParams;
+    }
+    const QString sql = baseSelect() + where + orderBy(reverse) + QStringLiteral(" limit %1").arg(limit);
+    QList<QVariantList> rows;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    *ok = q.prepare(sql);
+    for (int i = 0; *ok && i < params.size(); ++i)
+        q.bindValue(i, params[i]);
+    *ok = *ok && q.exec();
+    if (!*ok)
+        return rows;
+    const int n = q.record().count();
+    while (q.next()) {
+        QVariantList r;
+        r.reserve(n);
+        for (int i = 0; i < n; ++i)
+            r << q.value(i);
+        rows << r;
+    }
+    if (reverse)
+        std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+bool DataSet::buildKeyList() const
+{
+    if (m_keyListRead)
+        return true;
+    QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
+    const QString sql = QStringLiteral("select %1 from %2%3%4")
+                            .arg(tiebreakExpr(), m_table.isEmpty() ? QStringLiteral("(") + m_select + u')' : quoted(m_table),
+                                 whereClause(&params), orderBy(false));
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    bool ok = q.prepare(sql);
+    for (int i = 0; ok && i < params.size(); ++i)
+        q.bindValue(i, params[i]);
+    if (!ok || !q.exec())
+        return false;
+    m_keyList.clear();
+    m_keyList.reserve(m_count);
+    while (q.next())
+        m_keyList << q.value(0);
+    m_keyListRead = true;
+    return true;
+}
+
+QList<QVariantList> DataSet::fetchPage(int page, bool *ok) const
+{
+    const qint64 first = qint64(page) * PageSize;
+    if (!pagedByKey()) {
+        // A statement without a unique key can only be read by position.
+        QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
+        const QString sql = baseSelect() + whereClause(&params) + orderBy(false)
+            + QStringLiteral(" limit %1 offset %2").arg(PageSize).arg(first);
+        QList<QVariantList> rows;
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        q.setForwardOnly(true);
+        *ok = q.prepare(sql);
+        for (int i = 0; *ok && i < params.size(); ++i)
+            q.bindValue(i, params[i]);
+        *ok = *ok && q.exec();
+        const int n = q.record().count();
+        while (*ok && q.next()) {
+            QVariantList r;
+            r.reserve(n);
+            for (int i = 0; i < n; ++i)
+                r << q.value(i);
+            rows << r;
+        }
+        return rows;
+    }
+    if (page == 0)
+        return fetchRows(QString(), {}, false, PageSize, ok);
+    const int lastPage = (m_count - 1) / PageSize;
+    QVariantList params;
+    if (!m_keyListRead) {
+        // The next or the previous page of one already read, unsorted: a seek from its edge.
+        if (m_sortField.isEmpty()) {
+            auto before = m_pageEdges.constFind(page - 1);
+            if (before != m_pageEdges.constEnd()) {
+                const QString cond = beyond(before->second, true, &params);
+                return fetchRows(cond, params, false, PageSize, ok);
+            }
+            auto after = m_pageEdges.constFind(page + 1);
+            if (after != m_pageEdges.constEnd()) {
+                const QString cond = beyond(after->first, false, &params);
+                return fetchRows(cond, params, true, PageSize, ok);
+            }
+        }
+        // The last page: the list read from its end.
+        if (page == lastPage)
+            return fetchRows(QString(), {}, true, int(m_count - first), ok);
+        if (!buildKeyList()) {
+            *ok = false;
+            return {};
+        }
+    }
+    // From the key list: the page's rows by their keys, in the list's order.
+    const QVariantList keys = m_keyList.mid(first, PageSize);
+    if (keys.isEmpty()) {
+        *ok = true;
+        return {};
+    }
+    const QString cond = tiebreakExpr() + QStringLiteral(" in (") + QStringList(keys.size(), QStringLiteral("?")).join(u',') + u')';
+    QList<QVariantList> rows = fetchRows(cond, keys, false, int(keys.size()), ok);
+    // Rows that went since the list was read leave no gap; the order is the list's.
+    QHash<QString, int> rank;
+    for (int i = 0; i < keys.size(); ++i)
+        rank.insert(keys[i].toString(), i);
+    const int t = fieldIndex(tiebreakColumn());
+    std::stable_sort(rows.begin(), rows.end(), [&](const QVariantList &a, const QVariantList &b) {
+        return rank.value(a.value(t).toString()) < rank.value(b.value(t).toString());
+    });
+    return rows;
+}
+
 const QVariantList *DataSet::rowAt(int row) const
 {
     if (row < 0 || row >= m_count || m_state == State::Inactive)
@@ -210,27 +388,12 @@ const QVariantList *DataSet::rowAt(int row) const
     const int page = row / PageSize;
     auto it = m_pages.constFind(page);
     if (it == m_pages.constEnd()) {
-        QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
-        const QString sql = baseSelect() + whereClause(&params)
-            + orderClause(m_sortField.isEmpty() ? QString() : quoted(m_sortField), m_sortOrder)
-            + QStringLiteral(" limit %1 offset %2").arg(PageSize).arg(qint64(page) * PageSize);
-        QSqlQuery q(QSqlDatabase::database(m_connection, false));
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
+        bool ok = false;
+        const QList<QVariantList> rows = fetchPage(page, &ok);
+        if (!ok)
             return nullptr;
-        for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, params[i]);
-        if (!q.exec())
-            return nullptr;
-        QList<QVariantList> rows;
-        const int n = q.record().count();
-        while (q.next()) {
-            QVariantList r;
-            r.reserve(n);
-            for (int i = 0; i < n; ++i)
-                r << q.value(i);
-            rows << r;
-        }
+        if (pagedByKey() && !rows.isEmpty())
+            m_pageEdges.insert(page, {edgeOf(rows.first()), edgeOf(rows.last())});
         // A bounded cache: the oldest pages go first.
         if (m_pageOrder.size() >= 64)
             m_pages.remove(m_pageOrder.takeFirst());
@@ -355,8 +518,7 @@ int DataSet::findByKey(const QVariantList &key) const
     if (key.isEmpty() || key.size() != m_keyFields.size())
         return -1;
     QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
-    const QString order = m_sortField.isEmpty() ? QString()
-                                                : orderClause(quoted(m_sortField), m_sortOrder).mid(1);
+    const QString order = orderBy(false, true).mid(1);
     QString sql = QStringLiteral("select rn from (select row_number() over (%1) - 1 as rn, * from (")
                       .arg(order)
         + baseSelect() + whereClause(&params) + QStringLiteral(")) where ");
@@ -454,8 +616,7 @@ DbResult DataSet::post()
     m_state = State::Browse;
     m_buffer.clear();
     beginResetModel();
-    m_pages.clear();
-    m_pageOrder.clear();
+    dropPages();
     {
         QVariantList p = m_table.isEmpty() ? m_params : QVariantList();
         QSqlQuery c(QSqlDatabase::database(m_connection, false));
@@ -601,8 +762,7 @@ bool DataSet::gotoBookmark(const Bookmark &b)
 bool DataSet::locateWhere(const QString &cond, const QVariantList &condParams, int from)
 {
     QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
-    const QString order = m_sortField.isEmpty() ? QString()
-                                                : orderClause(quoted(m_sortField), m_sortOrder).mid(1);
+    const QString order = orderBy(false, true).mid(1);
     const QString sql = QStringLiteral("select rn from (select row_number() over (%1) - 1 as rn, * from (").arg(order)
         + baseSelect() + whereClause(&params) + QStringLiteral(")) where rn >= ? and ") + cond
         + QStringLiteral(" order by rn limit 1");

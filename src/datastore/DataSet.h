@@ -149,6 +149,20 @@ private:
     QString whereClause(QVariantList *params) const;
     QString quoted(const QString &field) const;
     const QVariantList *rowAt(int row) const;
+    // Paging by key: the rows continue from the sort value and the unique
+    // key (rowid or the one key field) of a row already read, never by OFFSET.
+    QString tiebreakColumn() const;   // the key's column in the rows
+    QString tiebreakExpr() const;     // the key as the statement names it
+    bool pagedByKey() const { return !tiebreakColumn().isEmpty(); }
+    // The list's order (reversed when asked); outer: as a statement over the rows names it.
+    QString orderBy(bool reverse, bool outer = false) const;
+    // The rows beyond a row (sort value, key) in the list's order: after it when forward, else before it.
+    QString beyond(const QVariantList &edge, bool forward, QVariantList *params) const;
+    QVariantList edgeOf(const QVariantList &row) const;
+    QList<QVariantList> fetchRows(const QString &cond, const QVariantList &condParams, bool reverse, int limit, bool *ok) const;
+    QList<QVariantList> fetchPage(int page, bool *ok) const;
+    bool buildKeyList() const;
+    void dropPages();
     void setState(State s);
     void masterMoved();
     QVariantList keyOf(int row) const;
@@ -173,6 +187,12 @@ private:
     int m_current = -1;
     mutable QHash<int, QList<QVariantList>> m_pages;
     mutable QList<int> m_pageOrder;
+    // The first and last row's (sort value, key) of every page read, kept when the page itself goes.
+    mutable QHash<int, std::pair<QVariantList, QVariantList>> m_pageEdges;
+    // The keys of all rows in the list's order, read once per opening when a
+    // page is wanted that no page read so far leads to (a jump, a sorted list).
+    mutable QVariantList m_keyList;
+    mutable bool m_keyListRead = false;
     QVariantList m_buffer;          // the row being edited or inserted
     QString m_sortField;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

@@ -17,6 +17,8 @@
 
 #include <cmath>
 
+#include <unistd.h>
+
 namespace PayRun {
 
 Period Period::allValid()
@@ -307,6 +309,25 @@ void settleTogether(const QList<Selected> &employees, const Period &period, int 
 
 } // namespace
 
+PagesHeldUntilCommit::PagesHeldUntilCommit(const QString &connectionName) : m_connection(connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    const qint64 memory = qint64(::sysconf(_SC_PHYS_PAGES)) * qint64(::sysconf(_SC_PAGESIZE));
+    QSqlQuery q(db);
+    const qint64 pageSize = q.exec(QStringLiteral("PRAGMA page_size")) && q.next() ? q.value(0).toLongLong() : 4096;
+    const qint64 pages = memory > 0 && pageSize > 0 ? memory / 4 / pageSize : 0;
+    if (pages > 0)
+        run(db, QStringLiteral("PRAGMA main.cache_spill = %1").arg(qMin<qint64>(pages, 0x7fffffff)));
+}
+
+PagesHeldUntilCommit::~PagesHeldUntilCommit()
+{
+    // Back to spilling at the page cache's size, and the memory of the run given back.
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    run(db, QStringLiteral("PRAGMA main.cache_spill = 1"));
+    run(db, QStringLiteral("PRAGMA shrink_memory"));
+}
+
 std::function<void()> payoutTestHook;
 bool payoutOneByOneOnly = false;
 
@@ -315,6 +336,7 @@ Payout payout(const QList<Selected> &employees, const Period &period, int precis
     Payout out;
     QSqlDatabase db = QSqlDatabase::database(TDataModule1::ADOConnection1, false);
     QString error;
+    const PagesHeldUntilCommit held(TDataModule1::ADOConnection1);
     // The whole run holds the write lock, from the sums to the stamps: a record
     // entered meanwhile is neither summed nor stamped. One commit at the end.
     if (!run(db, QStringLiteral("BEGIN IMMEDIATE"), &error)) {

@@ -70,6 +70,22 @@ struct Payout
 Payout payout(const QList<Selected> &employees, const Period &period, int precision, const QString &yearMonth);
 // For tests: called between the sums and the stamps of the set-based
 // settlement; and the employee-by-employee settlement only.
+// While a pay-out writes, the pages it changes stay in memory (up to a quarter
+// of the machine's memory) instead of going into the file before the commit:
+// writing them early takes the exclusive lock, which shuts every reader out
+// until the commit. Readers then wait only while the commit writes.
+class PagesHeldUntilCommit
+{
+public:
+    explicit PagesHeldUntilCommit(const QString &connectionName);
+    ~PagesHeldUntilCommit();
+    PagesHeldUntilCommit(const PagesHeldUntilCommit &) = delete;
+    PagesHeldUntilCommit &operator=(const PagesHeldUntilCommit &) = delete;
+
+private:
+    QString m_connection;
+};
+
 extern std::function<void()> payoutTestHook;
 extern bool payoutOneByOneOnly;
 // Writes the error lines to the program folder's "tmp.txt"; its path.

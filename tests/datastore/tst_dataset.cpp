@@ -64,6 +64,9 @@ private slots:
     void readOnlyQueryWithParameters();
     void lazyPagesOverManyRows();
     void aggregates();
+    void keyPagingGivesTheOrderedRows_data();
+    void keyPagingGivesTheOrderedRows();
+    void keyPagingAcrossChanges();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -411,6 +414,110 @@ void tst_dataset::aggregates()
     ds.refresh();
     QCOMPARE(ds.aggregate("sum", "ckdj").toLongLong(), 3500LL);
     QVERIFY(!ds.aggregate("sum); drop table workproc; --", "ckdj").isValid());
+}
+
+namespace {
+
+// 1,000 rows over four pages, with ties and empty values in the name.
+void fillThousand()
+{
+    QSqlDatabase db = QSqlDatabase::database(Acc, false);
+    db.transaction();
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
+                                  "insert into workproc(id, name, ckdj) select printf('W%04d', i), "
+                                  "case when i % 11 = 0 then null else 'n' || (i * 7 % 5) end, i from n")));
+    QVERIFY(q.exec(QStringLiteral("create view v_workproc as select rowid as xh, id, name, ckdj from workproc")));
+    db.commit();
+}
+
+QStringList ids(const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q(QSqlDatabase::database(Acc, false));
+    q.exec(sql);
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+} // namespace
+
+// Pages read by key give the rows one ordered statement gives, whichever way
+// the list is walked: forward, backward from the last page, or by jumps.
+void tst_dataset::keyPagingGivesTheOrderedRows_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("sort");
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<QList<int>>("pages");
+    const QList<int> forward{0, 1, 2, 3}, backward{3, 2, 1, 0}, jumps{2, 0, 3, 1};
+    for (const char *source : {"table", "view"}) {
+        for (const auto &[tag, order] : {std::pair{"forward", forward}, std::pair{"backward", backward}, std::pair{"jumps", jumps}}) {
+            QTest::addRow("%s unsorted %s", source, tag) << source << "" << false << order;
+            QTest::addRow("%s by name %s", source, tag) << source << "name" << false << order;
+            QTest::addRow("%s by name descending %s", source, tag) << source << "name" << true << order;
+        }
+    }
+}
+
+void tst_dataset::keyPagingGivesTheOrderedRows()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, sort);
+    QFETCH(bool, descending);
+    QFETCH(QList<int>, pages);
+    fillThousand();
+    DataSet ds(Acc);
+    if (source == QLatin1String("table"))
+        ds.setTable(QStringLiteral("workproc"));
+    else
+        ds.setTable(QStringLiteral("v_workproc"), {QStringLiteral("xh")});
+    ds.setCondition(QStringLiteral("ckdj > ?"), {3});
+    QVERIFY(ds.open());
+    if (!sort.isEmpty())
+        ds.setSort(sort, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    const QString dir = descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
+    const QStringList expected = ids(QStringLiteral("select id from workproc where ckdj > 3 order by ")
+                                     + (sort.isEmpty() ? QString() : sort + dir + QStringLiteral(", ")) + QStringLiteral("rowid") + dir);
+    QCOMPARE(ds.recordCount(), int(expected.size()));
+    QStringList got(expected.size());
+    for (int page : pages) {
+        const int first = page * DataSet::PageSize, last = qMin<int>(first + DataSet::PageSize, int(expected.size())) - 1;
+        // Within a page backward as well when the walk goes backward.
+        for (int i = 0; i <= last - first; ++i) {
+            const int r = pages.first() > pages.last() ? last - i : first + i;
+            got[r] = ds.value(r, QStringLiteral("id")).toString();
+        }
+    }
+    QCOMPARE(got, expected);
+    // Moving to a row by its key finds its position in the same order.
+    QVERIFY(ds.locate(QStringLiteral("id"), expected[700]));
+    QCOMPARE(ds.currentRow(), 700);
+}
+
+// A record removed from a page already read, or from one still to come, and a
+// record added meanwhile: the pages read on continue from the last row shown,
+// nothing skipped and nothing shown twice.
+void tst_dataset::keyPagingAcrossChanges()
+{
+    fillThousand();
+    DataSet ds(Acc);
+    ds.setTable(QStringLiteral("workproc"));
+    QVERIFY(ds.open());
+    QCOMPARE(ds.value(255, QStringLiteral("id")).toString(), QStringLiteral("W0256"));
+    exec(QStringLiteral("delete from workproc where id in ('W0010', 'W0300')"));
+    exec(QStringLiteral("insert into workproc(id, name, ckdj) values ('W9999', 'x', 1)"));
+    QStringList rest;
+    for (int r = 256; r < ds.recordCount(); ++r)
+        rest << ds.value(r, QStringLiteral("id")).toString();
+    const QStringList expected = ids(QStringLiteral("select id from workproc where rowid > 256 order by rowid"));
+    QCOMPARE(rest, expected.mid(0, rest.size()));
+    QCOMPARE(rest.first(), QStringLiteral("W0257"));
+    QVERIFY(!rest.contains(QStringLiteral("W0300")));
+    // Opened again, the list is the table as it is now.
+    QVERIFY(ds.refresh());
+    QCOMPARE(column(ds, QStringLiteral("id")), ids(QStringLiteral("select id from workproc order by rowid")));
 }
 
 QTEST_GUILESS_MAIN(tst_dataset)
