@@ -3,9 +3,19 @@
 #include "Engine.h"
 #include "Transaction.h"
 
+#include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUrl>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -30,7 +40,200 @@ DataSet::DataSet(QString connectionName, QObject *parent)
 {
 }
 
-DataSet::~DataSet() = default;
+// A count running on a connection of its own, so that a long list shows its
+// first rows at once. The opening waits a moment for it; after that the
+// result comes to the data set through its event loop.
+struct DataSet::Counter
+{
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable finished;
+    sqlite3 *handle = nullptr;     // the count's connection, to interrupt it
+    bool stopped = false;
+    bool done = false;
+    bool ok = false;
+    bool waiting = true;           // the opening still waits for it
+    qint64 count = 0;
+    QVariantList sums;
+
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopped = true;
+            if (handle)
+                sqlite3_interrupt(handle);
+        }
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+DataSet::~DataSet() { stopCounting(); }
+
+void DataSet::stopCounting()
+{
+    if (m_counter)
+        m_counter->stop();
+    m_counter.reset();
+    m_counting = false;
+}
+
+QString DataSet::countStatement(QVariantList *params) const
+{
+    *params = m_table.isEmpty() ? m_params : QVariantList();
+    QString columns = QStringLiteral("count(*)");
+    for (const QString &f : m_sumFields)
+        columns += QStringLiteral(", sum(%1)").arg(quoted(f));
+    // One pass over the rows the set holds, the count and the sums together.
+    return QStringLiteral("select %1 from (").arg(columns) + baseSelect() + whereClause(params) + u')';
+}
+
+bool DataSet::countNow()
+{
+    QVariantList params;
+    const QString sql = countStatement(&params);
+    QSqlQuery c(QSqlDatabase::database(m_connection, false));
+    bool ok = c.prepare(sql);
+    for (int i = 0; ok && i < params.size(); ++i)
+        c.bindValue(i, params[i]);
+    ok = ok && c.exec() && c.next();
+    if (!ok) {
+        setFailure(DbFailure::fromSqlError(c.lastError()));
+        return false;
+    }
+    QVariantList sums;
+    for (int i = 0; i < m_sumFields.size(); ++i)
+        sums << c.value(i + 1);
+    m_count = c.value(0).toInt();
+    m_sums.clear();
+    for (int i = 0; i < m_sumFields.size(); ++i)
+        m_sums.insert(m_sumFields[i], sums.value(i));
+    return true;
+}
+
+void DataSet::takeCount(qint64 count, const QVariantList &sums)
+{
+    m_sums.clear();
+    for (int i = 0; i < m_sumFields.size() && i < sums.size(); ++i)
+        m_sums.insert(m_sumFields[i], sums[i]);
+    m_counting = false;
+    const int n = int(count);
+    if (n > m_count) {
+        beginInsertRows({}, m_count, n - 1);
+        m_count = n;
+        endInsertRows();
+    } else if (n < m_count) {
+        beginRemoveRows({}, n, m_count - 1);
+        m_count = n;
+        endRemoveRows();
+    }
+    emit countReady();
+}
+
+bool DataSet::countAside(bool wait)
+{
+    QSqlDatabase main = QSqlDatabase::database(m_connection, false);
+    QString path = main.databaseName();
+    if (path.startsWith(QLatin1String("file:")))
+        path = QUrl(path).toLocalFile();
+    // Only what another connection sees the same: the account set's own tables and views, not temporary ones.
+    bool own = main.driverName() == QLatin1String("QSQLITE") && QFileInfo(path).isFile();
+    // Inside a transaction of this connection another one would not see its changes.
+    if (own) {
+        const QVariant h = main.driver()->handle();
+        sqlite3 *handle = h.isValid() ? *static_cast<sqlite3 *const *>(h.constData()) : nullptr;
+        own = handle && sqlite3_get_autocommit(handle) != 0;
+    }
+    if (own) {
+        QSqlQuery t(main);
+        own = t.exec(QStringLiteral("select name from temp.sqlite_master"));
+        const QString statement = m_table.isEmpty() ? m_select : m_table;
+        while (own && t.next())
+            own = !statement.contains(t.value(0).toString(), Qt::CaseInsensitive);
+    }
+    if (!own)
+        return countNow();
+    auto counter = std::make_shared<Counter>();
+    QVariantList params;
+    const QString sql = countStatement(&params);
+    const int sums = int(m_sumFields.size());
+    QPointer<DataSet> self(this);
+    counter->thread = std::thread([counter, path, sql, params, sums, self] {
+        const QString name = QStringLiteral("count-") + QUuid::createUuid().toString(QUuid::Id128);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+            QString error;
+            bool ok = db.open() && Engine::prepareConnection(db, &error);
+            if (ok) {
+                std::lock_guard<std::mutex> lock(counter->mutex);
+                counter->handle = *static_cast<sqlite3 *const *>(db.driver()->handle().constData());
+                ok = !counter->stopped;
+            }
+            qint64 count = 0;
+            QVariantList values;
+            if (ok) {
+                QSqlQuery q(db);
+                q.setForwardOnly(true);
+                ok = q.prepare(sql);
+                for (int i = 0; ok && i < params.size(); ++i)
+                    q.bindValue(i, params[i]);
+                ok = ok && q.exec() && q.next();
+                if (ok) {
+                    count = q.value(0).toLongLong();
+                    for (int i = 0; i < sums; ++i)
+                        values << q.value(i + 1);
+                }
+            }
+            std::unique_lock<std::mutex> lock(counter->mutex);
+            counter->handle = nullptr;
+            counter->done = true;
+            counter->ok = ok;
+            counter->count = count;
+            counter->sums = values;
+            if (counter->waiting) {
+                counter->finished.notify_all();
+            } else if (ok && !counter->stopped) {
+                // The opening has gone on: the result comes through the event loop (dropped with the data set).
+                QMetaObject::invokeMethod(self.data(), [self, counter] {
+                    if (self && self->m_counter == counter)
+                        self->takeCount(counter->count, counter->sums);
+                }, Qt::QueuedConnection);
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    m_counter = counter;
+    std::unique_lock<std::mutex> lock(counter->mutex);
+    counter->finished.wait_for(lock, std::chrono::milliseconds(wait ? 100 : 0), [&] { return counter->done; });
+    counter->waiting = false;
+    if (!counter->done) {
+        m_counting = true;
+        return true;
+    }
+    lock.unlock();
+    counter->thread.join();
+    m_counter.reset();
+    if (!wait) {
+        // Started again outside an opening: the result goes the way of a count that ran on.
+        m_counting = false;
+        if (counter->ok)
+            takeCount(counter->count, counter->sums);
+        else
+            emit countReady();
+        return true;
+    }
+    // A count that failed aside (a busy file, a statement of this connection's own) is made here.
+    if (!counter->ok)
+        return countNow();
+    m_count = int(counter->count);
+    m_sums.clear();
+    for (int i = 0; i < m_sumFields.size() && i < counter->sums.size(); ++i)
+        m_sums.insert(m_sumFields[i], counter->sums[i]);
+    return true;
+}
 
 void DataSet::setTable(const QString &table, const QStringList &keyFields)
 {
@@ -50,6 +253,7 @@ void DataSet::setQuery(const QString &select, const QVariantList &params)
     m_table.clear();
     m_select = select;
     m_params = params;
+    m_queryKey.clear();
     m_keyFields.clear();
     m_useRowid = false;
 }
@@ -118,8 +322,11 @@ bool DataSet::open()
 {
     if (m_table.isEmpty() && m_select.isEmpty())
         return false;
+    stopCounting();
     beginResetModel();
     dropPages();
+    m_sums.clear();
+    m_count = 0;
     m_buffer.clear();
     m_lastFailure = DbFailure();
     bool ok = false;
@@ -137,16 +344,29 @@ bool DataSet::open()
             const QSqlRecord r = q.record();
             for (int i = 0; i < r.count(); ++i)
                 m_fields << r.fieldName(i);
-            QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
-            const QString sql = QStringLiteral("select count(*) from (") + baseSelect() + whereClause(&params) + u')';
-            QSqlQuery c(db);
-            ok = c.prepare(sql);
-            for (int i = 0; ok && i < params.size(); ++i)
-                c.bindValue(i, params[i]);
-            ok = ok && c.exec() && c.next();
-            m_count = ok ? c.value(0).toInt() : 0;
-            if (!ok)
+            // The first page at once; the count (and the sums) with it when the
+            // page is the whole list, else in one pass that may run on aside.
+            const QList<QVariantList> first = fetchPage(0, &ok);
+            if (!ok) {
+                QSqlQuery c(db);
+                QVariantList params;
+                c.prepare(countStatement(&params));
+                for (int i = 0; i < params.size(); ++i)
+                    c.bindValue(i, params[i]);
+                c.exec();
                 setFailure(DbFailure::fromSqlError(c.lastError()));
+            } else if (first.size() < PageSize && m_sumFields.isEmpty()) {
+                m_count = int(first.size());
+            } else {
+                m_count = int(first.size());
+                ok = pagedByKey() ? countAside() : countNow();
+            }
+            if (ok && !first.isEmpty()) {
+                m_pages.insert(0, first);
+                m_pageOrder << 0;
+                if (pagedByKey())
+                    m_pageEdges.insert(0, {edgeOf(first.first()), edgeOf(first.last())});
+            }
         } else {
             setFailure(DbFailure::fromSqlError(q.lastError()));
         }
@@ -167,6 +387,7 @@ void DataSet::close()
 {
     if (m_state == State::Inactive)
         return;
+    stopCounting();
     beginResetModel();
     m_state = State::Inactive;
     dropPages();
@@ -208,7 +429,7 @@ QString DataSet::tiebreakColumn() const
         return RowidField;
     if (!m_table.isEmpty() && m_keyFields.size() == 1)
         return m_keyFields.first();
-    return {};
+    return m_table.isEmpty() ? m_queryKey : QString();
 }
 
 QString DataSet::tiebreakExpr() const { return m_useRowid ? QStringLiteral("rowid") : quoted(tiebreakColumn()); }
@@ -517,6 +738,27 @@ int DataSet::findByKey(const QVariantList &key) const
 {
     if (key.isEmpty() || key.size() != m_keyFields.size())
         return -1;
+    if (pagedByKey() && key.size() == 1) {
+        // Sorted: its place in the list's keys. Unsorted: the rows before it in key order.
+        if (!m_sortField.isEmpty())
+            return buildKeyList() ? int(m_keyList.indexOf(key.first())) : -1;
+        QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
+        QString where = whereClause(&params);
+        QVariantList second = params;
+        where += where.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ");
+        const QString t = tiebreakExpr();
+        const QString sql = QStringLiteral("select (select count(*) from (%1%2%3 < ?)), (select count(*) from (%1%2%3 = ?))")
+                                .arg(baseSelect(), where, t);
+        params << key.first() << second << key.first();
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        if (!q.prepare(sql))
+            return -1;
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, params[i]);
+        if (!q.exec() || !q.next() || q.value(1).toInt() == 0)
+            return -1;
+        return q.value(0).toInt();
+    }
     QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
     const QString order = orderBy(false, true).mid(1);
     QString sql = QStringLiteral("select rn from (select row_number() over (%1) - 1 as rn, * from (")
@@ -617,20 +859,10 @@ DbResult DataSet::post()
     m_buffer.clear();
     beginResetModel();
     dropPages();
-    {
-        QVariantList p = m_table.isEmpty() ? m_params : QVariantList();
-        QSqlQuery c(QSqlDatabase::database(m_connection, false));
-        c.prepare(QStringLiteral("select count(*) from (") + baseSelect() + whereClause(&p) + u')');
-        for (int i = 0; i < p.size(); ++i)
-            c.bindValue(i, p[i]);
-        if (c.exec() && c.next()) {
-            m_count = c.value(0).toInt();
-        } else {
-            // The write is done; a failed recount must not empty the list.
-            setFailure(DbFailure::fromSqlError(c.lastError()));
-            m_count = expected;
-        }
-    }
+    stopCounting();
+    // The write is done; a failed recount must not empty the list.
+    if (!countNow())
+        m_count = expected;
     int row = findByKey(key);
     if (row < 0)
         row = qMin(oldCurrent, m_count - 1);
@@ -816,8 +1048,23 @@ void DataSet::setSort(const QString &field, Qt::SortOrder order)
     const Bookmark b = m_state == State::Browse ? bookmark() : Bookmark();
     m_sortField = fieldIndex(field) >= 0 || m_fields.isEmpty() ? field : QString();
     m_sortOrder = order;
-    if (m_state == State::Browse && open())
-        gotoBookmark(b);
+    if (m_state != State::Browse)
+        return;
+    if (!pagedByKey()) {
+        if (open())
+            gotoBookmark(b);
+        return;
+    }
+    // The rows, their count and sums stay what they are: only the pages go (a count still running goes on).
+    // A list looked at from its first row shows the first rows of the new order; else the row stays current.
+    const bool fromTop = m_current <= 0;
+    beginResetModel();
+    dropPages();
+    m_current = m_count > 0 ? 0 : -1;
+    endResetModel();
+    emit currentRowChanged(m_current);
+    if (!fromTop && !gotoBookmark(b))
+        setCurrentRow(0);
 }
 
 void DataSet::setFilter(const Filter &filter) { m_filter = filter; }
@@ -856,6 +1103,39 @@ QVariant DataSet::aggregate(const QString &function, const QString &field) const
                                         QStringLiteral("max"), QStringLiteral("avg")};
     if (!allowed.contains(function.toLower()) || fieldIndex(field) < 0 || m_state == State::Inactive)
         return {};
+    if (function.toLower() == QLatin1String("sum")) {
+        // Known from the count's pass; a field asked for the first time joins the fields summed with the count.
+        const QString name = m_fields[fieldIndex(field)];
+        if (m_counting) {
+            if (!m_sumFields.contains(name)) {
+                // The count still running starts again with this sum in its pass.
+                m_sumFields << name;
+                auto *self = const_cast<DataSet *>(this);
+                self->stopCounting();
+                self->countAside(false);
+            }
+            return {};
+        }
+        auto it = m_sums.constFind(name);
+        if (it != m_sums.constEnd())
+            return *it;
+        if (!m_sumFields.contains(name))
+            m_sumFields << name;
+        QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
+        QString columns;
+        for (const QString &f : m_sumFields)
+            columns += (columns.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("sum(%1)").arg(quoted(f));
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        if (!q.prepare(QStringLiteral("select %1 from (").arg(columns) + baseSelect() + whereClause(&params) + u')'))
+            return {};
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, params[i]);
+        if (!q.exec() || !q.next())
+            return {};
+        for (int i = 0; i < m_sumFields.size(); ++i)
+            m_sums.insert(m_sumFields[i], q.value(i));
+        return m_sums.value(name);
+    }
     QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
     const QString sql = QStringLiteral("select %1(%2) from (").arg(function.toLower(), quoted(field)) + baseSelect()
         + whereClause(&params) + u')';

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
+
+#include <memory>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -54,6 +56,13 @@ public:
     // A read-only SELECT with its bound values.
     void setQuery(const QString &select, const QVariantList &params = {});
     void setQuery(const ListQuery &query) { setQuery(query.sql, query.params); }
+    // The field that tells a query's rows apart (a record's serial number):
+    // its pages are then read by key, not by position. Set after setQuery.
+    void setKeyField(const QString &field)
+    {
+        m_queryKey = field;
+        m_keyFields = field.isEmpty() ? QStringList() : QStringList{field};
+    }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isReadOnly() const { return m_readOnly || m_table.isEmpty(); }
     QString tableName() const { return m_table; }
@@ -122,8 +131,15 @@ public:
     // This data set holds the rows whose detailField equals the master's current masterField.
     void setMaster(DataSet *master, const QString &masterField, const QString &detailField);
 
-    // sum(field) over all rows of the open set, filters included.
+    // sum(field) over all rows of the open set, filters included. Sums are
+    // read in one pass with the count: a field asked for once is summed at
+    // every later opening together with the count.
     QVariant aggregate(const QString &function, const QString &field) const;
+    // While a long count runs after open() (a list of many rows), the first
+    // rows are there and recordCount() is the rows read so far; countReady()
+    // follows with the whole count and the sums. A new opening stops a count
+    // still running.
+    bool counting() const { return m_counting; }
     // Default values of a new row, by field name.
     void setDefault(const QString &field, const QVariant &v) { m_defaults.insert(field, v); }
 
@@ -143,6 +159,8 @@ signals:
     void opened();
     // Before a post: screens may refuse by returning an error text (empty accepts).
     void errorOccurred(const QString &text);
+    // The count and the sums of a count that ran on after open() are there.
+    void countReady();
 
 private:
     QString baseSelect() const;
@@ -163,6 +181,15 @@ private:
     QList<QVariantList> fetchPage(int page, bool *ok) const;
     bool buildKeyList() const;
     void dropPages();
+    // "select count(*), sum(..) .." over the rows the set holds, and its bound values.
+    QString countStatement(QVariantList *params) const;
+    // Counts (and sums) on this connection; false with the failure set.
+    bool countNow();
+    void takeCount(qint64 count, const QVariantList &sums);
+    // Starts the count on a connection of its own and waits a moment for it
+    // (not at all unless wait); false with the failure set when it failed.
+    bool countAside(bool wait = true);
+    void stopCounting();
     void setState(State s);
     void masterMoved();
     QVariantList keyOf(int row) const;
@@ -177,6 +204,7 @@ private:
     QStringList m_keyFields;
     bool m_useRowid = false;
     QString m_select;
+    QString m_queryKey;
     QVariantList m_params;
     bool m_readOnly = false;
     bool m_dropping = false;   // cancel() is taking the new row away
@@ -193,6 +221,12 @@ private:
     // page is wanted that no page read so far leads to (a jump, a sorted list).
     mutable QVariantList m_keyList;
     mutable bool m_keyListRead = false;
+    // Fields summed with the count, and their sums at this opening.
+    mutable QStringList m_sumFields;
+    mutable QHash<QString, QVariant> m_sums;
+    bool m_counting = false;
+    struct Counter;
+    std::shared_ptr<Counter> m_counter;
     QVariantList m_buffer;          // the row being edited or inserted
     QString m_sortField;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

@@ -125,14 +125,16 @@ bool isUnpaid(int xh)
     return q.exec() && q.next() && q.value(0).toBool();
 }
 
+// Most records are unpaid: the list reads the table in order ("+" keeps the
+// engine off the index of unpaid records, whose rows lie all over the table).
 ListQuery operatorsUnpaid(const QString &operatorName)
 {
-    return {QStringLiteral("有效标志 = true and 操作人 = ?"), {operatorName}};
+    return {QStringLiteral("+有效标志 = true and 操作人 = ?"), {operatorName}};
 }
 
 ListQuery operatorsUnpaidToday(const QString &operatorName, const QDate &today)
 {
-    return {QStringLiteral("有效标志 = true and 操作人 = ? and year(录入日期) = ? and month(录入日期) = ? and day(录入日期) = ?"),
+    return {QStringLiteral("+有效标志 = true and 操作人 = ? and year(录入日期) = ? and month(录入日期) = ? and day(录入日期) = ?"),
             {operatorName, today.year(), today.month(), today.day()}};
 }
 

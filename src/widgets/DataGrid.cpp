@@ -66,6 +66,7 @@ void DataGrid::setDataSet(DataSet *dataSet, const QList<GridColumn> &columns)
     connect(m_model, &QAbstractItemModel::dataChanged, this, &DataGrid::refreshFooter);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::refreshFooter);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::refreshFooter);
+    connect(m_ds, &DataSet::countReady, this, &DataGrid::refreshFooter);
     connect(m_ds, &DataSet::stateChanged, this, [this] {
         m_model->headerDataChanged(Qt::Vertical, 0, qMax(0, m_model->rowCount() - 1));
     });

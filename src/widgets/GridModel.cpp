@@ -118,9 +118,13 @@ QString GridModel::footerText(int column) const
     case GridColumn::Footer::Computed:
         return c.footerCompute ? c.footerCompute() : QString();
     case GridColumn::Footer::Count:
-        return QString::number(m_ds->recordCount());
+        // While the list is still being counted no figure is shown.
+        return m_ds->counting() ? QString() : QString::number(m_ds->recordCount());
     case GridColumn::Footer::Sum: {
+        // Asked while the list is counted, the sum joins the count's pass and comes with it.
         const QVariant s = m_ds->aggregate(QStringLiteral("sum"), c.field);
+        if (m_ds->counting())
+            return QString();
         if (c.kind == GridColumn::Kind::Money)
             return Money::fromDb(s).toString(c.decimals);
         const double d = s.toDouble();

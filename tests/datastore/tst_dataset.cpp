@@ -67,6 +67,7 @@ private slots:
     void keyPagingGivesTheOrderedRows_data();
     void keyPagingGivesTheOrderedRows();
     void keyPagingAcrossChanges();
+    void longCountRunsAside();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -518,6 +519,53 @@ void tst_dataset::keyPagingAcrossChanges()
     // Opened again, the list is the table as it is now.
     QVERIFY(ds.refresh());
     QCOMPARE(column(ds, QStringLiteral("id")), ids(QStringLiteral("select id from workproc order by rowid")));
+}
+
+// A list whose count takes longer than a moment shows its first rows at once;
+// the count and the sums follow in one pass. A new opening stops a count still
+// running: its figures never reach the list.
+void tst_dataset::longCountRunsAside()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(Acc, false);
+        db.transaction();
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) "
+                                      "insert into workproc(id, name, ckdj) select printf('W%05d', i), 'p' || i, i from n")));
+        db.commit();
+    }
+    DataSet ds(Acc);
+    QAbstractItemModelTester tester(&ds, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy ready(&ds, &DataSet::countReady);
+    ds.setTable(QStringLiteral("workproc"));
+    // A condition that costs time on every row (the first page reads only a few of them).
+    const QString slow = QStringLiteral("length(hex(zeroblob(40000 + ckdj % 2))) > 0 and ckdj > ?");
+    ds.setCondition(slow, {10});
+    QVERIFY(ds.open());
+    QVERIFY(ds.counting());
+    QCOMPARE(ds.recordCount(), DataSet::PageSize);
+    QCOMPARE(ds.value(0, QStringLiteral("id")).toString(), QStringLiteral("W00011"));
+    // No figure while counting; asked for, the sum joins the count's pass.
+    QVERIFY(!ds.aggregate(QStringLiteral("sum"), QStringLiteral("ckdj")).isValid());
+    QVERIFY(ready.wait(20000));
+    QVERIFY(!ds.counting());
+    QCOMPARE(ds.recordCount(), 19990);
+    QCOMPARE(ds.aggregate(QStringLiteral("sum"), QStringLiteral("ckdj")).toLongLong(),
+             qlonglong(count(QStringLiteral("select sum(ckdj) from workproc where ckdj > 10"))));
+    QCOMPARE(ds.value(19989, QStringLiteral("id")).toString(), QStringLiteral("W20000"));
+    // Opened again on another condition while counting: the first count is stopped and only the second one reports.
+    ready.clear();
+    ds.setCondition(slow, {5000});
+    QVERIFY(ds.refresh());
+    QVERIFY(ds.counting());
+    ds.setCondition(slow, {15000});
+    QVERIFY(ds.refresh());
+    QVERIFY(ready.wait(20000));
+    QTest::qWait(300);
+    QCOMPARE(ready.count(), 1);
+    QCOMPARE(ds.recordCount(), 5000);
+    QCOMPARE(ds.aggregate(QStringLiteral("sum"), QStringLiteral("ckdj")).toLongLong(),
+             qlonglong(count(QStringLiteral("select sum(ckdj) from workproc where ckdj > 15000"))));
 }
 
 QTEST_GUILESS_MAIN(tst_dataset)

@@ -17,6 +17,7 @@ QueryScreen::QueryScreen(const Layout &layout, QWidget *parent)
     setObjectName(layout.objectName);
     setWindowTitle(layout.caption);
     ds.setQuery(layout.select);
+    ds.setKeyField(layout.keyField);
     ds.open();
     pane = new GridPane(&ds, layout.columns, DBNavigator::Moves | DBNavigator::Tools, QStringLiteral("wwDBGrid1"), this);
     const QString caption = layout.caption;

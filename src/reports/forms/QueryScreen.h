@@ -23,6 +23,7 @@ public:
         QList<GridColumn> columns;
         QStringList filterFields;   // empty: no filter dialog at open
         QStringList exports;        // "excel", "xls", "html", "text", "print"
+        QString keyField = {};      // the field that tells the rows apart, for paging by key
     };
     explicit QueryScreen(const Layout &layout, QWidget *parent = nullptr);
 

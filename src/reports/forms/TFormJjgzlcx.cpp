@@ -14,7 +14,8 @@ TFormJjgzlcx::TFormJjgzlcx(QWidget *parent)
                     column(QStringLiteral("流水号"), 10, K::Number)},
                    {QStringLiteral("加工日期"), QStringLiteral("车间代码"), QStringLiteral("录入日期"), QStringLiteral("职工编号"),
                     QStringLiteral("姓名"), QStringLiteral("品名代码"), QStringLiteral("操作人")},
-                   {QStringLiteral("excel")}},
+                   {QStringLiteral("excel")},
+                   QStringLiteral("流水号")},
                   parent)
 {
 }
