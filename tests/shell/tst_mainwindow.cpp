@@ -6,9 +6,12 @@
 #include "shell/CommandTable.h"
 #include "shell/MainWindowRules.h"
 #include "shell/forms/ScreenRegistry.h"
+#include "shell/forms/Startup.h"
 #include "shell/forms/TFormMain.h"
 
 #include <QAction>
+#include <QCalendarWidget>
+#include <QLineEdit>
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
@@ -78,6 +81,8 @@ private slots:
     void help();
     void innerScreenClosesItsFrame();
     void innerScreenOpensAtItsSize();
+    void listScreensOpenMaximised();
+    void programLookIsChinese();
 
 private:
     void login(const QString &id, const QString &name)
@@ -321,6 +326,47 @@ void tst_mainwindow::innerScreenOpensAtItsSize()
     // Not the widget's size hint (a few pixels for an empty screen): the size it states.
     QCOMPARE(area->subWindowList().first()->widget()->size(), QSize(600, 350));
     ScreenRegistry::add(QStringLiteral("ActionJjgzllr"), {});
+}
+
+// The list screens open maximised in the main window's area; a screen of a stated size does not.
+void tst_mainwindow::listScreensOpenMaximised()
+{
+    login(QStringLiteral("1"), QStringLiteral("系统管理员"));
+    ScreenRegistry::registerAll();
+    TFormMain w;
+    w.resize(1280, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *area = w.findChild<QMdiArea *>();
+    for (const char *action : {"ActionZgjbqkwh", "ActionCpgxsz", "ActionJjgzlcx", "ActionDyjsgzlp"}) {
+        w.command(QString::fromLatin1(action))->trigger();
+        QVERIFY2(area->activeSubWindow(), action);
+        QVERIFY2(area->activeSubWindow()->isMaximized(), action);
+        area->closeAllSubWindows();
+        QTRY_COMPARE(area->subWindowList().size(), 0);
+    }
+    w.command(QStringLiteral("ActionGzjsffdy"))->trigger();
+    QVERIFY(area->activeSubWindow());
+    QVERIFY(!area->activeSubWindow()->isMaximized());
+}
+
+// Whatever the system's language (the tests run under the C locale): Chinese
+// dates and names, "*" for passwords, the program's icon on every window.
+void tst_mainwindow::programLookIsChinese()
+{
+    ApplyProgramLook(*qApp);
+    QCOMPARE(QLocale().monthName(1), QStringLiteral("一月"));
+    QCOMPARE(QLocale().dayName(1), QStringLiteral("星期一"));
+    QCalendarWidget calendar;
+    QCOMPARE(calendar.locale().language(), QLocale::Chinese);
+    QLineEdit password;
+    password.setEchoMode(QLineEdit::Password);
+    password.setText(QStringLiteral("abc"));
+    password.show();
+    QCOMPARE(password.displayText(), QStringLiteral("***"));
+    QWidget window;
+    QVERIFY(!window.windowIcon().isNull());
+    QCOMPARE(window.windowIcon().pixmap(48, 48).width(), 48);
 }
 
 QTEST_MAIN(tst_mainwindow)

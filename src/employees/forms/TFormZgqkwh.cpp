@@ -36,6 +36,7 @@ TFormZgqkwh::TFormZgqkwh(QWidget *parent) : QWidget(parent), ds(TDataModule1::AD
 {
     setObjectName(QStringLiteral("FormZgqkwh"));
     setWindowTitle(QStringLiteral("职工基本情况维护(提示：单击表格标题可以排序;建议采用如0001的编号方式，以便于按号排序)"));
+    setProperty("opensMaximised", true);   // inside the main window, maximised
     ds.setTable(QStringLiteral("v_zgqk"), {QStringLiteral("xh")});
     ds.open();
 

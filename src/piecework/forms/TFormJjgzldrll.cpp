@@ -18,6 +18,7 @@ TFormJjgzldrll::TFormJjgzldrll(QWidget *parent) : QWidget(parent), ds(TDataModul
 {
     setObjectName(QStringLiteral("FormJjgzldrll"));
     setWindowTitle(QStringLiteral("当日计件工作量浏览"));
+    setProperty("opensMaximised", true);   // inside the main window, maximised
     const QDate today = QDate::currentDate();
     ds.setTable(QStringLiteral("v_jjgzl"), {QStringLiteral("流水号")});
     ds.setReadOnly(true);

@@ -18,6 +18,7 @@ TFormJjgzlrsh::TFormJjgzlrsh(QWidget *parent)
 {
     setObjectName(QStringLiteral("FormJjgzlrsh"));
     setWindowTitle(QStringLiteral("计件工资录入审核(用于审核录入数量是否超出计划数量，如果超出，则可能录入有误。)"));
+    setProperty("opensMaximised", true);   // inside the main window, maximised
 
     overruns.setQuery(PieceCorrection::overrunList());
     left = new GridPane(&overruns,

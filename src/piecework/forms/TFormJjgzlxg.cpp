@@ -22,6 +22,7 @@ TFormJjgzlxg::TFormJjgzlxg(QWidget *parent) : QWidget(parent), ds(TDataModule1::
 {
     setObjectName(QStringLiteral("FormJjgzlxg"));
     setWindowTitle(QStringLiteral("计件工作量修改"));
+    setProperty("opensMaximised", true);   // inside the main window, maximised
     {
         for (const QStringList &p : Lookups::readOrReport(Lookups::processNames()))
             if (!m_processNames.contains(p.value(0)))

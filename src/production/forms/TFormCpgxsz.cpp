@@ -23,6 +23,7 @@ TFormCpgxsz::TFormCpgxsz(QWidget *parent)
 {
     setObjectName(QStringLiteral("FormCpgxsz"));
     setWindowTitle(QStringLiteral("产品及其工序工价设置"));
+    setProperty("opensMaximised", true);   // inside the main window, maximised
     products.setTable(QStringLiteral("pinming"));
     processes.setTable(QStringLiteral("pmgx"));
     processes.setMaster(&products, QStringLiteral("dm"), QStringLiteral("pmdm"));

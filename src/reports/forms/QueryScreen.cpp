@@ -16,6 +16,7 @@ QueryScreen::QueryScreen(const Layout &layout, QWidget *parent)
 {
     setObjectName(layout.objectName);
     setWindowTitle(layout.caption);
+    setProperty("opensMaximised", true);   // inside the main window, maximised
     ds.setQuery(layout.select);
     ds.setKeyField(layout.keyField);
     ds.open();

@@ -20,6 +20,7 @@ TFormCjgz::TFormCjgz(QWidget *parent)
 {
     setObjectName(QStringLiteral("FormCjgz"));
     setWindowTitle(QStringLiteral("车间未开工资情况统计表"));
+    setProperty("opensMaximised", true);   // inside the main window, maximised
     resize(800, 560);
 }
 

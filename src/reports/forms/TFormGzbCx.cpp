@@ -26,6 +26,7 @@ TFormGzbCx::TFormGzbCx(QWidget *parent) : QWidget(parent), batches(TDataModule1:
 {
     setObjectName(QStringLiteral("FormGzbCx"));
     setWindowTitle(QStringLiteral("计件工资表查询"));
+    setProperty("opensMaximised", true);   // inside the main window, maximised
     batches.setQuery(ReportLists::payBatches());
     batches.open();
     upper = new GridPane(&batches,
@@ -96,5 +97,6 @@ void TFormGzbCx::ShowComposition()
     if (!rows.isActive() || rows.recordCount() == 0)
         return;
     TFormGzgc composition(rows.fieldValue(QStringLiteral("pc")).toString(), rows.fieldValue(QStringLiteral("bh")).toString(), this);
+    composition.setWindowState(Qt::WindowMaximized);
     composition.exec();
 }

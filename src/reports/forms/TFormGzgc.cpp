@@ -30,6 +30,7 @@ TFormGzgc::TFormGzgc(const QString &batch, const QString &employeeNumber, QWidge
     }
     setWindowTitle(QStringLiteral("职工编号:") + employeeNumber + QStringLiteral(",姓名:") + z.xm + QStringLiteral("在工资期别") + batch
                    + QStringLiteral("的计件工资构成明细"));
+    setProperty("opensMaximised", true);   // inside the main window, maximised
     const QVariantList key{z.xh, batch};
     pieces.setQuery(ReportLists::batchPieceWork(key.value(0), key.value(1)));
     hours.setQuery(ReportLists::batchTimeWork(key.value(0), key.value(1)));

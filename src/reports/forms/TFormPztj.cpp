@@ -18,6 +18,7 @@ TFormPztj::TFormPztj(QWidget *parent)
 {
     setObjectName(QStringLiteral("FormPztj"));
     setWindowTitle(QStringLiteral("按品种统计计件工资"));
+    setProperty("opensMaximised", true);   // inside the main window, maximised
     unpaidOnly = new QCheckBox(QStringLiteral("只统计未开工资"), this);
     unpaidOnly->setObjectName(QStringLiteral("CheckUnpaid"));
     unpaidOnly->setChecked(true);

@@ -18,18 +18,26 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
-namespace {
+// Resources of a static library are registered by name, outside any namespace.
+static void initAppResources() { Q_INIT_RESOURCE(app); }
 
-void loadTranslations(QApplication &app)
+void ApplyProgramLook(QApplication &app)
 {
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
     auto *qt = new QTranslator(&app);
-    if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qt->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(qt);
+    initAppResources();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/jjgz.xpm")));
+    app.setStyleSheet(app.styleSheet() + QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
 }
+
+namespace {
 
 // An empty program folder (the user's data folder on the first start, or a
 // new $JJGZ_HOME) is filled from the delivered files. A folder that holds any
@@ -57,7 +65,7 @@ int RunProgram(int argc, char **argv)
     if (!lock)
         return 0;
     QtPrompt prompt;
-    loadTranslations(app);
+    ApplyProgramLook(app);
 
     // 2. The splash window, painted at once.
     TFormSplash splash;

@@ -361,6 +361,7 @@ void TFormMain::openScreen(const QString &action)
         if (!w)
             break;
         w->setAttribute(Qt::WA_DeleteOnClose);
+        const bool maximised = (w->windowState() & Qt::WindowMaximized) || w->property("opensMaximised").toBool();
         QMdiSubWindow *sub = m_area->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         // A screen that closes itself (its 返回 button) takes its frame along.
@@ -370,7 +371,11 @@ void TFormMain::openScreen(const QString &action)
             const QSize frame = sub->size() - sub->contentsRect().size();
             sub->resize((w->size() + frame).boundedTo(m_area->viewport()->size()));
         }
-        sub->show();
+        // A screen that opens maximised fills the area.
+        if (maximised)
+            sub->showMaximized();
+        else
+            sub->show();
         break;
     }
     case Mode::Window: {

@@ -30,6 +30,7 @@ TFormJsgzllr::TFormJsgzllr(QWidget *parent)
         TFormJsgzlxg list(true, this);
         list.setWindowFlag(Qt::Dialog);
         list.setWindowModality(Qt::ApplicationModal);
+        list.setWindowState(Qt::WindowMaximized);
         list.exec();
     });
     connect(hours, &QLineEdit::textChanged, this, &TFormJsgzllr::recompute);

@@ -10,6 +10,7 @@ TFormJsgzlxg::TFormJsgzlxg(bool todayOnly, QWidget *parent)
 {
     setObjectName(QStringLiteral("FormJsgzlxg"));
     setWindowTitle(QStringLiteral("计时工作量修改"));
+    setProperty("opensMaximised", true);   // inside the main window, maximised
     setWindowFlag(Qt::Dialog, false);
     (new QVBoxLayout(this))->addWidget(list);
     resize(1000, 560);

@@ -9,6 +9,7 @@ TFormKkjbxg::TFormKkjbxg(QWidget *parent) : QWidget(parent), list(makeList()), d
 {
     setObjectName(QStringLiteral("FormKkjbxg"));
     setWindowTitle(QStringLiteral("扣款加班修改"));
+    setProperty("opensMaximised", true);   // inside the main window, maximised
     (new QVBoxLayout(this))->addWidget(list);
     resize(1000, 560);
 }
