@@ -6,12 +6,15 @@
 #include "shell/CommandTable.h"
 #include "shell/MainWindowRules.h"
 #include "shell/forms/ScreenRegistry.h"
+#include "shell/SetupGuide.h"
 #include "shell/forms/Startup.h"
+#include "shell/forms/TFormNav.h"
 #include "shell/forms/TFormMain.h"
 
 #include <QAction>
 #include <QCalendarWidget>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
@@ -83,6 +86,7 @@ private slots:
     void innerScreenOpensAtItsSize();
     void listScreensOpenMaximised();
     void programLookIsChinese();
+    void setupGuideCountsAndOpens();
 
 private:
     void login(const QString &id, const QString &name)
@@ -123,7 +127,9 @@ void tst_mainwindow::layout()
     QCOMPARE(groups, QStringList({"初次使用(或者需要时)", "录入考勤情况", "录入计件工资数据", "录入计时工资(collapsed)",
                                   "录入加班扣款信息(collapsed)", "计件类工资发放(不含固定工资)(collapsed)",
                                   "月工资表制作(含固定工资,可以选择包含计件类工资)"}));
-    QCOMPARE(nav->topLevelItem(0)->childCount(), 16);
+    // The first group begins with the setup guide.
+    QCOMPARE(nav->topLevelItem(0)->childCount(), 17);
+    QCOMPARE(nav->topLevelItem(0)->child(0)->text(0), QStringLiteral("操作向导"));
     QVERIFY(w.navigationItem(QStringLiteral("ActionKkjbdy"))->isHidden());
     // Every command of the table is an action of the window.
     for (const CommandTable::Command &c : CommandTable::commands())
@@ -367,6 +373,59 @@ void tst_mainwindow::programLookIsChinese()
     QWidget window;
     QVERIFY(!window.windowIcon().isNull());
     QCOMPARE(window.windowIcon().pixmap(48, 48).width(), 48);
+}
+
+// The guide counts what the account set holds, opens a step's screen through
+// the main window's command, and is offered first in the navigation bar.
+void tst_mainwindow::setupGuideCountsAndOpens()
+{
+    QVERIFY(SetupGuide::isNewAccountSet());
+    auto status = [](const QList<SetupGuide::Step> &steps, const QString &action) {
+        for (const SetupGuide::Step &s : steps)
+            if (s.action == action)
+                return SetupGuide::statusText(s);
+        return QString();
+    };
+    QList<SetupGuide::Step> steps = SetupGuide::steps();
+    QCOMPARE(steps.size(), 9);
+    QCOMPARE(steps.first().title, QStringLiteral("公司信息"));
+    QCOMPARE(status(steps, "ActionCompany"), QStringLiteral("已完成（1）"));   // the delivered account set's company name
+    QCOMPARE(status(steps, "ActionCjdmwh"), QStringLiteral("未完成"));
+    QCOMPARE(status(steps, "ActionGzffys"), QStringLiteral("随时可做"));
+    exec(QStringLiteral("insert into chejian(dm, mc) values ('01', '一车间')"));
+    exec(QStringLiteral("insert into chejian(dm, mc) values ('02', '二车间')"));
+    exec(QStringLiteral("insert into pinming(dm, mc) values ('P1', '衬衫')"));
+    exec(QStringLiteral("insert into pmgx(pmdm, gxdm, gxmc, dj) values ('P1', 'G1', '裁剪', 3500)"));
+    exec(QStringLiteral("insert into pmgx(pmdm, gxdm, gxmc, dj) values ('P1', 'G2', '缝制', 5000)"));
+    steps = SetupGuide::steps();
+    QCOMPARE(status(steps, "ActionCjdmwh"), QStringLiteral("已完成（2）"));
+    QCOMPARE(status(steps, "ActionCpgxsz"), QStringLiteral("已完成（1）"));   // one product with its processes
+    QCOMPARE(status(steps, "ActionZgjbqkwh"), QStringLiteral("未完成"));
+    QVERIFY(!SetupGuide::isNewAccountSet());
+
+    login(QStringLiteral("1"), QStringLiteral("系统管理员"));
+    ScreenRegistry::registerAll();
+    TFormMain w;
+    w.FormShow();
+    QVERIFY(!w.navigationItem(QStringLiteral("ActionNav"))->isHidden());
+    w.command(QStringLiteral("ActionNav"))->trigger();
+    TFormNav *guide = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *g = qobject_cast<TFormNav *>(top))
+            guide = g;
+    QVERIFY(guide);
+    QCOMPARE(guide->findChild<QLabel *>(QStringLiteral("Status_ActionCjdmwh"))->text(), QStringLiteral("已完成（2）"));
+    QCOMPARE(guide->findChild<QLabel *>(QStringLiteral("Summary"))->text(), QStringLiteral("已完成 3 / 8 步"));
+    exec(QStringLiteral("insert into zgqk(bh, xm, cjdm) values ('001', '张三', '01')"));
+    guide->refresh();
+    QCOMPARE(guide->findChild<QLabel *>(QStringLiteral("Status_ActionZgjbqkwh"))->text(), QStringLiteral("已完成（1）"));
+    // 打开 opens the step's screen in the main window.
+    auto *area = w.findChild<QMdiArea *>();
+    QCOMPARE(area->subWindowList().size(), 0);
+    guide->findChild<QPushButton *>(QStringLiteral("Open_ActionCjdmwh"))->click();
+    QCOMPARE(area->subWindowList().size(), 1);
+    guide->close();
+    delete guide;
 }
 
 QTEST_MAIN(tst_mainwindow)

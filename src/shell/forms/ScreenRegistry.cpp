@@ -37,6 +37,7 @@
 #include "production/forms/TFormCjdmwh.h"
 #include "production/forms/TFormCpdmwh.h"
 #include "production/forms/TFormCpgxsz.h"
+#include "shell/forms/TFormNav.h"
 #include "payroll/forms/TFormGzjsbf.h"
 #include "payroll/forms/TFormGzxmdm.h"
 #include "payroll/forms/TFormGzxmsz.h"
@@ -70,6 +71,7 @@ Factory find(const QString &action) { return table().value(action); }
 
 void registerAll()
 {
+    add(QStringLiteral("ActionNav"), [](QWidget *p) { return new TFormNav(p); });
     add(QStringLiteral("ActionCjdmwh"), [](QWidget *p) { return new TFormCjdmwh(p); });
     add(QStringLiteral("ActionPmdmwh"), [](QWidget *p) { return new TFormCpdmwh(p); });
     add(QStringLiteral("ActionCpgxsz"), [](QWidget *p) { return new TFormCpgxsz(p); });

@@ -13,9 +13,11 @@
 #include "datastore/Delivery.h"
 #include "datastore/Prompt.h"
 #include "datastore/Uglobal.h"
+#include "shell/SetupGuide.h"
 #include "shell/SingleInstance.h"
 #include "widgets/QtPrompt.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
@@ -112,5 +114,9 @@ int RunProgram(int argc, char **argv)
         return 0;
     splash.close();
     mainWindow.show();
+    // A new account set (no workshop yet): the setup guide comes up by itself.
+    if (SetupGuide::isNewAccountSet())
+        if (QAction *guide = mainWindow.command(QStringLiteral("ActionNav")))
+            guide->trigger();
     return app.exec();
 }
