@@ -65,7 +65,11 @@ void DBNavigator::attach(DataSet *dataSet, DataGrid *grid, Buttons buttons)
                 break;
             case Delete: doDelete(); break;
             case Edit: m_ds->edit(); break;
-            case Post: doPost(); break;
+            case Post:
+                if (m_grid)
+                    m_grid->commitOpenEditor();
+                doPost();
+                break;
             case Cancel: m_ds->cancel(); break;
             case Refresh: m_ds->refresh(); break;
             case SetBookmark: m_bookmark = m_ds->bookmark(); break;

@@ -122,6 +122,16 @@ void DataGrid::setSortRule(std::optional<SortToggler::Rule> rule, bool firstDesc
         m_sorter.reset();
 }
 
+void DataGrid::commitOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget *editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void DataGrid::refreshFooter()
 {
     if (!m_model || m_footer->isHidden())

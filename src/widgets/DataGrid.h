@@ -34,6 +34,9 @@ public:
     // The footer row, placed under the grid by the screen (footerWidget()).
     QWidget *footerWidget() const { return m_footer; }
     void refreshFooter();
+    // The cell being typed into gives its text to the row, as leaving it would:
+    // for a save that does not take the focus (a shortcut, an assistive tool).
+    void commitOpenEditor();
     QString footerText(int column) const;
     // A detail panel shown under the grid for the expanded row ("+").
     void setDetailPanel(QWidget *panel, std::function<void(int row)> fill);

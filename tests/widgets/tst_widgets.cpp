@@ -80,6 +80,7 @@ private slots:
     void locateAndSearch();
     void recordView();
     void navigatorStates();
+    void saveWithoutFocusKeepsTheTypedCell();
     void enterMovesToNextColumn();
     void detailPanel();
     void exportsReadBack();
@@ -205,6 +206,33 @@ void tst_widgets::refusedPostKeepsEditing()
 
 // 放弃 on a new, complete row drops it: the grid moving off the dropped row
 // must not save it on the way.
+// "+" gives the new row the keyboard; ✔ pressed without taking the focus (an
+// assistive tool's Press, a shortcut) saves what the open cell holds.
+void tst_widgets::saveWithoutFocusKeepsTheTypedCell()
+{
+    DemoScreen s;
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    s.activateWindow();
+    s.nav->button(DBNavigator::Insert)->trigger();
+    QTRY_VERIFY(s.grid->hasFocus());
+    const int row = s.ds.currentRow();
+    QVERIFY(s.ds.setFieldValue(QStringLiteral("pmdm"), QStringLiteral("P1")));
+    QVERIFY(s.ds.setFieldValue(QStringLiteral("gxdm"), QStringLiteral("G7")));
+    // The name typed into its cell, the editor still open.
+    const QModelIndex name = s.grid->model()->index(row, 2);
+    s.grid->setCurrentIndex(name);
+    s.grid->edit(name);
+    auto *editor = qobject_cast<QLineEdit *>(s.grid->indexWidget(name));
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("锁边"));
+    s.nav->button(DBNavigator::Post)->trigger();
+    QCOMPARE(s.ds.state(), DataSet::State::Browse);
+    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    QVERIFY(q.exec(QStringLiteral("select gxmc from pmgx where gxdm = 'G7'")) && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("锁边"));
+}
+
 void tst_widgets::cancelledNewRowIsNotSaved()
 {
     DemoScreen s;
