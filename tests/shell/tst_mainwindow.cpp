@@ -9,6 +9,15 @@
 #include "shell/SetupGuide.h"
 #include "shell/forms/Startup.h"
 #include "shell/forms/TFormNav.h"
+#include "shell/forms/TFormRestore.h"
+#include "payroll/forms/TFormGzyd.h"
+#include "widgets/AccessibleNames.h"
+
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include "shell/forms/TFormMain.h"
 
 #include <QAction>
@@ -87,6 +96,7 @@ private slots:
     void listScreensOpenMaximised();
     void programLookIsChinese();
     void setupGuideCountsAndOpens();
+    void entryInputsAreNamed();
 
 private:
     void login(const QString &id, const QString &name)
@@ -426,6 +436,39 @@ void tst_mainwindow::setupGuideCountsAndOpens()
     QCOMPARE(area->subWindowList().size(), 1);
     guide->close();
     delete guide;
+}
+
+// Every input of the entry and setting screens has a name an assistive tool reads.
+void tst_mainwindow::entryInputsAreNamed()
+{
+    login(QStringLiteral("1"), QStringLiteral("系统管理员"));
+    ScreenRegistry::registerAll();
+    QStringList unnamed;
+    QList<std::pair<QString, std::function<QWidget *()>>> screens;
+    for (const char *action : {"ActionJjgzllr", "ActionJjgzlr1", "ActionJsgzllr", "ActionKkjblr", "ActionMakePlan", "ActionGzffys", "ActionKlxg"}) {
+        const ScreenRegistry::Factory factory = ScreenRegistry::find(QString::fromLatin1(action));
+        QVERIFY2(factory, action);
+        screens << std::make_pair(QString::fromLatin1(action), [factory] { return factory(nullptr); });
+    }
+    screens << std::make_pair(QStringLiteral("TFormRestore"), [] { return static_cast<QWidget *>(new TFormRestore); });
+    screens << std::make_pair(QStringLiteral("TFormGzyd"), [] { return static_cast<QWidget *>(new TFormGzyd); });
+    for (const auto &[action, make] : screens) {
+        std::unique_ptr<QWidget> screen(make());
+        QVERIFY2(screen, qPrintable(action));
+        screen->show();
+        nameInputsByTheirLabels(screen.get());
+        for (QWidget *w : screen->findChildren<QWidget *>()) {
+            const bool input = qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w)
+                || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w);
+            // Inputs of a grid's cells and of a combo's own line are named by their owner.
+            if (!input || !w->isVisible() || qobject_cast<QComboBox *>(w->parentWidget()) || qobject_cast<QAbstractSpinBox *>(w->parentWidget()))
+                continue;
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+            if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed << action + u'/' + w->metaObject()->className() + u'/' + w->objectName();
+        }
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
 }
 
 QTEST_MAIN(tst_mainwindow)

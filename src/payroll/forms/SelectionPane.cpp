@@ -40,10 +40,12 @@ SelectionPane::SelectionPane(const Captions &captions, QWidget *parent)
 
     workshop = new LookupEdit(this);
     workshop->setObjectName(QStringLiteral("LookupWorkshop"));
+    workshop->setAccessibleName(QStringLiteral("车间代码"));
     workshop->setAcceptFreeText(true);
     workshop->setSource(Lookups::workshops(), {}, 0, 0);
     number = new LookupEdit(this);
     number->setObjectName(QStringLiteral("LookupNumber"));
+    number->setAccessibleName(QStringLiteral("职工编号"));
     number->setAcceptFreeText(true);
 
     auto button = [this](const QString &name, const QString &text, void (SelectionPane::*slot)()) {

@@ -39,7 +39,11 @@ TFormGzyd::TFormGzyd(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowS
     connect(ok, &QPushButton::clicked, this, &TFormGzyd::BtnOkClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("工资月度"), this));
+    auto *label = new QLabel(QStringLiteral("工资月度"), this);
+    label->setBuddy(year);
+    year->setAccessibleName(QStringLiteral("年"));
+    month->setAccessibleName(QStringLiteral("月"));
+    row->addWidget(label);
     row->addWidget(year);
     row->addWidget(new QLabel(QStringLiteral("年"), this));
     row->addWidget(month);

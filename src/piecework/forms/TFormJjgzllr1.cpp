@@ -131,6 +131,7 @@ TFormJjgzllr1::TFormJjgzllr1(QWidget *parent) : QWidget(parent)
     connect(browse, &QPushButton::clicked, this, &TFormJjgzllr1::BtnBrowseClick);
     memo = new QPlainTextEdit(this);
     memo->setObjectName(QStringLiteral("Memo1"));
+    memo->setAccessibleName(QStringLiteral("核对结果"));
     memo->setReadOnly(true);
     // The rows of the page get the room; the check report needs a few lines.
     memo->setMaximumHeight(110);

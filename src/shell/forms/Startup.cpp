@@ -15,6 +15,7 @@
 #include "datastore/Uglobal.h"
 #include "shell/SetupGuide.h"
 #include "shell/SingleInstance.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/QtPrompt.h"
 
 #include <QAction>
@@ -37,6 +38,12 @@ void ApplyProgramLook(QApplication &app)
     initAppResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/jjgz.xpm")));
     app.setStyleSheet(app.styleSheet() + QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    // Every input named for assistive tools by the label that names its field.
+    static InputNaming *naming = nullptr;
+    if (!naming) {
+        naming = new InputNaming(&app);
+        app.installEventFilter(naming);
+    }
 }
 
 namespace {

@@ -136,6 +136,8 @@ void TFormMain::buildNavigationBar()
     m_nav->setMinimumWidth(290);
     for (const CommandTable::Group &g : CommandTable::navigationBar()) {
         auto *group = new QTreeWidgetItem(m_nav, {g.title});
+        // A caption longer than the bar is wide reads whole in its tool tip.
+        group->setToolTip(0, g.title);
         QFont f = group->font(0);
         f.setBold(true);
         group->setFont(0, f);
@@ -143,6 +145,7 @@ void TFormMain::buildNavigationBar()
         for (const QString &e : g.entries) {
             const CommandTable::Command *c = CommandTable::find(e);
             auto *item = new QTreeWidgetItem(group, {c->shownAs.isEmpty() ? c->caption : c->shownAs});
+            item->setToolTip(0, item->text(0));
             item->setData(0, Qt::UserRole, e);
             item->setHidden(c->hiddenInLayout);
         }

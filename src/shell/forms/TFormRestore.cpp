@@ -35,7 +35,9 @@ TFormRestore::TFormRestore(QWidget *parent) : QDialog(parent)
     connect(start, &QPushButton::clicked, this, &TFormRestore::BtnStartClick);
 
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("备份文件位置"), this));
+    auto *fileLabel = new QLabel(QStringLiteral("备份文件位置"), this);
+    fileLabel->setBuddy(file);
+    row->addWidget(fileLabel);
     row->addWidget(file, 1);
     row->addWidget(choose);
     auto *buttons = new QHBoxLayout;
