@@ -27,6 +27,7 @@ struct GridColumn
     QString footerText;
     int decimals = 2;          // money and numbers
     bool showKey = false;      // a lookup column that shows the code itself
+    QString emptyHint;         // what an empty picker says (where its items are entered)
     bool sortable = true;      // a title click sorts by this column
     // A computed, read-only column: its text for a row of the data set.
     std::function<QString(int row)> compute;
@@ -53,6 +54,11 @@ struct GridColumn
     {
         lookup(source, titles);
         showKey = true;
+        return *this;
+    }
+    GridColumn &whenEmpty(const QString &hint)
+    {
+        emptyHint = hint;
         return *this;
     }
     GridColumn &pickList(const QStringList &items)

@@ -45,7 +45,15 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         auto *combo = new QComboBox(parent);
         auto *view = new QTableView(combo);
         auto *items = new QStandardItemModel(combo);
+        // The items as they are now: entered on another screen meanwhile, they are there.
+        if (c.pickItems.isEmpty())
+            const_cast<GridModel *>(m)->reloadLookup(index.column());
         const QList<QStringList> &rows = m->lookupRows(index.column());
+        // A code column takes a typed code as well as a picked one.
+        if (c.showKey && c.pickItems.isEmpty()) {
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+        }
         for (const QStringList &r : rows) {
             QList<QStandardItem *> line;
             // The shown name first, so the combo shows it; then the code and the rest.
@@ -63,6 +71,15 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         if (titles.size() >= 2 && !c.showKey)
             titles.swapItemsAt(0, 1);
         items->setHorizontalHeaderLabels(titles);
+        if (rows.isEmpty() && !c.emptyHint.isEmpty()) {
+            // An empty picker says where its items are entered.
+            auto *hint = new QStandardItem(c.emptyHint);
+            hint->setEnabled(false);
+            items->appendRow(hint);
+            if (combo->isEditable())
+                combo->lineEdit()->setPlaceholderText(c.emptyHint);
+            combo->setToolTip(c.emptyHint);
+        }
         combo->setModel(items);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->verticalHeader()->hide();
@@ -85,6 +102,8 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
         const QString key = index.data(Qt::EditRole).toString();
         combo->setCurrentIndex(combo->findData(key, Qt::UserRole));
+        if (combo->isEditable() && combo->currentIndex() < 0)
+            combo->setEditText(key);
         return;
     }
     if (auto *date = qobject_cast<QDateEdit *>(editor)) {
@@ -98,7 +117,19 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
 void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-        if (combo->currentIndex() >= 0 && model->setData(index, combo->currentData(Qt::UserRole), Qt::EditRole)) {
+        if (combo->isEditable()) {
+            // A typed code: the item of that code when there is one, else the code as typed.
+            const QString typed = combo->currentText().trimmed();
+            const int at = combo->findData(typed, Qt::UserRole);
+            if (at < 0) {
+                if (!typed.isEmpty() && typed != index.data(Qt::EditRole).toString())
+                    model->setData(index, typed, Qt::EditRole);
+                return;
+            }
+            combo->setCurrentIndex(at);
+        }
+        if (combo->currentIndex() >= 0 && combo->currentData(Qt::UserRole).isValid()
+            && model->setData(index, combo->currentData(Qt::UserRole), Qt::EditRole)) {
             if (auto *m = qobject_cast<GridModel *>(model))
                 m->notifyLookupChosen(index.row(), index.column(), combo->currentData(Qt::UserRole + 1).toStringList());
         }

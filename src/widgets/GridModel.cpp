@@ -35,24 +35,28 @@ int GridModel::columnOf(const QString &field) const
 void GridModel::reloadLookups()
 {
     m_lookups.clear();
-    for (int c = 0; c < m_columns.size(); ++c) {
-        if (m_columns[c].kind != GridColumn::Kind::Lookup)
-            continue;
-        QList<QStringList> rows;
-        if (!m_columns[c].pickItems.isEmpty()) {
-            for (const QString &item : m_columns[c].pickItems)
-                rows << QStringList{item, item};
-            m_lookups.insert(c, rows);
-            continue;
-        }
-        LookupSource source = m_columns[c].lookupSource;
-        if (source.connection.isEmpty())
-            source.connection = m_lookupConnection.isEmpty() ? m_ds->connectionName() : m_lookupConnection;
-        const DbResult r = Lookups::read(source, &rows);
-        if (!r)
-            Ui::prompt().message(Lookups::failureText(source, r), QString(), Prompt::Icon::Error);
+    for (int c = 0; c < m_columns.size(); ++c)
+        reloadLookup(c);
+}
+
+void GridModel::reloadLookup(int c)
+{
+    if (c < 0 || c >= m_columns.size() || m_columns[c].kind != GridColumn::Kind::Lookup)
+        return;
+    QList<QStringList> rows;
+    if (!m_columns[c].pickItems.isEmpty()) {
+        for (const QString &item : m_columns[c].pickItems)
+            rows << QStringList{item, item};
         m_lookups.insert(c, rows);
+        return;
     }
+    LookupSource source = m_columns[c].lookupSource;
+    if (source.connection.isEmpty())
+        source.connection = m_lookupConnection.isEmpty() ? m_ds->connectionName() : m_lookupConnection;
+    const DbResult r = Lookups::read(source, &rows);
+    if (!r)
+        Ui::prompt().message(Lookups::failureText(source, r), QString(), Prompt::Icon::Error);
+    m_lookups.insert(c, rows);
 }
 
 const QList<QStringList> &GridModel::lookupRows(int column) const

@@ -28,6 +28,8 @@ public:
     // Rows of a lookup column: key, shown name, further columns.
     const QList<QStringList> &lookupRows(int column) const;
     void reloadLookups();
+    // Reads one lookup column's items again (a picker shows what was entered meanwhile).
+    void reloadLookup(int column);
     // Lookups read this connection instead of the data set's.
     void setLookupConnection(const QString &name) { m_lookupConnection = name; reloadLookups(); }
     // The colour of a row's text, or invalid for the default.

@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QComboBox>
+#include "widgets/DataGrid.h"
 #include <QtTest>
 
 namespace {
@@ -74,6 +76,7 @@ private slots:
     void workshops();
     void closingPostsHalfEnteredRow();
     void productsAndProcesses();
+    void pickerStaysCurrent();
     void pickerCopiesNameAndPrice();
     void productDeleteRefused();
     void titleSortingSharedFlag();
@@ -179,6 +182,39 @@ void tst_productionforms::productsAndProcesses()
     QVERIFY(setCell(w.right, 1, "gxdm", "G7"));
     QVERIFY(w.close());
     QCOMPARE(one("select count(*) from pmgx where pmdm = 'P2' and gxdm = 'G7'").toInt(), 1);
+}
+
+// The process picker: empty, it says where processes are entered; a process
+// entered on the common-process screen after this screen opened is offered;
+// a code typed into the cell is taken as typed.
+void tst_productionforms::pickerStaysCurrent()
+{
+    exec(QStringLiteral("insert into pinming(dm, mc) values ('P1', '衬衫')"));
+    TFormCpgxsz w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.right->nav->button(DBNavigator::Insert)->trigger();
+    DataGrid *grid = w.right->grid;
+    const QModelIndex code = grid->model()->index(w.processes.currentRow(), 0);
+    auto openPicker = [&]() -> QComboBox * {
+        grid->setCurrentIndex(code);
+        grid->edit(code);
+        return qobject_cast<QComboBox *>(grid->indexWidget(code));
+    };
+    QComboBox *combo = openPicker();
+    QVERIFY(combo);
+    QCOMPARE(combo->count(), 1);
+    QCOMPARE(combo->itemText(0), QStringLiteral("请先在“常用工序设置”中录入工序"));
+    grid->commitOpenEditor();
+    // Entered elsewhere meanwhile: offered at the next opening.
+    exec(QStringLiteral("insert into workproc(id, name, ckdj) values ('G5', '锁边', 5000)"));
+    combo = openPicker();
+    QVERIFY(combo);
+    QVERIFY(combo->findData(QStringLiteral("G5"), Qt::UserRole) >= 0);
+    // A code typed that no common process has.
+    combo->setEditText(QStringLiteral("G77"));
+    grid->commitOpenEditor();
+    QCOMPARE(w.processes.fieldValue("gxdm").toString(), QStringLiteral("G77"));
 }
 
 void tst_productionforms::pickerCopiesNameAndPrice()

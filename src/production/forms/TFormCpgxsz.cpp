@@ -53,7 +53,8 @@ TFormCpgxsz::TFormCpgxsz(QWidget *parent)
     right = new GridPane(&processes,
                          {GridColumn::text(QStringLiteral("gxdm"), QStringLiteral("工序代码"), 10)
                               .keyLookup(Lookups::commonProcessesWithPrice(),
-                                         {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("参考单价")}),
+                                         {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("参考单价")})
+                              .whenEmpty(QStringLiteral("请先在“常用工序设置”中录入工序")),
                           GridColumn::text(QStringLiteral("gxmc"), QStringLiteral("工序名称"), 18),
                           GridColumn::text(QStringLiteral("dj"), QStringLiteral("标准工价(元)"), 12).as(GridColumn::Kind::Money)},
                          DBNavigator::All, QStringLiteral("wwDBGrid2"), this);
