@@ -34,6 +34,7 @@
 #include <QTreeWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -97,6 +98,7 @@ private slots:
     void programLookIsChinese();
     void setupGuideCountsAndOpens();
     void entryInputsAreNamed();
+    void budgetFitsTheArea();
 
 private:
     void login(const QString &id, const QString &name)
@@ -469,6 +471,33 @@ void tst_mainwindow::entryInputsAreNamed()
         }
     }
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
+}
+
+// At 1280×800 the budget screen fits the main window's area and its
+// selection lists show numbers and names.
+void tst_mainwindow::budgetFitsTheArea()
+{
+    login(QStringLiteral("1"), QStringLiteral("系统管理员"));
+    ScreenRegistry::registerAll();
+    TFormMain w;
+    w.resize(1280, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *area = w.findChild<QMdiArea *>();
+    w.command(QStringLiteral("ActionGzffys"))->trigger();
+    QMdiSubWindow *sub = area->activeSubWindow();
+    QVERIFY(sub);
+    QTest::qWait(50);
+    for (const char *list : {"GridCandidates", "GridSelected"}) {
+        auto *grid = sub->findChild<QTableView *>(QLatin1String(list));
+        QVERIFY2(grid, list);
+        // The number and the name columns are in sight.
+        QVERIFY2(grid->viewport()->width() >= grid->columnWidth(0) + grid->columnWidth(1), list);
+    }
+    auto *toggle = sub->findChild<QPushButton *>(QStringLiteral("Action1"));
+    QVERIFY(toggle);
+    QVERIFY(toggle->width() >= toggle->sizeHint().width());   // "隐藏/显示选择画面" whole
+    QVERIFY(sub->geometry().right() <= area->viewport()->width());
 }
 
 QTEST_MAIN(tst_mainwindow)

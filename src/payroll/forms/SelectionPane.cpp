@@ -8,6 +8,8 @@
 #include "widgets/GridPane.h"
 #include "widgets/LookupEdit.h"
 
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -35,6 +37,11 @@ SelectionPane::SelectionPane(const Captions &captions, QWidget *parent)
                          DBNavigator::Buttons(), QStringLiteral("GridSelected"), this);
     right->nav->hide();
     right->grid->setToolTip(captions.selectedHint);
+    // Both lists show at least the numbers and the names.
+    for (DataGrid *g : {left->grid, right->grid})
+        // (the row header made room for four-digit row numbers)
+        g->setMinimumWidth(qMax(g->verticalHeader()->sizeHint().width(), g->fontMetrics().horizontalAdvance(QStringLiteral("00000")))
+                           + g->columnWidth(0) + g->columnWidth(1) + 2 * g->frameWidth() + g->verticalScrollBar()->sizeHint().width());
     connect(left->grid, &DataGrid::rowDoubleClicked, this, &SelectionPane::selectOne);
     connect(right->grid, &DataGrid::rowDoubleClicked, this, &SelectionPane::deselectOne);
 

@@ -57,6 +57,7 @@ TFormGzffys::TFormGzffys(QWidget *parent) : QWidget(parent), result(TDataModule1
     top->addWidget(period, 1);
     top->addWidget(run);
     top->addWidget(toggle);
+    toggle->setMinimumWidth(toggle->sizeHint().width());   // its caption whole
     auto *resultBox = new QGroupBox(QStringLiteral("计算结果"), this);
     (new QVBoxLayout(resultBox))->addWidget(grid);
     auto *body = new QHBoxLayout;
