@@ -83,7 +83,8 @@ Result saveDeduction(int employeeSerial, const QString &workshop, const QDate &d
 }
 
 Result saveDeductionBatch(const QList<Selected> &employees, const QDate &date, const QString &amount,
-                          const QString &remark, const QString &operatorName, QStringList *savedNumbers)
+                          const QString &remark, const QString &operatorName, QStringList *savedNumbers,
+                          const std::function<void(const QString &)> &onSaved)
 {
     if (amount.trimmed().isEmpty())
         return refuse(QStringLiteral("请录入金额!"), Field::Amount);
@@ -113,6 +114,8 @@ Result saveDeductionBatch(const QList<Selected> &employees, const QDate &date, c
         }
         if (savedNumbers)
             *savedNumbers << s.bh;
+        if (onSaved)
+            onSaved(s.bh);
     }
     if (!tx.commit()) {
         if (savedNumbers)

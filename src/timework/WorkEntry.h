@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "datastore/DbError.h"
 #include "datastore/ListQuery.h"
 
@@ -36,8 +38,10 @@ struct Selected
     QString bh;
     QString cjdm;
 };
+// onSaved is told each employee's number as his entry is written (for the screen's status).
 Result saveDeductionBatch(const QList<Selected> &employees, const QDate &date, const QString &amount,
-                          const QString &remark, const QString &operatorName, QStringList *savedNumbers = nullptr);
+                          const QString &remark, const QString &operatorName, QStringList *savedNumbers = nullptr,
+                          const std::function<void(const QString &)> &onSaved = {});
 
 // The correction lists' statements: an operator's unpaid records, all or today's.
 QString timeWorkListSql(bool todayOnly);

@@ -165,12 +165,15 @@ void tst_timework::batchIsAllOrNothing()
     w.BtnSaveClick();   // 002 has no workshop: nothing of the batch is stored
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("批量加班扣款操作失败，请检查是否存在职工无车间信息!"));
     QCOMPARE(one("select count(*) from kkjb").toInt(), 0);
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("StatusBar1"))->text(), QStringLiteral("批量加班扣款操作失败，请检查是否存在职工无车间信息!"));
     w.pane->selectNone();
     w.pane->workshop->setText(QStringLiteral("01"));
     w.pane->selectWorkshop();
     w.BtnSaveClick();
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("批量加班扣款操作成功!"));
     QCOMPARE(one("select count(*) || '|' || sum(je) from kkjb").toString(), QStringLiteral("1|-200000"));
+    // The status bar named the employee whose entry was written.
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("StatusBar1"))->text(), one("select z.bh from kkjb k join zgqk z on z.xh = k.zgxh").toString() + QStringLiteral("保存成功!"));
     QVERIFY(w.amount->text().isEmpty());
     QCOMPARE(w.pane->selected.recordCount(), 0);   // a new selection
     w.amount->setText(QString());

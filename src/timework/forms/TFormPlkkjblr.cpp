@@ -76,15 +76,20 @@ void TFormPlkkjblr::BtnSaveClick()
     for (const PayRun::Selected &s : PayRun::selection())
         employees << WorkEntry::Selected{s.bh, s.cjdm};
     QStringList saved;
+    // The status bar follows the batch: each employee's number as his entry is written.
     const WorkEntry::Result r = WorkEntry::saveDeductionBatch(employees, date->date(), amount->text(), remark->toPlainText(),
-                                                              Globals().operatorName, &saved);
+                                                              Globals().operatorName, &saved, [this](const QString &bh) {
+                                                                  status->setText(bh + QStringLiteral("保存成功!"));
+                                                                  status->repaint();
+                                                              });
     if (!r.saved) {
+        // Nothing of the batch is stored: the status bar does not keep a number written before the rollback.
+        status->setText(r.message);
         Ui::prompt().message(r.message);
         if (r.focus == WorkEntry::Field::Amount)
             amount->setFocus();
         return;
     }
-    status->setText(r.message);
     Ui::prompt().message(r.message);
     reset();
 }
