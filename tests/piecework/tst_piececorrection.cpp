@@ -15,7 +15,12 @@
 #include "widgets/GridPane.h"
 #include "widgets/LookupEdit.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDateEdit>
+#include <QDialog>
+#include <QMenuBar>
+#include <QTimer>
 #include <QLabel>
 #include <QBrush>
 #include <QLineEdit>
@@ -87,6 +92,7 @@ private slots:
     void sheetCheck();
     void sheetSave();
     void sheetSavesOnlyWhatWasChecked();
+    void sheetMenuOpensDaysBrowser();
 
 private:
     // A collection-sheet page on the line (JH1, P1), process, workplace 01.
@@ -458,6 +464,28 @@ void tst_piececorrection::sheetSavesOnlyWhatWasChecked()
     addRow(w, QStringLiteral("002"), QStringLiteral("60"));
     w.BtnCheckClick();
     QVERIFY(w.memo->toPlainText().contains(QStringLiteral("红色警报")));
+}
+
+// The collection sheet offers the day's browser on its menu as well as on its button (modal).
+void tst_piececorrection::sheetMenuOpensDaysBrowser()
+{
+    TFormJjgzllr1 w;
+    w.show();
+    auto *menu = w.findChild<QMenuBar *>();
+    QVERIFY(menu);
+    QAction *entry = w.findChild<QAction *>(QStringLiteral("ActionBrowse"));
+    QVERIFY(entry);
+    QCOMPARE(entry->text(), QStringLiteral("当日录入浏览"));
+    QVERIFY(menu->actions().contains(entry));
+    QString opened;
+    QTimer::singleShot(0, this, [&opened] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            opened = dialog->windowTitle() + (dialog->findChild<TFormJjgzldrll *>() ? QStringLiteral("|browser") : QString());
+            dialog->reject();
+        }
+    });
+    entry->trigger();
+    QCOMPARE(opened, QStringLiteral("当日计件工作量浏览|browser"));
 }
 
 QTEST_MAIN(tst_piececorrection)

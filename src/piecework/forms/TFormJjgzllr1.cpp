@@ -25,7 +25,9 @@
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
+#include <QAction>
 #include <QLabel>
+#include <QMenuBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -146,6 +148,12 @@ TFormJjgzllr1::TFormJjgzllr1(QWidget *parent) : QWidget(parent)
     buttons->addWidget(checkButton);
     buttons->addWidget(saveButton);
     auto *l = new QVBoxLayout(this);
+    // The day's browser on the screen's menu as well as on its button.
+    auto *menu = new QMenuBar(this);
+    QAction *browseEntry = menu->addAction(QStringLiteral("当日录入浏览"));
+    browseEntry->setObjectName(QStringLiteral("ActionBrowse"));
+    connect(browseEntry, &QAction::triggered, this, &TFormJjgzllr1::BtnBrowseClick);
+    l->setMenuBar(menu);
     l->addWidget(headerGroup);
     l->addWidget(detail, 1);
     l->addWidget(totals);
