@@ -478,7 +478,8 @@ QVariantList DataSet::edgeOf(const QVariantList &row) const
     return {m_sortField.isEmpty() ? QVariant() : row.value(fieldIndex(m_sortField)), row.value(fieldIndex(tiebreakColumn()))};
 }
 
-QList<QVariantList> DataSet::fetchRows(const QString &cond, const QVariantList &condParams, bool reverse, int limit, bool *ok) const
+QList<QVariantList> DataSet::fetchRows(const QString &cond, const QVariantList &condParams, bool reverse, int limit, bool *ok,
+                                       qint64 offset) const
 {
     QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
     QString where = whereClause(&params);
@@ -486,7 +487,9 @@ QList<QVariantList> DataSet::fetchRows(const QString &cond, const QVariantList &
         where += (where.isEmpty() ? QStringLiteral(" where (") : QStringLiteral(" and (")) + cond + u')';
         params << condParams;
     }
-    const QString sql = baseSelect() + where + orderBy(reverse) + QStringLiteral(" limit %1").arg(limit);
+    QString sql = baseSelect() + where + orderBy(reverse) + QStringLiteral(" limit %1").arg(limit);
+    if (offset > 0)
+        sql += QStringLiteral(" offset %1").arg(offset);
     QList<QVariantList> rows;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
@@ -535,28 +538,9 @@ bool DataSet::buildKeyList() const
 QList<QVariantList> DataSet::fetchPage(int page, bool *ok) const
 {
     const qint64 first = qint64(page) * PageSize;
-    if (!pagedByKey()) {
-        // A statement without a unique key can only be read by position.
-        QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
-        const QString sql = baseSelect() + whereClause(&params) + orderBy(false)
-            + QStringLiteral(" limit %1 offset %2").arg(PageSize).arg(first);
-        QList<QVariantList> rows;
-        QSqlQuery q(QSqlDatabase::database(m_connection, false));
-        q.setForwardOnly(true);
-        *ok = q.prepare(sql);
-        for (int i = 0; *ok && i < params.size(); ++i)
-            q.bindValue(i, params[i]);
-        *ok = *ok && q.exec();
-        const int n = q.record().count();
-        while (*ok && q.next()) {
-            QVariantList r;
-            r.reserve(n);
-            for (int i = 0; i < n; ++i)
-                r << q.value(i);
-            rows << r;
-        }
-        return rows;
-    }
+    // A statement without a unique key can only be read by position.
+    if (!pagedByKey())
+        return fetchRows(QString(), {}, false, PageSize, ok, first);
     if (page == 0)
         return fetchRows(QString(), {}, false, PageSize, ok);
     const int lastPage = (m_count - 1) / PageSize;

@@ -177,7 +177,9 @@ private:
     // The rows beyond a row (sort value, key) in the list's order: after it when forward, else before it.
     QString beyond(const QVariantList &edge, bool forward, QVariantList *params) const;
     QVariantList edgeOf(const QVariantList &row) const;
-    QList<QVariantList> fetchRows(const QString &cond, const QVariantList &condParams, bool reverse, int limit, bool *ok) const;
+    // The rows of the set that also meet cond, in the list's order (reversed when asked), from offset on.
+    QList<QVariantList> fetchRows(const QString &cond, const QVariantList &condParams, bool reverse, int limit, bool *ok,
+                                  qint64 offset = 0) const;
     QList<QVariantList> fetchPage(int page, bool *ok) const;
     bool buildKeyList() const;
     void dropPages();
