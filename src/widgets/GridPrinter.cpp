@@ -65,7 +65,8 @@ public:
 
 private:
     // Best-fit column widths: the widest of the title and the cells (a sample
-    // of rows for long lists), scaled to fit the page width exactly.
+    // of rows for long lists), scaled to fit the page width exactly when the
+    // print is fitted or the table is wider than the page.
     QList<int> columnEdges() const
     {
         const int cols = m_grid->columnCount();
@@ -82,9 +83,10 @@ private:
             widths << w + m_dpi / 12;
             total += widths.last();
         }
+        const double scale = (m_page.fitToWidth || total > m_body.width()) ? m_body.width() / qMax(1.0, total) : 1.0;
         QList<int> xs{m_body.left()};
         for (int c = 0; c < cols; ++c)
-            xs << xs.last() + int(m_body.width() * widths[c] / qMax(1.0, total));
+            xs << xs.last() + int(widths[c] * scale);
         return xs;
     }
 

@@ -5,8 +5,8 @@
 class GridModel;
 class QPagedPaintDevice;
 
-// Printing of a grid under a title, fitted to the page width, with optional
-// page header and footer texts; previewed through the UI seam, or rendered
+// Printing of a grid under a title, fitted to the page width (or at the
+// columns' own widths), with optional page header and footer texts; previewed through the UI seam, or rendered
 // straight into any paged device (a PDF in tests).
 namespace GridPrinter {
 
@@ -17,6 +17,10 @@ struct Page
     QString footerLeft;
     QString footerRight;
     int titlePointSize = 20;
+    // Fitted: the columns are stretched or narrowed to the page width.
+    // Unfitted: each column keeps the width its texts need (narrowed only
+    // when the whole table would not fit on the page).
+    bool fitToWidth = true;
 };
 
 void render(QPagedPaintDevice *device, const GridModel *grid, const Page &page);

@@ -17,6 +17,9 @@
 #include "widgets/GridPane.h"
 
 #include <QCheckBox>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QDateEdit>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -38,6 +41,31 @@ void redate(const QString &table, const QString &date)
     exec(QStringLiteral("update redated set gzrq = '%1'").arg(date));
     exec(QStringLiteral("insert into %1 select * from redated").arg(table));
     exec(QStringLiteral("drop table redated"));
+}
+// The words of a PDF with their right edges, as fractions of the page width.
+QList<QPair<QString, double>> wordEdges(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    const double width = QRegularExpression(QStringLiteral("<page width=\"([0-9.]+)\"")).match(html).captured(1).toDouble();
+    QList<QPair<QString, double>> words;
+    QRegularExpression word(QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words << qMakePair(m.captured(2), m.captured(1).toDouble() / width);
+    }
+    return words;
+}
+// The right edge of the given word, or of the table (every word but the title).
+double rightmost(const QList<QPair<QString, double>> &words, const QString &text, bool but = false)
+{
+    double x = -1;
+    for (const auto &w : words)
+        if ((w.first == text) != but)
+            x = qMax(x, w.second);
+    return x;
 }
 QStringList column(const QueryScreen &w, const QString &field)
 {
@@ -81,6 +109,7 @@ private slots:
     void payOutFooters();
     void filterOffersTheListedFields();
     void productStatistic();
+    void statisticPrints();
     void workshopStatistic();
     void payBatches();
 
@@ -167,6 +196,44 @@ void tst_queries::productStatistic()
     w.unpaidOnly->setChecked(false);
     w.BtnRunClick();
     QCOMPARE(w.pane->grid->gridModel()->footerText(3), QStringLiteral("15"));
+}
+
+// The product statistic prints its grid at the columns' own widths, the
+// workshop statistic stretches its grid to the page width.
+void tst_queries::statisticPrints()
+{
+    const QString pdf = m_home->file(QStringLiteral("statistic.pdf"));
+    m_prompt->onPreview = [pdf](const QString &, const std::function<void(QPagedPaintDevice *)> &render) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        render(&printer);
+    };
+    redate(QStringLiteral("jjgzl"), QStringLiteral("2024-03-01 00:00:00"));
+    TFormPztj product;
+    product.start->setDate(QDate(2024, 3, 1));
+    product.end->setDate(QDate(2024, 3, 1));
+    product.BtnRunClick();
+    product.BtnPrintClick();
+    QCOMPARE(m_prompt->calls.last().kind, QStringLiteral("preview"));
+    auto words = wordEdges(pdf);
+    const QString productTitle = QStringLiteral("20240301-20240301加工品种统计表(仅含未开资数据)");
+    QVERIFY(rightmost(words, productTitle) > 0);
+    QVERIFY(rightmost(words, QStringLiteral("金额")) > 0);
+    const double productRight = rightmost(words, productTitle, true);
+    QVERIFY2(productRight > 0 && productRight < 0.6, qPrintable(QString::number(productRight)));
+
+    TFormCjgz workshop;
+    workshop.start->setDate(QDate(2024, 3, 1));
+    workshop.end->setDate(QDate(2024, 3, 1));
+    workshop.BtnRunClick();
+    QFile::remove(pdf);
+    workshop.BtnPrintClick();
+    words = wordEdges(pdf);
+    const QString workshopTitle = QStringLiteral("20240301-20240301车间未开工资统计表");
+    QVERIFY(rightmost(words, workshopTitle) > 0);
+    const double workshopRight = rightmost(words, workshopTitle, true);
+    QVERIFY2(workshopRight > 0.85, qPrintable(QString::number(workshopRight)));
 }
 
 void tst_queries::workshopStatistic()

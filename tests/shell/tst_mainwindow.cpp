@@ -35,6 +35,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -99,6 +100,7 @@ private slots:
     void setupGuideCountsAndOpens();
     void entryInputsAreNamed();
     void budgetFitsTheArea();
+    void everyInnerScreenFits();
 
 private:
     void login(const QString &id, const QString &name)
@@ -498,6 +500,53 @@ void tst_mainwindow::budgetFitsTheArea()
     QVERIFY(toggle);
     QVERIFY(toggle->width() >= toggle->sizeHint().width());   // "隐藏/显示选择画面" whole
     QVERIFY(sub->geometry().right() <= area->viewport()->width());
+}
+
+// Every screen opened inside the main window at 1280x800 lies within the area
+// (nothing squeezed under its minimum, no edge cut off) and its grids show
+// their first columns.
+void tst_mainwindow::everyInnerScreenFits()
+{
+    login(QStringLiteral("1"), QStringLiteral("系统管理员"));
+    ScreenRegistry::registerAll();
+    TFormMain w;
+    w.resize(1280, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *area = w.findChild<QMdiArea *>();
+    // Filter dialogs that the query screens open at once are cancelled.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start(20);
+    QStringList checked;
+    for (const CommandTable::Command &c : CommandTable::commands()) {
+        if (c.mode != CommandTable::Mode::Inner || !ScreenRegistry::find(c.action) || c.action == QLatin1String("ActionGzff"))
+            continue;
+        w.command(c.action)->trigger();
+        QMdiSubWindow *sub = area->activeSubWindow();
+        QVERIFY2(sub, qPrintable(c.action));
+        QTest::qWait(30);
+        const QRect inside = area->viewport()->rect();
+        QVERIFY2(inside.contains(sub->geometry()),
+                 qPrintable(QStringLiteral("%1: %2x%3 at %4,%5").arg(c.action).arg(sub->width()).arg(sub->height()).arg(sub->x()).arg(sub->y())));
+        QWidget *screen = sub->widget();
+        QVERIFY2(screen->width() >= screen->minimumSizeHint().width() && screen->height() >= screen->minimumSizeHint().height(),
+                 qPrintable(c.action));
+        for (QTableView *grid : screen->findChildren<QTableView *>()) {
+            if (!grid->isVisible() || !grid->model() || grid->model()->columnCount() == 0)
+                continue;
+            QVERIFY2(grid->viewport()->width() >= qMin(grid->columnWidth(0), 200),
+                     qPrintable(c.action + u' ' + grid->objectName()));
+        }
+        checked << c.action;
+        sub->close();
+        QTest::qWait(10);
+    }
+    QVERIFY(checked.size() > 30);
+    QVERIFY(area->subWindowList().isEmpty());
 }
 
 QTEST_MAIN(tst_mainwindow)

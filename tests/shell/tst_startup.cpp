@@ -1,4 +1,9 @@
 #include "shell/SingleInstance.h"
+#include "shell/forms/TFormSplash.h"
+
+#include <QDialog>
+#include <QScreen>
+#include <QWindow>
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -10,7 +15,39 @@ class tst_startup : public QObject
     Q_OBJECT
 private slots:
     void secondCopyEndsSilently();
+    void startWindowsLeaveTheSplashInSight();
 };
+
+// The account-set choice and the login open over the splash: in front of it
+// (a window manager keeps a window above the one it belongs to) and beside
+// it, below when the screen has room and above when only that has room.
+void tst_startup::startWindowsLeaveTheSplashInSight()
+{
+    TFormSplash splash;
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    const QRect area = splash.screen()->availableGeometry();
+    QDialog dialog(&splash);
+    dialog.setFixedSize(300, 100);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.windowHandle()->transientParent(), splash.windowHandle());
+    QVERIFY(!dialog.frameGeometry().intersects(splash.frameGeometry()));
+    QVERIFY(area.contains(dialog.frameGeometry()));
+    QVERIFY(dialog.frameGeometry().top() > splash.frameGeometry().bottom());
+    dialog.hide();
+
+    // No room below: above. No room anywhere: at the bottom of the screen, on the screen.
+    splash.move(splash.x(), area.bottom() - splash.frameGeometry().height() - 4);
+    QTRY_VERIFY(area.bottom() - splash.frameGeometry().bottom() < 100);
+    const QPoint up = splash.placeFor(QSize(300, 100));
+    QVERIFY(up.y() >= area.top());
+    QVERIFY(up.y() + 100 <= splash.frameGeometry().top());
+    const QSize huge(300, area.height() - 10);
+    const QPoint bottom = splash.placeFor(huge);
+    QVERIFY(area.contains(QRect(bottom, huge)));
+    QCOMPARE(bottom.y() + huge.height() - 1, area.bottom());
+}
 
 void tst_startup::secondCopyEndsSilently()
 {

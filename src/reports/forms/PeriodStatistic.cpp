@@ -80,5 +80,6 @@ void PeriodStatistic::BtnPrintClick()
         return;
     GridPrinter::Page page;
     page.title = printTitle();
+    page.fitToWidth = fitsPrintToPage();
     GridPrinter::preview(pane->grid->gridModel(), page);
 }

@@ -34,6 +34,8 @@ protected:
     // Fills result's query; false (said through the UI seam) when it could not be made.
     virtual bool prepare() = 0;
     virtual QString printTitle() const = 0;
+    // Whether the print stretches the grid to the page width.
+    virtual bool fitsPrintToPage() const { return true; }
 
 private:
     QHBoxLayout *m_top;

@@ -16,4 +16,5 @@ public:
 protected:
     bool prepare() override;
     QString printTitle() const override;
+    bool fitsPrintToPage() const override { return false; }   // printed at the columns' own widths
 };

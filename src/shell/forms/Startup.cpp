@@ -76,7 +76,7 @@ int RunProgram(int argc, char **argv)
     QtPrompt prompt;
     ApplyProgramLook(app);
 
-    // 2. The splash window, painted at once.
+    // 2. The splash window, painted at once; the start-up windows open over it.
     TFormSplash splash;
     splash.show();
     QApplication::processEvents();
@@ -101,11 +101,11 @@ int RunProgram(int argc, char **argv)
 
     // 6., 7. The account set: the current one, or one chosen in the manager.
     {
-        TFormZtxz choice;
+        TFormZtxz choice(&splash);
         choice.exec();
     }
     if (g.askOtherAccount) {
-        TFormZtgl manager;
+        TFormZtgl manager(&splash);
         if (manager.exec() != QDialog::Accepted)
             return 0;
     }
@@ -117,7 +117,7 @@ int RunProgram(int argc, char **argv)
     }
 
     // 9. The login decides whether the main window runs.
-    if (!TFormLogin::Login())
+    if (!TFormLogin::Login(&splash))
         return 0;
     splash.close();
     mainWindow.show();
