@@ -44,7 +44,7 @@ const QList<Command> &commands()
         {QStringLiteral("ActionRestore"), QStringLiteral("数据恢复"), Mode::Modal, false, QString()},
         {QStringLiteral("ActionJjjgpbd"), QStringLiteral("计件加工票补打"), Mode::Modal, false, QString()},
         {QStringLiteral("ActionCompany"), QStringLiteral("公司信息"), Mode::Modal, false, QString()},
-        {QStringLiteral("ActionNav"), QStringLiteral("操作向导"), Mode::Window, false, QString()},
+        {QStringLiteral("ActionNav"), QStringLiteral("操作向导"), Mode::Inner, false, QString()},
         {QStringLiteral("ActionCygxsz"), QStringLiteral("常用工序设置"), Mode::Inner, false, QString()},
         {QStringLiteral("ActionCpgxsz"), QStringLiteral("产品及其工序工价设置"), Mode::Inner, false, QString()},
         {QStringLiteral("ActionMakePlan"), QStringLiteral("制定生产计划"), Mode::Inner, false, QString()},

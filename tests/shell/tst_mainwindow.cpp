@@ -421,25 +421,29 @@ void tst_mainwindow::setupGuideCountsAndOpens()
     ScreenRegistry::registerAll();
     TFormMain w;
     w.FormShow();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(!w.navigationItem(QStringLiteral("ActionNav"))->isHidden());
     w.command(QStringLiteral("ActionNav"))->trigger();
-    TFormNav *guide = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (auto *g = qobject_cast<TFormNav *>(top))
-            guide = g;
+    // The guide is a sub-window of the main window's area: the screens it
+    // opens come in front of it.
+    auto *area = w.findChild<QMdiArea *>();
+    QCOMPARE(area->subWindowList().size(), 1);
+    auto *guide = qobject_cast<TFormNav *>(area->subWindowList().first()->widget());
     QVERIFY(guide);
     QCOMPARE(guide->findChild<QLabel *>(QStringLiteral("Status_ActionCjdmwh"))->text(), QStringLiteral("已完成（2）"));
     QCOMPARE(guide->findChild<QLabel *>(QStringLiteral("Summary"))->text(), QStringLiteral("已完成 3 / 8 步"));
     exec(QStringLiteral("insert into zgqk(bh, xm, cjdm) values ('001', '张三', '01')"));
     guide->refresh();
     QCOMPARE(guide->findChild<QLabel *>(QStringLiteral("Status_ActionZgjbqkwh"))->text(), QStringLiteral("已完成（1）"));
-    // 打开 opens the step's screen in the main window.
-    auto *area = w.findChild<QMdiArea *>();
-    QCOMPARE(area->subWindowList().size(), 0);
+    // 打开 opens the step's screen in the main window, in front of the guide.
     guide->findChild<QPushButton *>(QStringLiteral("Open_ActionCjdmwh"))->click();
-    QCOMPARE(area->subWindowList().size(), 1);
-    guide->close();
-    delete guide;
+    QCOMPARE(area->subWindowList().size(), 2);
+    QVERIFY(area->subWindowList(QMdiArea::StackingOrder).last()->widget() != guide);
+    // Back at the guide: it reads the counts again.
+    exec(QStringLiteral("insert into chejian(dm, mc) values ('09', '九车间')"));
+    area->setActiveSubWindow(area->subWindowList().first());
+    QCOMPARE(guide->findChild<QLabel *>(QStringLiteral("Status_ActionCjdmwh"))->text(), QStringLiteral("已完成（3）"));
 }
 
 // Every input of the entry and setting screens has a name an assistive tool reads.
@@ -521,9 +525,12 @@ void tst_mainwindow::everyInnerScreenFits()
             modal->close();
     });
     closer.start(20);
+    // The guide stays open: the others are placed after it.
+    w.command(QStringLiteral("ActionNav"))->trigger();
     QStringList checked;
     for (const CommandTable::Command &c : CommandTable::commands()) {
-        if (c.mode != CommandTable::Mode::Inner || !ScreenRegistry::find(c.action) || c.action == QLatin1String("ActionGzff"))
+        if (c.mode != CommandTable::Mode::Inner || !ScreenRegistry::find(c.action) || c.action == QLatin1String("ActionGzff")
+            || c.action == QLatin1String("ActionNav"))
             continue;
         w.command(c.action)->trigger();
         QMdiSubWindow *sub = area->activeSubWindow();
@@ -546,7 +553,7 @@ void tst_mainwindow::everyInnerScreenFits()
         QTest::qWait(10);
     }
     QVERIFY(checked.size() > 30);
-    QVERIFY(area->subWindowList().isEmpty());
+    QCOMPARE(area->subWindowList().size(), 1);
 }
 
 QTEST_MAIN(tst_mainwindow)

@@ -375,10 +375,19 @@ void TFormMain::openScreen(const QString &action)
             sub->resize((w->size() + frame).boundedTo(m_area->viewport()->size()));
         }
         // A screen that opens maximised fills the area.
-        if (maximised)
+        if (maximised) {
             sub->showMaximized();
-        else
+        } else {
             sub->show();
+            // Placed after the windows already open, it stays within the area.
+            const QSize room = m_area->viewport()->size();
+            QRect g = sub->geometry();
+            if (g.right() >= room.width() || g.bottom() >= room.height()) {
+                g.setSize(g.size().boundedTo(room));
+                g.moveTo(qMax(0, qMin(g.x(), room.width() - g.width())), qMax(0, qMin(g.y(), room.height() - g.height())));
+                sub->setGeometry(g);
+            }
+        }
         break;
     }
     case Mode::Window: {

@@ -1,5 +1,7 @@
 #include "TFormNav.h"
 
+#include <QMdiSubWindow>
+
 #include "shell/SetupGuide.h"
 
 #include <QAction>
@@ -97,9 +99,13 @@ void TFormNav::refresh()
 
 bool TFormNav::event(QEvent *e)
 {
-    // Back from a step's screen: the counts are read again.
+    // Back from a step's screen: the counts are read again, whether the guide
+    // is a window of its own or a sub-window of the main window's area.
     if (e->type() == QEvent::WindowActivate)
         refresh();
+    if (e->type() == QEvent::ParentChange)
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            connect(sub, &QMdiSubWindow::aboutToActivate, this, &TFormNav::refresh, Qt::UniqueConnection);
     return QWidget::event(e);
 }
 
