@@ -8,6 +8,7 @@ namespace {
 
 const QString PaidRecordKey = QStringLiteral("jjgz:paid-record");
 const QString AmountRangeKey = QStringLiteral("jjgz:amount-range");
+const QString BatchInMonthlyKey = QStringLiteral("jjgz:batch-in-monthly");
 
 // "t.col" -> "t"; "col" -> "".
 QString tableOf(QString name)
@@ -95,6 +96,9 @@ DbFailure DbFailure::fromEngineText(const QString &engineText)
     auto after = [&t](const QString &prefix) { return t.mid(t.indexOf(prefix) + prefix.size()).trimmed(); };
     if (t.contains(PaidRecordKey)) {
         f.kind = Kind::PaidRecord;
+    } else if (t.contains(BatchInMonthlyKey)) {
+        f.kind = Kind::Other;
+        f.text = QStringLiteral("该批次所在年月的月工资表已经包含了计件类工资，不能撤销!请先删除该月的月工资表，撤销后再重新制作。");
     } else if (t.contains(AmountRangeKey)) {
         f.kind = Kind::AmountRange;
     } else if (t.contains(QLatin1String("NOT NULL constraint failed:"))) {

@@ -88,6 +88,30 @@ void fnPaidDeleteAllowed(sqlite3_context *c, int, sqlite3_value **)
     sqlite3_result_int(c, g_paidDeletes.value(sqlite3_context_db_handle(c)) > 0 ? 1 : 0);
 }
 
+// Connections on which a pay batch is being reversed (account_reversal.sql):
+// the value of jjgz_paid_reversal_allowed().
+QHash<sqlite3 *, int> g_paidReversals;
+
+void fnPaidReversalAllowed(sqlite3_context *c, int, sqlite3_value **)
+{
+    QMutexLocker lock(&g_paidDeleteLock);
+    sqlite3_result_int(c, g_paidReversals.value(sqlite3_context_db_handle(c)) > 0 ? 1 : 0);
+}
+
+void enterScope(QHash<sqlite3 *, int> &scopes, void *handle)
+{
+    QMutexLocker lock(&g_paidDeleteLock);
+    ++scopes[static_cast<sqlite3 *>(handle)];
+}
+
+void leaveScope(QHash<sqlite3 *, int> &scopes, void *handle)
+{
+    QMutexLocker lock(&g_paidDeleteLock);
+    auto *h = static_cast<sqlite3 *>(handle);
+    if (--scopes[h] <= 0)
+        scopes.remove(h);
+}
+
 // The schema scripts are resources of the core library; a program that
 // opens existing files without making any may not have loaded them yet.
 void loadSchemaResources()
@@ -134,6 +158,8 @@ bool prepareConnection(QSqlDatabase &db, QString *error)
                                nullptr);
     sqlite3_create_function_v2(h, "jjgz_paid_delete_allowed", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr,
                                fnPaidDeleteAllowed, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "jjgz_paid_reversal_allowed", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr,
+                               fnPaidReversalAllowed, nullptr, nullptr, nullptr);
     QSqlQuery q(db);
     // A page cache of 64 MB keeps a large account set's record indexes in
     // memory during a pay-out; durability stays the default (full sync).
@@ -342,23 +368,27 @@ bool compact(const QString &source, const QString &target, const QString &passwo
 PaidRecordDeletes::PaidRecordDeletes(const QString &connectionName)
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-    if (!db.isOpen())
-        return;
-    m_handle = rawHandle(db);
-    if (!m_handle)
-        return;
-    QMutexLocker lock(&g_paidDeleteLock);
-    ++g_paidDeletes[static_cast<sqlite3 *>(m_handle)];
+    if (db.isOpen() && (m_handle = rawHandle(db)))
+        enterScope(g_paidDeletes, m_handle);
 }
 
 PaidRecordDeletes::~PaidRecordDeletes()
 {
-    if (!m_handle)
-        return;
-    QMutexLocker lock(&g_paidDeleteLock);
-    auto *h = static_cast<sqlite3 *>(m_handle);
-    if (--g_paidDeletes[h] <= 0)
-        g_paidDeletes.remove(h);
+    if (m_handle)
+        leaveScope(g_paidDeletes, m_handle);
+}
+
+PaidBatchReversal::PaidBatchReversal(const QString &connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (db.isOpen() && (m_handle = rawHandle(db)))
+        enterScope(g_paidReversals, m_handle);
+}
+
+PaidBatchReversal::~PaidBatchReversal()
+{
+    if (m_handle)
+        leaveScope(g_paidReversals, m_handle);
 }
 
 bool makeWorkingTablesPrivate(QSqlDatabase &db, QString *error)
@@ -402,13 +432,19 @@ bool upgradeAccount(QSqlDatabase &db, QString *error)
     if (version == 0 || version >= CurrentAccountFormat)
         return true;
     loadSchemaResources();
-    QFile f(QStringLiteral(":/schema/account_guard.sql"));
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("缺少数据库结构文件:account_guard.sql");
-        return false;
+    // The steps from the file's format to the current one, in order.
+    QString script;
+    for (const auto &[from, name] : {std::pair{11, "account_guard.sql"}, std::pair{12, "account_reversal.sql"}}) {
+        if (version >= from)
+            continue;
+        QFile f(QStringLiteral(":/schema/") + QLatin1String(name));
+        if (!f.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("缺少数据库结构文件:") + QLatin1String(name);
+            return false;
+        }
+        script += QString::fromUtf8(f.readAll()) + u'\n';
     }
-    const QString script = QString::fromUtf8(f.readAll());
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("begin immediate"))) {
         if (error)

@@ -56,15 +56,30 @@ private:
     void *m_handle = nullptr;
 };
 
+// While one of these lives, the reversal of a pay batch may make that batch's
+// paid records unpaid again and remove its pay-out rows on that connection
+// (nothing else of a paid record may change).
+class PaidBatchReversal final
+{
+public:
+    explicit PaidBatchReversal(const QString &connectionName);
+    ~PaidBatchReversal();
+    PaidBatchReversal(const PaidBatchReversal &) = delete;
+    PaidBatchReversal &operator=(const PaidBatchReversal &) = delete;
+private:
+    void *m_handle = nullptr;
+};
+
 // Gives a system database connection its own selection and budget tables
 // (zgb, xzzgb, gzb and their views) as temporary tables.
 bool makeWorkingTablesPrivate(QSqlDatabase &db, QString *error);
 
-// The account format: 10 for "1.0", 11 for "1.1"; 0 without a version table.
-constexpr int CurrentAccountFormat = 11;
+// The account format: 10 for "1.0", 11 for "1.1", 12 for "1.2"; 0 without a version table.
+constexpr int CurrentAccountFormat = 12;
 int accountFormatVersion(QSqlDatabase &db);
 // Brings an account database of an earlier format up to the current one
-// (the paid-record protection); the file's data stay as they are. A file
+// (the paid-record protection, the reversal of pay batches); the file's data
+// stay as they are. A file
 // without a version table (an older backup) is left alone.
 bool upgradeAccount(QSqlDatabase &db, QString *error);
 

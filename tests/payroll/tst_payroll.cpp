@@ -3,10 +3,17 @@
 #include "datastore/ScriptedPrompt.h"
 #include "datastore/Config.h"
 #include "datastore/Engine.h"
+#include "datastore/DbError.h"
+#include "datastore/SqlStatement.h"
+#include "payroll/MonthlyTable.h"
 #include "payroll/PayRun.h"
+#include "payroll/PayReversal.h"
 #include "production/TZg.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <optional>
 #include <QtTest>
 
 namespace {
@@ -84,8 +91,48 @@ private slots:
     void settledTogetherAsOneByOne();
     void recordEnteredDuringRunIsNotPaid();
     void earlierBatchesKeepTheirLabel();
+    void reversalRestoresWhatItPaid();
+    void reversalRefusals_data();
+    void reversalRefusals();
+    void storeAllowsOnlyTheReversal_data();
+    void storeAllowsOnlyTheReversal();
 
 private:
+    // Every work record as a line, in order: what a reversal must give back.
+    static QString records()
+    {
+        QStringList lines;
+        for (const char *sql : {"select xh, zgxh, pmdm, sl, dj, gzrq, lrrq, yxbz, pc from jjgzl order by xh",
+                                "select xh, zgxh, gzsj, xsgz, gzrq, lrrq, yxbz, pc from jsgzl order by xh",
+                                "select xh, zgxh, je, gzrq, lrrq, yxbz, pc from kkjb order by xh"}) {
+            QSqlQuery q(QSqlDatabase::database(Acc, false));
+            q.exec(QString::fromUtf8(sql));
+            while (q.next()) {
+                QStringList f;
+                for (int i = 0; i < q.record().count(); ++i)
+                    f << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
+                lines << f.join(u'|');
+            }
+        }
+        return lines.join(u'\n');
+    }
+    // March's records of 张三 and 王五, paid as batch 202403.
+    static void addMarch()
+    {
+        piece(1, 2, 1234500, QStringLiteral("2024-03-05 00:00:00"));
+        piece(3, 1, 10000, QStringLiteral("2024-03-06 00:00:00"));
+        exec(QStringLiteral("insert into jsgzl(zgxh, gzrq, gzsj, xsgz) values (1, '2024-03-06 00:00:00', 8, 100000)"));
+        exec(QStringLiteral("insert into kkjb(zgxh, gzrq, je, bz) values (3, '2024-03-07 00:00:00', -5000, '迟到')"));
+    }
+    PayRun::Payout payMarch(bool add = true)
+    {
+        if (add)
+            addMarch();
+        PayRun::startSelection();
+        TZg().xzqbzg();
+        return PayRun::payout(PayRun::selection(), PayRun::Period::days(QDate(2024, 3, 1), QDate(2024, 3, 31)), 2,
+                              QStringLiteral("202403"));
+    }
     TZg employee(const QString &bh)
     {
         TZg z;
@@ -400,3 +447,133 @@ void tst_payroll::earlierBatchesKeepTheirLabel()
 
 QTEST_GUILESS_MAIN(tst_payroll)
 #include "tst_payroll.moc"
+
+// A reversal gives back exactly the records its batch paid, removes the
+// batch's pay-out rows, keeps the other batches, and leaves an audit row.
+void tst_payroll::reversalRestoresWhatItPaid()
+{
+    piece(1, 1, 99000, QStringLiteral("2024-04-02 00:00:00"));   // April, paid later in a batch of its own
+    addMarch();
+    const QString unpaid = records();
+    const PayRun::Payout march = payMarch(false);
+    QCOMPARE(march.paid, 2);
+    const PayRun::Payout april = PayRun::payout(PayRun::selection(), PayRun::Period::days(QDate(2024, 4, 1), QDate(2024, 4, 30)), 2,
+                                                QStringLiteral("202404"));
+    QCOMPARE(april.paid, 1);
+    const QString aprilRows = column("select bh || '|' || jjgz || '|' || pc from sfgzb where pc = '202404'", Acc).join(u';');
+
+    PayReversal::Batch b;
+    QString message;
+    QVERIFY(PayReversal::inspect(QStringLiteral("202403"), &b, &message));
+    QCOMPARE(b.employees, 2);
+    QCOMPARE(b.records, 4);
+    QCOMPARE(b.total().toString(), QStringLiteral("327.40"));   // 2 x 123.45 + 1.00 + 8 h x 10.00 - 0.50
+    QCOMPARE(b.total(), Money::fromDb(one("select sum(jjgz + jsgz + kkjb) from sfgzb where pc = '202403'")));
+
+    const PayReversal::Outcome r = PayReversal::reverse(QStringLiteral("202403"), QStringLiteral("  发错了月份 "), QStringLiteral("系统管理员"));
+    QVERIFY2(r.done, qPrintable(r.message));
+    QCOMPARE(r.message, PayReversal::DoneText);
+    // The March records are as before the pay-out; April's stay paid.
+    const QString expected = unpaid;
+    const QString now = records();
+    QCOMPARE(one("select count(*) from jjgzl where pc = '202404' and yxbz = false").toInt(), 1);
+    QCOMPARE(one("select count(*) from jjgzl where yxbz = true and pc is null").toInt(), 2);
+    QCOMPARE(one("select count(*) from jsgzl where yxbz = true and pc is null").toInt(), 1);
+    QCOMPARE(one("select count(*) from kkjb where yxbz = true and pc is null").toInt(), 1);
+    QStringList nowLines = now.split(u'\n');
+    QStringList wantLines = expected.split(u'\n');
+    QCOMPARE(nowLines.size(), wantLines.size());
+    for (int i = 0; i < nowLines.size(); ++i)
+        if (!nowLines[i].endsWith(QLatin1String("|0|202404")))
+            QCOMPARE(nowLines[i], wantLines[i]);
+    QCOMPARE(one("select count(*) from sfgzb where pc = '202403'").toInt(), 0);
+    QCOMPARE(column("select bh || '|' || jjgz || '|' || pc from sfgzb where pc = '202404'", Acc).join(u';'), aprilRows);
+    QCOMPARE(column("select pc || '|' || ny || '|' || czr || '|' || rs || '|' || jls || '|' || jjgz || '|' || jsgz || '|' || kkjb || '|' || yy "
+                    "|| '|' || (cxsj is not null) from ffcxjl", Acc),
+             QStringList{QStringLiteral("202403|202403|系统管理员|2|4|2479000|800000|-5000|发错了月份|1")});
+    // Paid again, the same records give the same sums.
+    const PayRun::Payout again = PayRun::payout(PayRun::selection(), PayRun::Period::days(QDate(2024, 3, 1), QDate(2024, 3, 31)), 2,
+                                                QStringLiteral("202403"));
+    QCOMPARE(again.paid, 2);
+    QCOMPARE(Money::fromDb(one(QStringLiteral("select sum(jjgz + jsgz + kkjb) from sfgzb where pc = '%1'").arg(again.label))), b.total());
+}
+
+void tst_payroll::reversalRefusals_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no reason") << QString() << "202403" << "  " << PayReversal::NoReasonText;
+    QTest::newRow("no such batch") << QString() << "209901" << "错" << PayReversal::NoBatchText;
+    QTest::newRow("monthly table with the piece wages") << "monthly" << "202403" << "错" << PayReversal::inMonthlyText(QStringLiteral("202403"));
+    QTest::newRow("records archived") << "archived" << "202403" << "错" << PayReversal::ArchivedText;
+}
+
+// A refused reversal changes nothing and says why.
+void tst_payroll::reversalRefusals()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, label);
+    QFETCH(QString, reason);
+    QFETCH(QString, message);
+    QCOMPARE(payMarch().paid, 2);
+    if (setup == QLatin1String("monthly"))
+        QVERIFY(MonthlyTable::make(QStringLiteral("202403"), true));
+    if (setup == QLatin1String("archived"))
+        exec(QStringLiteral("insert into old_jsgzl(xh, zgxh, gzsj, xsgz, yxbz, pc) values (99, 1, 1, 10000, 0, '202403')"));
+    const QString before = records() + column("select bh || jjgz || pc from sfgzb", Acc).join(u';');
+    const PayReversal::Outcome r = PayReversal::reverse(label, reason, QStringLiteral("系统管理员"));
+    QVERIFY(!r.done);
+    QCOMPARE(r.message, message);
+    QCOMPARE(records() + column("select bh || jjgz || pc from sfgzb", Acc).join(u';'), before);
+    QCOMPARE(one("select count(*) from ffcxjl").toInt(), 0);
+    // A monthly table made without the piece wages does not hold the batch.
+    if (setup == QLatin1String("monthly")) {
+        QVERIFY(MonthlyTable::clear(QStringLiteral("202403")));
+        QVERIFY(MonthlyTable::make(QStringLiteral("202403"), false));
+        QVERIFY(PayReversal::reverse(label, reason, QStringLiteral("系统管理员")).done);
+    }
+}
+
+void tst_payroll::storeAllowsOnlyTheReversal_data()
+{
+    QTest::addColumn<bool>("scope");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("message");
+    const QString paid = QStringLiteral("该记录已经参与了工资计算，不能修改或删除!");
+    QTest::newRow("un-pay without the reversal") << false << "update jjgzl set yxbz = true, pc = null where pc = '202403'" << paid;
+    QTest::newRow("time un-pay without the reversal") << false << "update jsgzl set yxbz = true, pc = null" << paid;
+    QTest::newRow("deduction un-pay without the reversal") << false << "update kkjb set yxbz = true, pc = null" << paid;
+    QTest::newRow("pay-out rows without the reversal") << false << "delete from sfgzb" << paid;
+    QTest::newRow("un-pay changing the quantity") << true << "update jjgzl set yxbz = true, pc = null, sl = 1 where pc = '202403'" << paid;
+    QTest::newRow("un-pay keeping the label") << true << "update jjgzl set yxbz = true where pc = '202403'" << paid;
+    QTest::newRow("deduction un-pay changing the amount") << true << "update kkjb set yxbz = true, pc = null, je = 0" << paid;
+    QTest::newRow("pay-out rows of a month in a monthly table") << true << "delete from sfgzb"
+                                                                << QStringLiteral("该批次所在年月的月工资表已经包含了计件类工资，不能撤销!请先删除该月的月工资表，撤销后再重新制作。");
+}
+
+// Whatever program writes: paid records become unpaid and pay-out rows go
+// only inside a reversal, and only as a reversal changes them.
+void tst_payroll::storeAllowsOnlyTheReversal()
+{
+    QFETCH(bool, scope);
+    QFETCH(QString, sql);
+    QFETCH(QString, message);
+    QCOMPARE(payMarch().paid, 2);
+    if (sql == QLatin1String("delete from sfgzb") && scope)
+        QVERIFY(MonthlyTable::make(QStringLiteral("202403"), true));
+    const QString before = records() + column("select bh || jjgz || pc from sfgzb", Acc).join(u';');
+    std::optional<Engine::PaidBatchReversal> reversal;
+    if (scope)
+        reversal.emplace(Acc);
+    SqlStatement q(Acc);
+    q.setSql(sql);
+    try {
+        q.exec();
+        QFAIL("the statement was not refused");
+    } catch (const DbError &e) {
+        QCOMPARE(e.text(), message);
+    }
+    QCOMPARE(records() + column("select bh || jjgz || pc from sfgzb", Acc).join(u';'), before);
+}

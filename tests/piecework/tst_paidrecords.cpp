@@ -105,6 +105,7 @@ private slots:
     void archiveAndEmployeeDeleteMayRemovePaidRows();
     void renamedProductFollowsPaidRows();
     void unpaidRowsStillChange();
+    void olderAccountFileIsProtectedOnOpening_data();
     void olderAccountFileIsProtectedOnOpening();
     void amountsBeyondTheMoneyTypeAreRefused();
 
@@ -334,32 +335,53 @@ void tst_paidrecords::unpaidRowsStillChange()
 
 void tst_paidrecords::olderAccountFileIsProtectedOnOpening()
 {
+    QFETCH(QString, format);
     pay(QStringLiteral("jjgzl"), 1);
-    // Make the file as an earlier version left it: no protection, format 1.0.
+    // Make the file as an earlier version left it: format 1.0 without any
+    // protection, or 1.1 without the reversal of pay batches.
     {
         QSqlQuery q(QSqlDatabase::database(Acc, false));
-        QVERIFY(q.exec(QStringLiteral("select name from sqlite_master where type = 'trigger' and name like '%paid%'")));
+        QVERIFY(q.exec(QStringLiteral("select name from sqlite_master where type = 'trigger' "
+                                      "and (name like '%paid%' or name like 'sfgzb%')")));
         QStringList names;
         while (q.next())
             names << q.value(0).toString();
-        QCOMPARE(names.size(), 6);
+        QCOMPARE(names.size(), 11);
         for (const QString &n : names)
-            exec(QStringLiteral("drop trigger %1").arg(n));
-        exec(QStringLiteral("update version set ver = '1.0'"));
-        exec(QStringLiteral("update jjgzl set pc = '202403' where xh = 1")); // allowed without the protection
+            if (format == QLatin1String("1.0") || n.contains(QLatin1String("reversal")) || n.startsWith(QLatin1String("sfgzb")))
+                exec(QStringLiteral("drop trigger %1").arg(n));
+        exec(QStringLiteral("drop table ffcxjl"));
+        exec(QStringLiteral("delete from permission where ActionName = 'ActionCxgzff'"));
+        exec(QStringLiteral("delete from modules where ActionName = 'ActionCxgzff'"));
+        exec(QStringLiteral("update version set ver = '%1'").arg(format));
+        if (format == QLatin1String("1.0"))
+            exec(QStringLiteral("update jjgzl set pc = '202403' where xh = 1")); // allowed without the protection
     }
     const QString data = rowText(QStringLiteral("jjgzl"), 1) + rowText(QStringLiteral("jsgzl"), 1);
     const QString file = DataModule1()->accountPath();
     QVERIFY(DataModule1()->openAccount(file));
-    QCOMPARE(one(QStringLiteral("select ver from version")).toString(), QStringLiteral("1.1"));
-    QCOMPARE(one(QStringLiteral("select count(*) from sqlite_master where type = 'trigger' and name like '%paid%'")).toInt(), 6);
+    QCOMPARE(one(QStringLiteral("select ver from version")).toString(), QStringLiteral("1.2"));
+    QCOMPARE(one(QStringLiteral("select count(*) from sqlite_master where type = 'trigger' "
+                                "and (name like '%paid%' or name like 'sfgzb%')")).toInt(), 11);
+    QCOMPARE(one(QStringLiteral("select count(*) from ffcxjl")).toInt(), 0);
+    QCOMPARE(one(QStringLiteral("select count(*) from permission where empid = 1 and ActionName = 'ActionCxgzff'")).toInt(), 1);
     QCOMPARE(rowText(QStringLiteral("jjgzl"), 1) + rowText(QStringLiteral("jsgzl"), 1), data);
     SqlStatement q(Acc);
     q.setSql(QStringLiteral("update jjgzl set sl = 1 where xh = 1"));
     QVERIFY_THROWS_EXCEPTION(DbError, q.exec());
+    q.setSql(QStringLiteral("update jjgzl set yxbz = true, pc = null where xh = 1"));
+    QVERIFY_THROWS_EXCEPTION(DbError, q.exec());
     // Opening again does nothing more.
     QVERIFY(DataModule1()->openAccount(file));
     QCOMPARE(one(QStringLiteral("select count(*) from version")).toInt(), 1);
+    QCOMPARE(one(QStringLiteral("select count(*) from modules where ActionName = 'ActionCxgzff'")).toInt(), 1);
+}
+
+void tst_paidrecords::olderAccountFileIsProtectedOnOpening_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("1.0") << QStringLiteral("1.0");
+    QTest::newRow("1.1") << QStringLiteral("1.1");
 }
 
 void tst_paidrecords::amountsBeyondTheMoneyTypeAreRefused()

@@ -1,0 +1,138 @@
+#include "PayReversal.h"
+
+#include "datastore/DataModule1.h"
+#include "datastore/DbError.h"
+#include "datastore/Engine.h"
+#include "datastore/SqlDate.h"
+#include "datastore/SqlStatement.h"
+#include "datastore/Transaction.h"
+
+#include <QDateTime>
+
+namespace PayReversal {
+
+namespace {
+
+const QString Conn = TDataModule1::ADOConnection1;
+
+// The batch as the pay-out rows and the stamped records tell it; throws DbError.
+bool readBatch(const QString &label, Batch *b)
+{
+    SqlStatement q(Conn);
+    q.setSql(QStringLiteral("select count(*), coalesce(sum(jjgz), 0), coalesce(sum(jsgz), 0), coalesce(sum(kkjb), 0), max(ny) "
+                            "from sfgzb where pc = ?"),
+             {label});
+    q.open();
+    b->label = label;
+    b->employees = q.value(0).toInt();
+    if (b->employees == 0)
+        return false;
+    b->piece = Money::fromDb(q.value(1));
+    b->time = Money::fromDb(q.value(2));
+    b->deductions = Money::fromDb(q.value(3));
+    b->yearMonth = q.value(4).toString();
+    q.setSql(QStringLiteral("select (select count(*) from jjgzl where pc = ? and yxbz = false)"
+                            " + (select count(*) from jsgzl where pc = ? and yxbz = false)"
+                            " + (select count(*) from kkjb where pc = ? and yxbz = false)"),
+             {label, label, label});
+    q.open();
+    b->records = q.value(0).toInt();
+    return true;
+}
+
+bool inMonthlyTable(const QString &ym)
+{
+    SqlStatement q(Conn);
+    q.setSql(QStringLiteral("select count(*) from ygzffb where ny = ? and gzxmdm in ('J00', 'J01', 'J02')"), {ym});
+    q.open();
+    return q.value(0).toInt() > 0;
+}
+
+bool archived(const QString &label)
+{
+    SqlStatement q(Conn);
+    q.setSql(QStringLiteral("select (select count(*) from old_jjgzl where pc = ?) + (select count(*) from old_jsgzl where pc = ?)"
+                            " + (select count(*) from old_kkjb where pc = ?)"),
+             {label, label, label});
+    q.open();
+    return q.value(0).toInt() > 0;
+}
+
+} // namespace
+
+QString inMonthlyText(const QString &ym)
+{
+    return ym + QStringLiteral("的月工资表已经包含了这个批次的计件类工资，不能撤销!请先重新制作该月的月工资表(不包含计件类工资)，"
+                               "撤销发放后再重新制作。");
+}
+
+bool inspect(const QString &label, Batch *batch, QString *message)
+{
+    try {
+        if (readBatch(label, batch))
+            return true;
+        *message = NoBatchText;
+    } catch (const DbError &e) {
+        *message = e.text();
+    }
+    return false;
+}
+
+Outcome reverse(const QString &label, const QString &reason, const QString &operatorName)
+{
+    Outcome out;
+    if (reason.trimmed().isEmpty()) {
+        out.message = NoReasonText;
+        return out;
+    }
+    try {
+        // The write lock first: no pay-out or monthly table comes between the
+        // checks and the reversal.
+        Transaction tx(Conn);
+        if (!tx.begun()) {
+            out.message = tx.failure().message();
+            return out;
+        }
+        if (!readBatch(label, &out.batch)) {
+            out.message = NoBatchText;
+            return out;
+        }
+        if (inMonthlyTable(out.batch.yearMonth)) {
+            out.message = inMonthlyText(out.batch.yearMonth);
+            return out;
+        }
+        if (archived(label)) {
+            out.message = ArchivedText;
+            return out;
+        }
+        const Engine::PaidBatchReversal scope(Conn);
+        SqlStatement q(Conn);
+        q.setSql(QStringLiteral("insert into ffcxjl(pc, ny, czr, cxsj, rs, jls, jjgz, jsgz, kkjb, yy) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {label, out.batch.yearMonth, operatorName, SqlDate::fromDateTime(QDateTime::currentDateTime()), out.batch.employees,
+                  out.batch.records, out.batch.piece.toDb(), out.batch.time.toDb(), out.batch.deductions.toDb(), reason.trimmed()});
+        q.exec();
+        int records = 0;
+        for (const char *table : {"jjgzl", "jsgzl", "kkjb"}) {
+            q.setSql(QStringLiteral("update %1 set yxbz = true, pc = null where pc = ? and yxbz = false").arg(QLatin1String(table)), {label});
+            records += q.exec();
+        }
+        q.setSql(QStringLiteral("delete from sfgzb where pc = ?"), {label});
+        const int rows = q.exec();
+        // What was written must be what was read under the same lock.
+        if (records != out.batch.records || rows != out.batch.employees) {
+            out.message = DbFailure::other(QStringLiteral("撤销的记录数与批次不符，没有撤销!")).message();
+            return out;
+        }
+        if (!tx.commit()) {
+            out.message = tx.failure().message();
+            return out;
+        }
+        out.done = true;
+        out.message = DoneText;
+    } catch (const DbError &e) {
+        out.message = e.text();
+    }
+    return out;
+}
+
+} // namespace PayReversal
