@@ -4,7 +4,10 @@
 #include "datastore/ScriptedPrompt.h"
 #include "payroll/forms/PeriodPanel.h"
 #include "payroll/forms/SelectionPane.h"
+#include "payroll/PayRun.h"
+#include "payroll/forms/TFormCxgzff.h"
 #include "payroll/forms/TFormGzff.h"
+#include "production/TZg.h"
 #include "payroll/forms/TFormGzffys.h"
 #include "payroll/forms/TFormGzyd.h"
 #include "widgets/GridPane.h"
@@ -13,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -71,6 +75,7 @@ private slots:
     void chooser();
     void payoutScreen();
     void payoutErrorsOpenTheFile();
+    void reversalScreen();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -205,3 +210,35 @@ void tst_payrollforms::payoutErrorsOpenTheFile()
 
 QTEST_MAIN(tst_payrollforms)
 #include "tst_payrollforms.moc"
+
+// The reversal screen: the batch's figures, the reason required, the
+// question, the result; the list shows what is left.
+void tst_payrollforms::reversalScreen()
+{
+    Globals().operatorName = QStringLiteral("系统管理员");
+    QVERIFY(PayRun::startSelection());
+    TZg().xzqbzg();
+    QCOMPARE(PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 2, QStringLiteral("202403")).paid, 2);
+    TFormCxgzff w;
+    QCOMPARE(w.batches.recordCount(), 1);
+    QCOMPARE(w.details->text(), QStringLiteral("批次202403(工资年月202403)：2人，3条工作量记录；计件工资8.10元，计时工资0.00元，扣款加班0.00元，合计8.10元。"));
+    auto *reverse = w.findChild<QPushButton *>(QStringLiteral("BtnReverse"));
+    reverse->click();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("请输入撤销原因!"));
+    QCOMPARE(one("select count(*) from sfgzb").toInt(), 2);
+    w.reason->setText(QStringLiteral("选错了职工"));
+    // Answered no: nothing changes.
+    m_prompt->yesNoAnswers.enqueue(false);
+    reverse->click();
+    QCOMPARE(m_prompt->calls.last().text, QStringLiteral("确定撤销批次202403的工资发放吗？\n2人，合计8.10元，撤销后这些工作量恢复为未发放。"));
+    QCOMPARE(one("select count(*) from sfgzb").toInt(), 2);
+    m_prompt->yesNoAnswers.enqueue(true);
+    reverse->click();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("撤销完毕!"));
+    QCOMPARE(one("select count(*) from sfgzb").toInt(), 0);
+    QCOMPARE(one("select count(*) from jjgzl where yxbz = true and pc is null").toInt(), 3);
+    QCOMPARE(one("select czr || '|' || yy from ffcxjl").toString(), QStringLiteral("系统管理员|选错了职工"));
+    QCOMPARE(w.batches.recordCount(), 0);
+    QCOMPARE(w.details->text(), QStringLiteral("没有发放过的批次。"));
+    QVERIFY(w.reason->text().isEmpty());
+}

@@ -7,6 +7,7 @@
 #include "employees/forms/TFormCompany.h"
 #include "employees/forms/TFormZgqkwh.h"
 #include "datastore/AppContext.h"
+#include "payroll/forms/TFormCxgzff.h"
 #include "payroll/forms/TFormGzff.h"
 #include "payroll/forms/TFormGzffys.h"
 #include "payroll/forms/TFormGzyd.h"
@@ -91,6 +92,7 @@ void registerAll()
         chooser.exec();
         return Globals().wageMonthConfirmed ? new TFormGzff(p) : nullptr;
     });
+    add(QStringLiteral("ActionCxgzff"), [](QWidget *p) { return new TFormCxgzff(p); });
     add(QStringLiteral("ActionKlxg"), [](QWidget *p) { return new TFormKlxg(p); });
     add(QStringLiteral("ActionBumen"), [](QWidget *p) { return new TFormBmCzy(TFormBmCzy::Kind::Departments, p); });
     add(QStringLiteral("ActionCzy"), [](QWidget *p) { return new TFormBmCzy(TFormBmCzy::Kind::Operators, p); });

@@ -1,0 +1,233 @@
+#include "PaySheets.h"
+
+#include "SpreadsheetApp.h"
+
+#include "datastore/DataModule1.h"
+#include "datastore/DbError.h"
+#include "datastore/SqlStatement.h"
+#include "payroll/MonthlyTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace PaySheets {
+
+namespace {
+
+const QString Conn = TDataModule1::ADOConnection1;
+
+QString companyName()
+{
+    SqlStatement q(Conn);
+    q.setSql(QStringLiteral("select name from company"));
+    q.open();
+    return q.eof() ? QString() : q.value(0).toString();
+}
+
+// The workshop, bank and account of each employee number.
+struct Person
+{
+    QString workshop;
+    QString bank;
+    QString account;
+};
+QHash<QString, Person> people()
+{
+    SqlStatement q(Conn);
+    q.setSql(QStringLiteral("select z.bh, coalesce(c.mc, z.cjdm), b.name, z.xykh from zgqk z "
+                            "left join chejian c on c.dm = z.cjdm left join bank b on b.id = z.bank"));
+    q.open();
+    QHash<QString, Person> out;
+    for (const QVariantList &r : q.rows())
+        out.insert(r.value(0).toString(), {r.value(1).toString(), r.value(2).toString(), r.value(3).toString().trimmed()});
+    return out;
+}
+
+void complete(Row &row, const QHash<QString, Person> &who)
+{
+    const Person p = who.value(row.number);
+    if (row.workshop.isEmpty())
+        row.workshop = p.workshop;
+    row.bank = p.bank;
+    row.account = p.account;
+}
+
+// A cell of the CSV: quoted when it holds a separator, a quote or a line end.
+QString csvCell(const QString &v)
+{
+    if (!v.contains(u',') && !v.contains(u'"') && !v.contains(u'\n') && !v.contains(u'\r'))
+        return v;
+    return u'"' + QString(v).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+} // namespace
+
+Money Sheet::total() const
+{
+    Money t;
+    for (const Row &r : rows)
+        t += r.net;
+    return t;
+}
+
+bool ofBatch(const QString &label, Sheet *sheet, QString *message)
+{
+    try {
+        SqlStatement q(Conn);
+        q.setSql(QStringLiteral("select s.bh, s.xm, coalesce(c.mc, s.cjdm), s.jjgz, s.jsgz, s.kkjb from sfgzb s "
+                                "left join chejian c on c.dm = s.cjdm where s.pc = ? order by s.bh"),
+                 {label});
+        q.open();
+        if (q.eof()) {
+            *message = NoBatchText;
+            return false;
+        }
+        *sheet = Sheet();
+        sheet->company = companyName();
+        sheet->period = QStringLiteral("批次") + label;
+        sheet->items = {QStringLiteral("计件工资"), QStringLiteral("计时工资"), QStringLiteral("扣款加班")};
+        const QHash<QString, Person> who = people();
+        for (const QVariantList &r : q.rows()) {
+            Row row{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), {}, {}, {}, {}};
+            for (int c = 3; c < 6; ++c) {
+                row.values << Money::fromDb(r.value(c));
+                row.net += row.values.last();
+            }
+            complete(row, who);
+            sheet->rows << row;
+        }
+        return true;
+    } catch (const DbError &e) {
+        *message = e.text();
+        return false;
+    }
+}
+
+bool ofMonth(const QString &ym, Sheet *sheet, QString *message)
+{
+    try {
+        SqlStatement q(Conn);
+        q.setSql(QStringLiteral("select count(*) from ygzffb where ny = ? and gzxmdm in ('J00', 'J01', 'J02')"), {ym});
+        q.open();
+        const bool withPiece = q.value(0).toInt() > 0;
+        const MonthlyTable::CrossTab t = MonthlyTable::crossTab(ym, withPiece);
+        if (t.isEmpty()) {
+            *message = NoMonthlyTableText;
+            return false;
+        }
+        q.setSql(t.query.sql, t.query.params);
+        q.open();
+        *sheet = Sheet();
+        sheet->company = companyName();
+        sheet->period = ym.left(4) + QStringLiteral("年") + ym.mid(4, 2) + QStringLiteral("月");
+        // 职工编号, 姓名, the items, 合计, 领取人
+        const int items = int(t.fields.size()) - 4;
+        sheet->items = t.titles.mid(2, items);
+        const QHash<QString, Person> who = people();
+        for (const QVariantList &r : q.rows()) {
+            Row row{r.value(0).toString(), r.value(1).toString(), {}, {}, {}, {}, {}};
+            for (int c = 0; c < items; ++c)
+                row.values << Money::fromDb(r.value(2 + c));
+            row.net = Money::fromDb(r.value(2 + items));
+            complete(row, who);
+            sheet->rows << row;
+        }
+        return true;
+    } catch (const DbError &e) {
+        *message = e.text();
+        return false;
+    }
+}
+
+BankList bankList(const Sheet &sheet)
+{
+    BankList out;
+    for (const Row &r : sheet.rows) {
+        if (r.account.isEmpty())
+            out.apart.append({r, QStringLiteral("没有银行帐号")});
+        else if (r.net <= Money())
+            out.apart.append({r, QStringLiteral("实发金额不大于零")});
+        else {
+            out.paid << r;
+            out.total += r.net;
+        }
+    }
+    return out;
+}
+
+QList<QStringList> bankLines(const BankList &list)
+{
+    QList<QStringList> lines{{QStringLiteral("序号"), QStringLiteral("职工编号"), QStringLiteral("姓名"), QStringLiteral("开户银行"),
+                              QStringLiteral("银行帐号"), QStringLiteral("金额")}};
+    int n = 0;
+    for (const Row &r : list.paid)
+        lines << QStringList{QString::number(++n), r.number, r.name, r.bank, r.account, r.net.toString(2)};
+    lines << QStringList{QStringLiteral("合计"), QString(), QStringLiteral("%1人").arg(list.paid.size()), QString(), QString(),
+                         list.total.toString(2)};
+    return lines;
+}
+
+bool writeBankCsv(const BankList &list, const QString &path, QString *message)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        *message = QStringLiteral("无法写入文件:") + QDir::toNativeSeparators(path);
+        return false;
+    }
+    QByteArray out("\xEF\xBB\xBF");
+    for (const QStringList &line : bankLines(list)) {
+        QStringList cells;
+        for (const QString &c : line)
+            cells << csvCell(c);
+        out += cells.join(u',').toUtf8() + "\r\n";
+    }
+    if (f.write(out) != out.size() || !f.commit()) {
+        *message = QStringLiteral("无法写入文件:") + QDir::toNativeSeparators(path);
+        return false;
+    }
+    return true;
+}
+
+bool writeBankSpreadsheet(const BankList &list, const QString &path, QString *message)
+{
+    SpreadsheetApp &app = SpreadsheetApp::instance();
+    QString error;
+    if (!app.start(&error)) {
+        *message = QStringLiteral("无法启动电子表格程序，银行代发文件没有生成!");
+        return false;
+    }
+    SpreadsheetApp::Doc doc{};
+    bool opened = false;
+    try {
+        doc = app.create();
+        opened = true;
+        QList<QVariantList> cells;
+        const QList<QStringList> lines = bankLines(list);
+        for (int i = 0; i < lines.size(); ++i) {
+            QVariantList row;
+            for (int c = 0; c < lines[i].size(); ++c) {
+                // Amounts are numbers; numbers and accounts stay texts (no digits lost).
+                if (c == 5 && i > 0)
+                    row << lines[i][c].toDouble();
+                else
+                    row << lines[i][c];
+            }
+            cells << row;
+        }
+        app.setData(doc, 0, 0, 0, cells);
+        app.setSheetName(doc, 0, QStringLiteral("银行代发"));
+        for (int c = 0; c < 6; ++c)
+            app.setColumnWidth(doc, 0, c, c == 4 ? 6000 : (c == 3 ? 4500 : 2500));
+        app.saveAs(doc, QFileInfo(path).absoluteFilePath());
+        app.close(doc);
+        return true;
+    } catch (const SpreadsheetError &) {
+        if (opened)
+            app.close(doc);
+        *message = QStringLiteral("无法写入文件:") + QDir::toNativeSeparators(path);
+        return false;
+    }
+}
+
+} // namespace PaySheets

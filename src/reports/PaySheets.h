@@ -1,0 +1,57 @@
+#pragma once
+
+#include "datastore/Money.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What is paid to whom, for a pay batch or for a year-month's monthly wage
+// table: the source of the pay slips and of the bank pay file.
+namespace PaySheets {
+
+struct Row
+{
+    QString number;     // 职工编号
+    QString name;
+    QString workshop;   // the workshop's name (its code when it has none)
+    QList<Money> values; // one per item of the sheet
+    Money net;          // 合计: what the employee receives
+    QString bank;       // the bank's name
+    QString account;    // 银行帐号 (zgqk.xykh)
+};
+
+struct Sheet
+{
+    QString company;    // the company's name
+    QString period;     // "批次202403" / "2024年03月"
+    QStringList items;  // item titles, 合计 not included
+    QList<Row> rows;
+    Money total() const;
+};
+
+inline const QString NoBatchText = QStringLiteral("没有这个发放批次!");
+inline const QString NoMonthlyTableText = QStringLiteral("该月的月工资表还没有制作!");
+
+// The rows of pay batch label (计件工资, 计时工资, 扣款加班), by employee number.
+bool ofBatch(const QString &label, Sheet *sheet, QString *message);
+// The rows of year-month ym's monthly table, every item with the names of the
+// table's snapshot (计件工资, 计时工资, 扣款加班 when the table holds them).
+bool ofMonth(const QString &ym, Sheet *sheet, QString *message);
+
+// The bank pay file: who is paid through which account, and who is left out.
+struct BankList
+{
+    QList<Row> paid;                  // an account and an amount above zero
+    QList<std::pair<Row, QString>> apart; // left out of the file, with why
+    Money total;                      // the sum of paid
+};
+BankList bankList(const Sheet &sheet);
+// Header, one line per paid employee and the total line.
+QList<QStringList> bankLines(const BankList &list);
+// CSV in UTF-8 with a byte-order mark, CRLF line ends; false with the message.
+bool writeBankCsv(const BankList &list, const QString &path, QString *message);
+// The same lines as a spreadsheet (through the office); false with the message.
+bool writeBankSpreadsheet(const BankList &list, const QString &path, QString *message);
+
+} // namespace PaySheets

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "reports/PaySheets.h"
+
+class QPagedPaintDevice;
+
+// Pay slips (工资条): one per employee with the company, the period, his
+// number, name and workshop, a row of item titles and a row of amounts,
+// stacked down the page with dashed cut lines between them, or one per page.
+namespace SlipPrinter {
+
+void render(QPagedPaintDevice *device, const PaySheets::Sheet &sheet, bool onePerPage);
+// The slips as a PDF file; false with the message.
+bool writePdf(const QString &path, const PaySheets::Sheet &sheet, bool onePerPage, QString *message);
+
+} // namespace SlipPrinter
