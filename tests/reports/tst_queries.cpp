@@ -17,6 +17,7 @@
 #include "widgets/GridPane.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -110,6 +111,7 @@ private slots:
     void filterOffersTheListedFields();
     void productStatistic();
     void statisticPrints();
+    void batchSlipsAndBankFile();
     void workshopStatistic();
     void payBatches();
 
@@ -291,6 +293,43 @@ void tst_queries::payBatches()
     QCOMPARE(c.pieces.recordCount(), 1);
     QCOMPARE(c.hours.recordCount(), 1);
     QCOMPARE(c.deductions.recordCount(), 0);
+}
+
+// From the pay-batch query: the slips of the chosen batch in the preview, and
+// its bank file where the operator saves it, with who was left out.
+void tst_queries::batchSlipsAndBankFile()
+{
+    exec(QStringLiteral("insert into bank(id, name) values ('B1', '工商银行')"));
+    exec(QStringLiteral("update zgqk set bank = 'B1', xykh = '6222000011112222' where bh = '001'"));
+    exec(QStringLiteral("insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) values ('001', '张三', '01', 1000000, 0, 0, '2024040101', '202404')"));
+    exec(QStringLiteral("insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) values ('002', '李四', '01', 20000, 0, 0, '2024040101', '202404')"));
+    TFormGzbCx w;
+    const QString pdf = m_home->file(QStringLiteral("slips.pdf"));
+    m_prompt->onPreview = [pdf](const QString &, const std::function<void(QPagedPaintDevice *)> &render) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        render(&printer);
+    };
+    w.findChild<QPushButton *>(QStringLiteral("BtnSlips"))->click();
+    QCOMPARE(m_prompt->calls.last().kind, QStringLiteral("preview"));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(20000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    QCOMPARE(text.count(QStringLiteral("职工编号:001")), 1);
+    QCOMPARE(text.count(QStringLiteral("职工编号:002")), 1);
+    QVERIFY(text.contains(QStringLiteral("100.00")));
+
+    const QString csv = m_home->file(QStringLiteral("代发"));   // no suffix: CSV
+    m_prompt->fileAnswers.enqueue(csv);
+    w.findChild<QPushButton *>(QStringLiteral("BtnBank"))->click();
+    QVERIFY(QFile::exists(csv + QStringLiteral(".csv")));
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("银行代发文件已生成：1人，合计100.00元。\n以下1人没有列入文件：\n002 李四 2.00元 没有银行帐号"));
+    // Cancelled: nothing written, nothing said.
+    const int said = int(m_prompt->messages().size());
+    w.findChild<QPushButton *>(QStringLiteral("BtnBank"))->click();
+    QCOMPARE(m_prompt->messages().size(), said);
 }
 
 QTEST_MAIN(tst_queries)

@@ -65,7 +65,7 @@ TFormYgzff::TFormYgzff(bool queryOnly, QWidget *parent) : QWidget(parent), resul
         connect(a, &QAction::triggered, this, slot);
         pane->grid->addAction(a);
     }
-    auto *buttons = new QHBoxLayout;
+    auto *buttons = buttonRow = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(print);
     buttons->addWidget(exportButton);

@@ -34,6 +34,7 @@ protected:
     // queryOnly: the query screen, which shows tables and makes none.
     TFormYgzff(bool queryOnly, QWidget *parent);
     void closeTable();
+    class QHBoxLayout *buttonRow;   // the buttons under the table
 
 private:
     // The year-month entered, after the table shown is closed; "" (and said) when it is no month.

@@ -1,5 +1,12 @@
 #include "TFormYgzffcx.h"
 
+#include "datastore/Uglobal.h"
+#include "payroll/MonthlyTable.h"
+#include "reports/forms/PaySheetActions.h"
+#include "datastore/Prompt.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -12,6 +19,32 @@ TFormYgzffcx::TFormYgzffcx(QWidget *parent) : TFormYgzff(true, parent)
     connect(queryButton, &QPushButton::clicked, this, [this] {
         yearMonth->setEnabled(false);
         ActionSeeExecute();
+    });
+    // The slips and the bank file of the year-month entered.
+    slipsButton = new QPushButton(QStringLiteral("打印工资条&T"), this);
+    slipsButton->setObjectName(QStringLiteral("BtnSlips"));
+    onePerPage = new QCheckBox(QStringLiteral("每张工资条单独一页"), this);
+    onePerPage->setObjectName(QStringLiteral("CheckOnePerPage"));
+    bankButton = new QPushButton(QStringLiteral("银行代发文件&B"), this);
+    bankButton->setObjectName(QStringLiteral("BtnBank"));
+    buttonRow->insertWidget(1, onePerPage);
+    buttonRow->insertWidget(2, slipsButton);
+    buttonRow->insertWidget(3, bankButton);
+    auto yearMonthOrSay = [this]() -> QString {
+        const QString ym = yearMonth->text().trimmed();
+        if (IsYearMonthCode(ym))
+            return ym;
+        Ui::prompt().message(MonthlyTable::YearMonthError);
+        yearMonth->setFocus();
+        return QString();
+    };
+    connect(slipsButton, &QPushButton::clicked, this, [this, yearMonthOrSay] {
+        if (const QString ym = yearMonthOrSay(); !ym.isEmpty())
+            PaySheetActions::printSlips(PaySheetActions::Source::Month, ym, onePerPage->isChecked());
+    });
+    connect(bankButton, &QPushButton::clicked, this, [yearMonthOrSay] {
+        if (const QString ym = yearMonthOrSay(); !ym.isEmpty())
+            PaySheetActions::saveBankFile(PaySheetActions::Source::Month, ym);
     });
     connect(clearButton, &QPushButton::clicked, this, [this] {
         yearMonth->setEnabled(true);

@@ -10,4 +10,7 @@ public:
     explicit TFormYgzffcx(QWidget *parent = nullptr);
     QPushButton *queryButton;
     QPushButton *clearButton;
+    QPushButton *slipsButton;
+    QPushButton *bankButton;
+    QCheckBox *onePerPage;
 };

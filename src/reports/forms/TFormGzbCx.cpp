@@ -1,16 +1,19 @@
 #include "TFormGzbCx.h"
 
+#include "PaySheetActions.h"
 #include "TFormGzgc.h"
 #include "reports/ReportLists.h"
 
 #include "datastore/DataModule1.h"
 #include "datastore/DbError.h"
+#include "datastore/Prompt.h"
 #include "production/TZg.h"
 #include "widgets/GridExport.h"
 #include "widgets/GridPane.h"
 #include "widgets/GridPrinter.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -59,9 +62,20 @@ TFormGzbCx::TFormGzbCx(QWidget *parent) : QWidget(parent), batches(TDataModule1:
     connect(print, &QPushButton::clicked, this, &TFormGzbCx::BtnPrintClick);
     connect(exportButton, &QPushButton::clicked, this, &TFormGzbCx::BtnExportClick);
     connect(composeButton, &QPushButton::clicked, this, &TFormGzbCx::ShowComposition);
+    onePerPage = new QCheckBox(QStringLiteral("每张工资条单独一页"), this);
+    onePerPage->setObjectName(QStringLiteral("CheckOnePerPage"));
+    auto *slips = new QPushButton(QStringLiteral("打印工资条&T"), this);
+    slips->setObjectName(QStringLiteral("BtnSlips"));
+    auto *bank = new QPushButton(QStringLiteral("银行代发文件&B"), this);
+    bank->setObjectName(QStringLiteral("BtnBank"));
+    connect(slips, &QPushButton::clicked, this, &TFormGzbCx::BtnSlipsClick);
+    connect(bank, &QPushButton::clicked, this, &TFormGzbCx::BtnBankClick);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(new QLabel(QStringLiteral("提示:双击可以查询工资构成。"), this));
     buttons->addStretch();
+    buttons->addWidget(onePerPage);
+    buttons->addWidget(slips);
+    buttons->addWidget(bank);
     buttons->addWidget(composeButton);
     buttons->addWidget(print);
     buttons->addWidget(exportButton);
@@ -91,6 +105,24 @@ void TFormGzbCx::BtnPrintClick()
 }
 
 void TFormGzbCx::BtnExportClick() { GridExport::ExportGridSylk(lower->grid->gridModel(), windowTitle(), windowTitle()); }
+
+void TFormGzbCx::BtnSlipsClick()
+{
+    if (batches.recordCount() == 0) {
+        Ui::prompt().message(QStringLiteral("请选择发放批次!"));
+        return;
+    }
+    PaySheetActions::printSlips(PaySheetActions::Source::Batch, batches.fieldValue(QStringLiteral("pc")).toString(), onePerPage->isChecked());
+}
+
+void TFormGzbCx::BtnBankClick()
+{
+    if (batches.recordCount() == 0) {
+        Ui::prompt().message(QStringLiteral("请选择发放批次!"));
+        return;
+    }
+    PaySheetActions::saveBankFile(PaySheetActions::Source::Batch, batches.fieldValue(QStringLiteral("pc")).toString());
+}
 
 void TFormGzbCx::ShowComposition()
 {

@@ -20,6 +20,9 @@ public:
     void BtnPrintClick();
     void BtnExportClick();
     void ShowComposition();
+    void BtnSlipsClick();
+    void BtnBankClick();
+    class QCheckBox *onePerPage;
 
 private:
     void showBatch();
