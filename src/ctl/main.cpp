@@ -7,7 +7,10 @@
 #include "datastore/Money.h"
 #include "datastore/Uglobal.h"
 #include "payroll/MonthlyTable.h"
+#include "payroll/PayReversal.h"
 #include "payroll/PayRun.h"
+#include "reports/PaySheets.h"
+#include "reports/print/SlipPrinter.h"
 #include "production/TZg.h"
 #include "reports/SpreadsheetApp.h"
 #include "reports/WorkTickets.h"
@@ -17,7 +20,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
+
+#include <memory>
 #include <QStringList>
 
 #include <cstdio>
@@ -40,6 +46,9 @@ int usage(const QString &why = QString())
                  "  jjgzctl --home DIR --operator NAME monthly --ym YYYYMM [--with-piece] [--remake | --show]\n"
                  "  jjgzctl --home DIR --operator NAME tickets --from YYYY-MM-DD --to YYYY-MM-DD\n"
                  "          [--workshop DM | --employee BH] --out FILE\n"
+                 "  jjgzctl --home DIR --operator NAME reverse --batch PC --reason TEXT\n"
+                 "  jjgzctl --home DIR --operator NAME slips (--batch PC | --ym YYYYMM) --out FILE.pdf [--one-per-page]\n"
+                 "  jjgzctl --home DIR --operator NAME bankfile (--batch PC | --ym YYYYMM) --out FILE.csv|.xls|.xlsx\n"
                  "  The operator's password is read from JJGZ_PASSWORD.\n");
     return 2;
 }
@@ -91,11 +100,15 @@ struct Options
     bool withPiece = false;   // monthly
     bool remake = false;
     bool show = false;
+    QString batch;            // reverse, slips, bankfile
+    QString reason;           // reverse
+    bool onePerPage = false;  // slips
 };
 
 const QStringList PayrollCommands = {QStringLiteral("budget"), QStringLiteral("payout"), QStringLiteral("tickets")};
 const QStringList AdminCommands = {QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("archive"),
-                                   QStringLiteral("monthly")};
+                                   QStringLiteral("monthly"), QStringLiteral("reverse"), QStringLiteral("slips"),
+                                   QStringLiteral("bankfile")};
 
 // The command word decides what --to and --from mean: dates of the payroll
 // commands, files of backup and restore.
@@ -144,6 +157,18 @@ QString parse(const QStringList &args, Options *o)
         } else if (a == QLatin1String("--out") && command == QLatin1String("tickets")) {
             if (!value(&o->file))
                 return QStringLiteral("--out needs a file");
+        } else if (a == QLatin1String("--out") && (command == QLatin1String("slips") || command == QLatin1String("bankfile"))) {
+            if (!value(&o->file))
+                return QStringLiteral("--out needs a file");
+        } else if (a == QLatin1String("--batch")
+                   && (command == QLatin1String("reverse") || command == QLatin1String("slips") || command == QLatin1String("bankfile"))) {
+            if (!value(&o->batch))
+                return QStringLiteral("--batch needs a batch label");
+        } else if (a == QLatin1String("--reason") && command == QLatin1String("reverse")) {
+            if (!value(&o->reason))
+                return QStringLiteral("--reason needs a text");
+        } else if (a == QLatin1String("--one-per-page") && command == QLatin1String("slips")) {
+            o->onePerPage = true;
         } else if (a == QLatin1String("--count") && command == QLatin1String("archive")) {
             o->countOnly = true;
         } else if (a == QLatin1String("--with-piece") && command == QLatin1String("monthly")) {
@@ -192,6 +217,16 @@ QString parse(const QStringList &args, Options *o)
             return QStringLiteral("backup needs --to FILE");
         if (o->command == QLatin1String("restore") && o->file.isEmpty())
             return QStringLiteral("restore needs --from FILE");
+        if (o->command == QLatin1String("reverse") && (o->batch.isEmpty() || o->reason.trimmed().isEmpty()))
+            return QStringLiteral("reverse needs --batch PC and --reason TEXT");
+        if (o->command == QLatin1String("slips") || o->command == QLatin1String("bankfile")) {
+            if (o->batch.isEmpty() == o->ym.isEmpty())
+                return QStringLiteral("%1 takes one of --batch PC and --ym YYYYMM").arg(o->command);
+            if (!o->ym.isEmpty() && !IsYearMonthCode(o->ym))
+                return QStringLiteral("--ym must be YYYYMM naming a real month");
+            if (o->file.isEmpty())
+                return QStringLiteral("%1 needs --out FILE").arg(o->command);
+        }
         if (o->command == QLatin1String("monthly")) {
             if (o->ym.isEmpty())
                 return QStringLiteral("monthly needs --ym YYYYMM");
@@ -313,11 +348,62 @@ int tickets(const Options &o)
     return 0;
 }
 
-// backup, restore and archive, after the operator's sign-in and grant.
+// The reversal of a pay batch: what was reversed, or why not.
+int reverse(const Options &o)
+{
+    const PayReversal::Outcome r = PayReversal::reverse(o.batch, o.reason, Globals().operatorName);
+    if (!r.done) {
+        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(r.message));
+        return 1;
+    }
+    std::printf("%s,%d,%d,%s\n", qPrintable(csv(r.batch.label)), r.batch.employees, r.batch.records, qPrintable(r.batch.total().toString(2)));
+    std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(r.message));
+    return 0;
+}
+
+// The slips as PDF, or the bank pay file, of a batch or a monthly table.
+int paySheet(const Options &o)
+{
+    PaySheets::Sheet sheet;
+    QString message;
+    const bool found = o.batch.isEmpty() ? PaySheets::ofMonth(o.ym, &sheet, &message) : PaySheets::ofBatch(o.batch, &sheet, &message);
+    if (!found) {
+        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(message));
+        return 1;
+    }
+    const QString out = QDir(o.file).absolutePath();
+    if (o.command == QLatin1String("slips")) {
+        if (!SlipPrinter::writePdf(out, sheet, o.onePerPage, &message)) {
+            std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(message));
+            return 1;
+        }
+        std::printf("%lld,%s\n", qlonglong(sheet.rows.size()), qPrintable(sheet.total().toString(2)));
+        return 0;
+    }
+    const PaySheets::BankList list = PaySheets::bankList(sheet);
+    const bool csvFile = out.toLower().endsWith(QLatin1String(".csv"));
+    if (!(csvFile ? PaySheets::writeBankCsv(list, out, &message) : PaySheets::writeBankSpreadsheet(list, out, &message))) {
+        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(message));
+        return 1;
+    }
+    // The file's count and total, then who was left out.
+    std::printf("%lld,%s\n", qlonglong(list.paid.size()), qPrintable(list.total.toString(2)));
+    for (const auto &[row, why] : list.apart)
+        std::fprintf(stderr, "jjgzctl: %s %s %s %s\n", qPrintable(row.number), qPrintable(row.name), qPrintable(row.net.toString(2)),
+                     qPrintable(why));
+    return 0;
+}
+
+// backup, restore, archive, monthly, reverse, slips and bankfile, after the
+// operator's sign-in and grant.
 int adminCommand(const Options &o)
 {
     if (o.command == QLatin1String("monthly"))
         return monthly(o);
+    if (o.command == QLatin1String("reverse"))
+        return reverse(o);
+    if (o.command == QLatin1String("slips") || o.command == QLatin1String("bankfile"))
+        return paySheet(o);
     if (o.command == QLatin1String("backup")) {
         const Backup::BackupResult r = Backup::backupTo(QDir(o.file).absolutePath(), o.overwrite);
         std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(Backup::backupResultText(r)));
@@ -366,10 +452,12 @@ int payroll(const QStringList &args)
     static const QHash<QString, QString> grants = {
         {QStringLiteral("budget"), QStringLiteral("ActionGzffys")}, {QStringLiteral("payout"), QStringLiteral("ActionGzff")},
         {QStringLiteral("backup"), QStringLiteral("ActionBackupA")}, {QStringLiteral("restore"), QStringLiteral("ActionRestore")},
-        {QStringLiteral("archive"), QStringLiteral("ActionDelData")}};
+        {QStringLiteral("archive"), QStringLiteral("ActionDelData")}, {QStringLiteral("reverse"), QStringLiteral("ActionCxgzff")}};
     QString action = grants.value(o.command);
     if (o.command == QLatin1String("monthly"))
         action = o.show ? QStringLiteral("ActionYgzffcx") : QStringLiteral("ActionYgzff");
+    else if (o.command == QLatin1String("slips") || o.command == QLatin1String("bankfile"))
+        action = o.batch.isEmpty() ? QStringLiteral("ActionYgzffcx") : QStringLiteral("ActionGzbCx");
     else if (o.command == QLatin1String("tickets"))
         action = o.employees.isEmpty() ? QStringLiteral("ActionDyjjjgp") : QStringLiteral("ActionJjjgpbd");
     if (!HasPermission(g.operatorId, action)) {
@@ -467,7 +555,16 @@ int payroll(const QStringList &args)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The slips are drawn with the program's fonts: that needs the GUI
+    // library, without any screen.
+    bool drawing = false;
+    for (int i = 1; i < argc; ++i)
+        drawing = drawing || QByteArray(argv[i]) == "slips";
+    if (drawing)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application =
+        drawing ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("jjgzctl"));
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty())

@@ -56,6 +56,7 @@ private slots:
     void backupRestoreArchive();
     void monthlyTable();
     void ticketsCommand();
+    void batchCommands();
 
 private:
     QSqlDatabase acc() { return QSqlDatabase::database(QStringLiteral("acc"), false); }
@@ -106,6 +107,11 @@ void tst_ctl::badArguments_data()
     QTest::newRow("unknown workshop") << QStringList{"budget", "--workshop", "99"};
     QTest::newRow("not a candidate") << QStringList{"budget", "--employee", "003"};
     QTest::newRow("unknown option") << QStringList{"budget", "--all", "--fast"};
+    QTest::newRow("reverse without reason") << QStringList{"reverse", "--batch", "R1"};
+    QTest::newRow("reverse with a blank reason") << QStringList{"reverse", "--batch", "R1", "--reason", " "};
+    QTest::newRow("slips of a batch and a month") << QStringList{"slips", "--batch", "R1", "--ym", "202403", "--out", "x.pdf"};
+    QTest::newRow("bank file without file") << QStringList{"bankfile", "--batch", "R1"};
+    QTest::newRow("slips of month 13") << QStringList{"slips", "--ym", "202413", "--out", "x.pdf"};
 }
 
 void tst_ctl::badArguments()
@@ -546,3 +552,53 @@ void tst_ctl::ticketsCommand()
 
 QTEST_GUILESS_MAIN(tst_ctl)
 #include "tst_ctl.moc"
+
+// Slips, bank file and reversal of one batch from the command line, each
+// under its own grant.
+void tst_ctl::batchCommands()
+{
+    QSqlQuery q(acc());
+    for (const char *s : {"insert into bank(id, name) values ('B9', '农业银行')",
+                          "update zgqk set bank = 'B9', xykh = '6228480000000000001' where bh = '001'",
+                          "insert into jjgzl(zgxh, pmdm, sl, dj, gzrq, yxbz, pc) values (1, 'P1', 2, 50000, '2023-01-05 00:00:00', 0, 'R1')",
+                          "insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) values ('001', '张,三', '01', 100000, 0, 0, 'R1', '202301')",
+                          "insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) values ('002', '李四', '02', 0, 0, -10000, 'R1', '202301')"})
+        QVERIFY2(q.exec(QString::fromUtf8(s)), s);
+    const QStringList as{"--home", m_home, "--operator", "系统管理员"};
+    const QString pdf = m_dir.filePath(QStringLiteral("slips.pdf"));
+    Run r = ctl(as + QStringList{"slips", "--batch", "R1", "--out", pdf}, QStringLiteral("secret"));
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("2,9.00\n"));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(20000));
+    const QString slips = QString::fromUtf8(text.readAllStandardOutput());
+    QCOMPARE(slips.count(QStringLiteral("职工编号:001")), 1);
+    QCOMPARE(slips.count(QStringLiteral("职工编号:002")), 1);
+
+    const QString csv = m_dir.filePath(QStringLiteral("bank.csv"));
+    r = ctl(as + QStringList{"bankfile", "--batch", "R1", "--out", csv}, QStringLiteral("secret"));
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("1,10.00\n"));
+    QVERIFY(r.err.contains(QStringLiteral("002 李四 -1.00 没有银行帐号")));
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().contains("1,001,\"\xE5\xBC\xA0,\xE4\xB8\x89\",\xE5\x86\x9C\xE4\xB8\x9A\xE9\x93\xB6\xE8\xA1\x8C,6228480000000000001,10.00\r\n"));
+
+    // Without the grant nothing is reversed.
+    r = ctl({"--home", m_home, "--operator", "查询员", "reverse", "--batch", "R1", "--reason", "错"}, QString(""));
+    QCOMPARE(r.code, 3);
+    QVERIFY(r.err.contains(QStringLiteral("ActionCxgzff")));
+    QCOMPARE(count("select count(*) from sfgzb where pc = 'R1'"), 2);
+
+    r = ctl(as + QStringList{"reverse", "--batch", "R1", "--reason", "批次发错"}, QStringLiteral("secret"));
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("R1,2,1,9.00\n"));
+    QCOMPARE(count("select count(*) from sfgzb where pc = 'R1'"), 0);
+    QCOMPARE(count("select count(*) from jjgzl where pc is null and yxbz = true and gzrq = '2023-01-05 00:00:00'"), 1);
+    QCOMPARE(count("select count(*) from ffcxjl where pc = 'R1' and czr = '系统管理员' and yy = '批次发错'"), 1);
+    // Twice: there is nothing left to reverse.
+    r = ctl(as + QStringList{"reverse", "--batch", "R1", "--reason", "批次发错"}, QStringLiteral("secret"));
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains(QStringLiteral("没有这个发放批次!")));
+}
