@@ -209,6 +209,18 @@ void tst_monthlyforms::queryScreen()
     w.yearMonth->setText(QStringLiteral("209901"));
     w.queryButton->click();
     QVERIFY(!w.result.isActive());
+    // Slips and bank file of the year-month entered: a table that exists goes
+    // to the preview; a missing table or a wrong month is said.
+    w.clearButton->click();
+    w.slipsButton->click();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("该月的月工资表还没有制作!"));
+    w.yearMonth->setText(QStringLiteral("202413"));
+    w.bankButton->click();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("年月错误!!"));
+    w.yearMonth->setText(QStringLiteral("202403"));
+    w.slipsButton->click();
+    QCOMPARE(m_prompt->calls.last().kind, QStringLiteral("preview"));
+    QVERIFY(m_prompt->calls.last().title.endsWith(QStringLiteral("工资条 2024年03月")));
 }
 
 void tst_monthlyforms::fixedWagesScreen()

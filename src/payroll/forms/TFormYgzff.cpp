@@ -87,8 +87,14 @@ void TFormYgzff::closeTable()
 
 QString TFormYgzff::enteredYearMonth()
 {
-    // Whatever was shown goes first; a year-month that is not a month is refused.
+    // Whatever was shown goes first.
     closeTable();
+    return validYearMonth();
+}
+
+QString TFormYgzff::validYearMonth()
+{
+    // A year-month that is not a month is refused.
     const QString ym = yearMonth->text().trimmed();
     if (IsYearMonthCode(ym))
         return ym;

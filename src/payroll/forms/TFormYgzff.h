@@ -35,6 +35,8 @@ protected:
     TFormYgzff(bool queryOnly, QWidget *parent);
     void closeTable();
     class QHBoxLayout *buttonRow;   // the buttons under the table
+    // The year-month entered; "" (and said) when it is no month.
+    QString validYearMonth();
 
 private:
     // The year-month entered, after the table shown is closed; "" (and said) when it is no month.

@@ -1,9 +1,6 @@
 #include "TFormYgzffcx.h"
 
-#include "datastore/Uglobal.h"
-#include "payroll/MonthlyTable.h"
 #include "reports/forms/PaySheetActions.h"
-#include "datastore/Prompt.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -30,20 +27,12 @@ TFormYgzffcx::TFormYgzffcx(QWidget *parent) : TFormYgzff(true, parent)
     buttonRow->insertWidget(1, onePerPage);
     buttonRow->insertWidget(2, slipsButton);
     buttonRow->insertWidget(3, bankButton);
-    auto yearMonthOrSay = [this]() -> QString {
-        const QString ym = yearMonth->text().trimmed();
-        if (IsYearMonthCode(ym))
-            return ym;
-        Ui::prompt().message(MonthlyTable::YearMonthError);
-        yearMonth->setFocus();
-        return QString();
-    };
-    connect(slipsButton, &QPushButton::clicked, this, [this, yearMonthOrSay] {
-        if (const QString ym = yearMonthOrSay(); !ym.isEmpty())
+    connect(slipsButton, &QPushButton::clicked, this, [this] {
+        if (const QString ym = validYearMonth(); !ym.isEmpty())
             PaySheetActions::printSlips(PaySheetActions::Source::Month, ym, onePerPage->isChecked());
     });
-    connect(bankButton, &QPushButton::clicked, this, [yearMonthOrSay] {
-        if (const QString ym = yearMonthOrSay(); !ym.isEmpty())
+    connect(bankButton, &QPushButton::clicked, this, [this] {
+        if (const QString ym = validYearMonth(); !ym.isEmpty())
             PaySheetActions::saveBankFile(PaySheetActions::Source::Month, ym);
     });
     connect(clearButton, &QPushButton::clicked, this, [this] {
