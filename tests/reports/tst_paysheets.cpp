@@ -86,6 +86,8 @@ private slots:
         m_prompt.reset();
         m_home.reset();
     }
+    // The office ends with the test, not after the program's last destructors.
+    void cleanupTestCase() { SpreadsheetApp::instance().shutdown(); }
 
     void sheetOfBatchAndOfMonth();
     void unknownPeriods();
