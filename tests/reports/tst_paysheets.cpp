@@ -196,6 +196,9 @@ void tst_paysheets::slipsAsPdf()
     QVERIFY(SlipPrinter::writePdf(pdf, s, false, &message));
     QCOMPARE(pdfText(pdf).count(QStringLiteral("职工编号:001")), 41);
     QVERIFY(pdfPages(pdf) > 1);
+    // A place that cannot be written is said.
+    QVERIFY(!SlipPrinter::writePdf(QStringLiteral("/proc/jjgz-none/slips.pdf"), s, false, &message));
+    QCOMPARE(message, QStringLiteral("无法写入文件:/proc/jjgz-none/slips.pdf"));
 }
 
 QTEST_MAIN(tst_paysheets)

@@ -103,6 +103,15 @@ private slots:
     void everyInnerScreenFits();
 
 private:
+    // The main window of the administrator shown at 1280x800; its area.
+    QMdiArea *showAsAdministrator(TFormMain &w)
+    {
+        login(QStringLiteral("1"), QStringLiteral("系统管理员"));
+        ScreenRegistry::registerAll();
+        w.resize(1280, 800);
+        w.show();
+        return QTest::qWaitForWindowExposed(&w) ? w.findChild<QMdiArea *>() : nullptr;
+    }
     void login(const QString &id, const QString &name)
     {
         Globals().operatorId = id;
@@ -351,13 +360,9 @@ void tst_mainwindow::innerScreenOpensAtItsSize()
 // The list screens open maximised in the main window's area; a screen of a stated size does not.
 void tst_mainwindow::listScreensOpenMaximised()
 {
-    login(QStringLiteral("1"), QStringLiteral("系统管理员"));
-    ScreenRegistry::registerAll();
     TFormMain w;
-    w.resize(1280, 800);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    auto *area = w.findChild<QMdiArea *>();
+    QMdiArea *area = showAsAdministrator(w);
+    QVERIFY(area);
     for (const char *action : {"ActionZgjbqkwh", "ActionCpgxsz", "ActionJjgzlcx", "ActionDyjsgzlp"}) {
         w.command(QString::fromLatin1(action))->trigger();
         QVERIFY2(area->activeSubWindow(), action);
@@ -483,13 +488,9 @@ void tst_mainwindow::entryInputsAreNamed()
 // selection lists show numbers and names.
 void tst_mainwindow::budgetFitsTheArea()
 {
-    login(QStringLiteral("1"), QStringLiteral("系统管理员"));
-    ScreenRegistry::registerAll();
     TFormMain w;
-    w.resize(1280, 800);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    auto *area = w.findChild<QMdiArea *>();
+    QMdiArea *area = showAsAdministrator(w);
+    QVERIFY(area);
     w.command(QStringLiteral("ActionGzffys"))->trigger();
     QMdiSubWindow *sub = area->activeSubWindow();
     QVERIFY(sub);
@@ -511,13 +512,9 @@ void tst_mainwindow::budgetFitsTheArea()
 // their first columns.
 void tst_mainwindow::everyInnerScreenFits()
 {
-    login(QStringLiteral("1"), QStringLiteral("系统管理员"));
-    ScreenRegistry::registerAll();
     TFormMain w;
-    w.resize(1280, 800);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    auto *area = w.findChild<QMdiArea *>();
+    QMdiArea *area = showAsAdministrator(w);
+    QVERIFY(area);
     // Filter dialogs that the query screens open at once are cancelled.
     QTimer closer;
     connect(&closer, &QTimer::timeout, [] {

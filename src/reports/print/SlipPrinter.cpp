@@ -23,14 +23,14 @@ QStringList valuesOf(const PaySheets::Row &row)
 
 } // namespace
 
-void render(QPagedPaintDevice *device, const PaySheets::Sheet &sheet, bool onePerPage)
+bool render(QPagedPaintDevice *device, const PaySheets::Sheet &sheet, bool onePerPage)
 {
     const int columns = int(sheet.items.size()) + 1;
     device->setPageSize(QPageSize(QPageSize::A4));
     device->setPageOrientation(columns > 8 ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPainter p(device);
     if (!p.isActive())
-        return;
+        return false;
     const int dpi = device->logicalDpiY();
     const int margin = dpi / 2;
     const QRect body = p.viewport().adjusted(margin, margin, -margin, -margin);
@@ -79,6 +79,7 @@ void render(QPagedPaintDevice *device, const PaySheets::Sheet &sheet, bool onePe
         }
         y += dpi / 4;
     }
+    return p.end();
 }
 
 bool writePdf(const QString &path, const PaySheets::Sheet &sheet, bool onePerPage, QString *message)
@@ -87,9 +88,9 @@ bool writePdf(const QString &path, const PaySheets::Sheet &sheet, bool onePerPag
     pdf.setResolution(300);
     pdf.setTitle(sheet.company + QStringLiteral(" 工资条 ") + sheet.period);
     pdf.setCreator(QStringLiteral("计件工资管理信息系统"));
-    render(&pdf, sheet, onePerPage);
-    // The writer has no error state: the file must be there and not empty.
-    if (!QFileInfo(path).exists() || QFileInfo(path).size() == 0) {
+    // A file that cannot be written leaves the painter inactive: nothing is
+    // reported as written, and an older file of that name is not taken for it.
+    if (!render(&pdf, sheet, onePerPage) || QFileInfo(path).size() == 0) {
         *message = QStringLiteral("无法写入文件:") + QDir::toNativeSeparators(path);
         return false;
     }

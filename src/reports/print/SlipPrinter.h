@@ -9,7 +9,8 @@ class QPagedPaintDevice;
 // stacked down the page with dashed cut lines between them, or one per page.
 namespace SlipPrinter {
 
-void render(QPagedPaintDevice *device, const PaySheets::Sheet &sheet, bool onePerPage);
+// False when nothing could be drawn on the device.
+bool render(QPagedPaintDevice *device, const PaySheets::Sheet &sheet, bool onePerPage);
 // The slips as a PDF file; false with the message.
 bool writePdf(const QString &path, const PaySheets::Sheet &sheet, bool onePerPage, QString *message);
 
