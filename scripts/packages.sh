@@ -5,7 +5,7 @@ set -euo pipefail
 
 JJGZ_PACKAGES=(
   build-essential cmake pkg-config git
-  qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-translations-l10n
   libsqlite3-dev libsodium-dev
   fonts-wqy-microhei
   poppler-utils xvfb

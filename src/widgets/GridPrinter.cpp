@@ -61,6 +61,14 @@ public:
             pageFoot(pageNo);
             ++pageNo;
         } while (row < rows);
+        if (!m_page.figure.isNull()) {
+            m_device->newPage();
+            pageHead(pageNo);
+            const QSize room(m_body.width(), m_body.bottom() - 2 * m_lineH - m_y);
+            const QSize size = m_page.figure.size().scaled(room, Qt::KeepAspectRatio);
+            m_painter.drawImage(QRect(QPoint(m_body.left() + (m_body.width() - size.width()) / 2, m_y), size), m_page.figure);
+            pageFoot(pageNo);
+        }
     }
 
 private:

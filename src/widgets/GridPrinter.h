@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 class GridModel;
@@ -21,6 +22,9 @@ struct Page
     // Unfitted: each column keeps the width its texts need (narrowed only
     // when the whole table would not fit on the page).
     bool fitToWidth = true;
+    // A picture (a chart) printed after the grid, on a page of its own,
+    // as wide as the page allows.
+    QImage figure;
 };
 
 void render(QPagedPaintDevice *device, const GridModel *grid, const Page &page);

@@ -22,7 +22,7 @@ grep -qx 'Icon=jjgz' "$desktop" || fail "desktop entry icon"
 [ -f "$root/usr/share/jjgz/delivery/记工票模板.xls" ] || fail "delivered template missing"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for p in libqt6widgets6 libsqlite3-0 libsodium23 libreoffice-calc-nogui libqt6sql6-sqlite; do
+for p in libqt6widgets6 libqt6charts6 libsqlite3-0 libsodium23 libreoffice-calc-nogui libqt6sql6-sqlite; do
   echo "$depends" | grep -q "$p" || fail "Depends lacks $p"
 done
 # The unpacked command-line tool runs and, without a command, says how it is used (exit 2).

@@ -14,10 +14,12 @@
 #include "widgets/GridDialogs.h"
 #include "widgets/GridModel.h"
 #include "datastore/Engine.h"
+#include "widgets/GridChart.h"
 #include "widgets/GridPane.h"
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -198,6 +200,13 @@ void tst_queries::productStatistic()
     w.unpaidOnly->setChecked(false);
     w.BtnRunClick();
     QCOMPARE(w.pane->grid->gridModel()->footerText(3), QStringLiteral("15"));
+    // The chart beside the grid: wages by product, its total the grid's footer.
+    const GridChart::Data d = w.chart->data();
+    QCOMPARE(d.categories, QStringList{QStringLiteral("衬衫")});
+    QCOMPARE(d.series, QStringList{QStringLiteral("金额")});
+    QCOMPARE(QString::number(d.total(0), 'f', 2), w.pane->grid->gridModel()->footerText(4));
+    w.BtnResetClick();
+    QVERIFY(w.chart->data().categories.isEmpty());
 }
 
 // The product statistic prints its grid at the columns' own widths, the
@@ -224,6 +233,18 @@ void tst_queries::statisticPrints()
     QVERIFY(rightmost(words, QStringLiteral("金额")) > 0);
     const double productRight = rightmost(words, productTitle, true);
     QVERIFY2(productRight > 0 && productRight < 0.6, qPrintable(QString::number(productRight)));
+    // The chart comes after the grid, on a page of its own, as a picture.
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    QVERIFY(images.waitForFinished(20000));
+    QCOMPARE(QString::fromUtf8(images.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size(), 3);   // two header lines, one image
+    QVERIFY(words.contains(qMakePair(QStringLiteral("第2页"), rightmost(words, QStringLiteral("第2页")))));
+    // 导出图表: a PNG where the operator saves it.
+    const QString png = m_home->file(QStringLiteral("品种"));
+    m_prompt->fileAnswers.enqueue(png);
+    product.findChild<QPushButton *>(QStringLiteral("BtnExportChart"))->click();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("图表已保存:") + png + QStringLiteral(".png"));
+    QCOMPARE(QImage(png + QStringLiteral(".png")).size(), QSize(1600, 900));
 
     TFormCjgz workshop;
     workshop.start->setDate(QDate(2024, 3, 1));
@@ -261,6 +282,13 @@ void tst_queries::workshopStatistic()
     QCOMPARE(rows, (QStringList{QStringLiteral("01|一车间|5.00|96.00|-2.00|99.00"), QStringLiteral("02|二车间|0.00|0.00|0.00|0.00")}));
     QCOMPARE(m->footerText(1), QStringLiteral("2"));
     QVERIFY(!w.start->isEnabled());
+    // The stacked chart: one bar per workshop, each part a column of the grid.
+    const GridChart::Data d = w.chart->data();
+    QCOMPARE(d.categories, (QStringList{QStringLiteral("一车间"), QStringLiteral("二车间")}));
+    QCOMPARE(d.series, (QStringList{QStringLiteral("应发计件工资"), QStringLiteral("计时工资"), QStringLiteral("扣款加班")}));
+    for (int s = 0; s < 3; ++s)
+        QCOMPARE(QString::number(d.total(s), 'f', 2), m->footerText(2 + s));
+    QCOMPARE(d.values[1], (QList<double>{96.0, 0.0}));
     // Run again: the working table is refilled, not appended to.
     w.BtnResetClick();
     w.BtnRunClick();
@@ -279,6 +307,11 @@ void tst_queries::payBatches()
     QCOMPARE(up->displayText(0, 0), QStringLiteral("2024040101"));
     QCOMPARE(up->displayText(0, 1), QStringLiteral("1"));
     QCOMPARE(up->displayText(1, 2), QStringLiteral("161.00"));
+    // Batch totals over time: oldest first, each the list's 金额合计.
+    const GridChart::Data d = w.chart->data();
+    QCOMPARE(d.categories, (QStringList{QStringLiteral("2024030101"), QStringLiteral("2024040101")}));
+    QCOMPARE(QString::number(d.values[0][0], 'f', 2), up->displayText(1, 2));
+    QCOMPARE(QString::number(d.values[0][1], 'f', 2), up->displayText(0, 2));
     QCOMPARE(w.rows.recordCount(), 1);
     w.batches.setCurrentRow(1);
     QCOMPARE(w.rows.recordCount(), 2);

@@ -3,6 +3,7 @@
 #include "PeriodFields.h"
 
 #include "widgets/EntryKeys.h"
+#include "widgets/GridChart.h"
 #include "widgets/GridPane.h"
 #include "widgets/GridPrinter.h"
 
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 PeriodStatistic::PeriodStatistic(const QString &connection, const QString &runText, const QList<GridColumn> &columns, QWidget *parent)
@@ -40,7 +42,9 @@ PeriodStatistic::PeriodStatistic(const QString &connection, const QString &runTe
     m_top->addWidget(print);
     auto *l = new QVBoxLayout(this);
     l->addLayout(m_top);
-    l->addWidget(pane, 1);
+    m_split = new QSplitter(Qt::Horizontal, this);
+    m_split->addWidget(pane);
+    l->addWidget(m_split, 1);
     m_keys = new EntryKeys(this);
     m_keys->watch({start, end, run, reset, print}); // Enter always moves on
 }
@@ -50,6 +54,21 @@ void PeriodStatistic::addCondition(QWidget *w)
     m_top->insertWidget(m_conditionAt++, w);
     m_conditions << w;
     m_keys->watch(w);
+}
+
+void PeriodStatistic::addChart(const QString &categoryField, const QStringList &valueFields, bool stacked, const QString &title)
+{
+    chart = new GridChart(pane->grid->gridModel(), categoryField, valueFields,
+                          stacked ? GridChart::Kind::StackedBars : GridChart::Kind::Bars, title, false, this);
+    m_split->addWidget(chart);
+    m_split->setStretchFactor(0, 3);
+    m_split->setStretchFactor(1, 2);
+    m_split->setSizes({3000, 2000});   // three fifths grid, two fifths chart
+    auto *exportChart = new QPushButton(QStringLiteral("导出图表"), this);
+    exportChart->setObjectName(QStringLiteral("BtnExportChart"));
+    connect(exportChart, &QPushButton::clicked, this, [this] { chart->exportPng(printTitle()); });
+    m_top->addWidget(exportChart);
+    m_keys->watch(exportChart);
 }
 
 void PeriodStatistic::BtnRunClick()
@@ -81,5 +100,7 @@ void PeriodStatistic::BtnPrintClick()
     GridPrinter::Page page;
     page.title = printTitle();
     page.fitToWidth = fitsPrintToPage();
+    if (chart && result.isActive() && result.recordCount() > 0)
+        page.figure = chart->image();
     GridPrinter::preview(pane->grid->gridModel(), page);
 }

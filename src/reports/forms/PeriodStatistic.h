@@ -6,7 +6,9 @@
 #include <QWidget>
 
 class EntryKeys;
+class GridChart;
 class GridPane;
+class QSplitter;
 class QDateEdit;
 class QHBoxLayout;
 class QPushButton;
@@ -23,6 +25,7 @@ public:
     QDateEdit *end;
     DataSet result;
     GridPane *pane;
+    GridChart *chart = nullptr;   // beside the grid, when the screen has one
     void BtnRunClick();
     void BtnResetClick();
     void BtnPrintClick();
@@ -31,6 +34,8 @@ protected:
     PeriodStatistic(const QString &connection, const QString &runText, const QList<GridColumn> &columns, QWidget *parent);
     // A condition of the screen beside the period.
     void addCondition(QWidget *w);
+    // The chart beside the grid (printed after it), with its 导出图表 button.
+    void addChart(const QString &categoryField, const QStringList &valueFields, bool stacked, const QString &title);
     // Fills result's query; false (said through the UI seam) when it could not be made.
     virtual bool prepare() = 0;
     virtual QString printTitle() const = 0;
@@ -39,6 +44,7 @@ protected:
 
 private:
     QHBoxLayout *m_top;
+    QSplitter *m_split;
     EntryKeys *m_keys;
     QList<QWidget *> m_conditions;
     int m_conditionAt;

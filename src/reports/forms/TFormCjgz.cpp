@@ -21,6 +21,8 @@ TFormCjgz::TFormCjgz(QWidget *parent)
     setObjectName(QStringLiteral("FormCjgz"));
     setWindowTitle(QStringLiteral("车间未开工资情况统计表"));
     setProperty("opensMaximised", true);   // inside the main window, maximised
+    addChart(QStringLiteral("车间名称"), {QStringLiteral("计件工资"), QStringLiteral("计时工资"), QStringLiteral("扣款加班")}, true,
+             QStringLiteral("各车间未开工资"));
     resize(800, 560);
 }
 

@@ -8,6 +8,7 @@
 #include "datastore/DbError.h"
 #include "datastore/Prompt.h"
 #include "production/TZg.h"
+#include "widgets/GridChart.h"
 #include "widgets/GridExport.h"
 #include "widgets/GridPane.h"
 #include "widgets/GridPrinter.h"
@@ -71,7 +72,6 @@ TFormGzbCx::TFormGzbCx(QWidget *parent) : QWidget(parent), batches(TDataModule1:
     connect(slips, &QPushButton::clicked, this, &TFormGzbCx::BtnSlipsClick);
     connect(bank, &QPushButton::clicked, this, &TFormGzbCx::BtnBankClick);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel(QStringLiteral("提示:双击可以查询工资构成。"), this));
     buttons->addStretch();
     buttons->addWidget(onePerPage);
     buttons->addWidget(slips);
@@ -79,11 +79,23 @@ TFormGzbCx::TFormGzbCx(QWidget *parent) : QWidget(parent), batches(TDataModule1:
     buttons->addWidget(composeButton);
     buttons->addWidget(print);
     buttons->addWidget(exportButton);
+    // The batch totals over time, beside the list of batches.
+    chart = new GridChart(upper->grid->gridModel(), QStringLiteral("pc"), {QStringLiteral("je")}, GridChart::Kind::Bars,
+                          QStringLiteral("各批次发放金额"), true, this);
+    auto *exportChart = new QPushButton(QStringLiteral("导出图表"), this);
+    exportChart->setObjectName(QStringLiteral("BtnExportChart"));
+    connect(exportChart, &QPushButton::clicked, this, [this] { chart->exportPng(QStringLiteral("各批次发放金额")); });
+    buttons->addWidget(exportChart);
+    auto *top = new QSplitter(Qt::Horizontal, this);
+    top->addWidget(upper);
+    top->addWidget(chart);
+    top->setSizes({1000, 1000});
     auto *split = new QSplitter(Qt::Vertical, this);
-    split->addWidget(upper);
+    split->addWidget(top);
     split->addWidget(lower);
     auto *l = new QVBoxLayout(this);
     l->addWidget(split, 1);
+    l->addWidget(new QLabel(QStringLiteral("提示:双击可以查询工资构成。"), this));
     l->addLayout(buttons);
     showBatch();
     resize(900, 600);
@@ -101,6 +113,8 @@ void TFormGzbCx::BtnPrintClick()
 {
     GridPrinter::Page page;
     page.title = windowTitle();
+    if (batches.recordCount() > 0)
+        page.figure = chart->image();
     GridPrinter::preview(lower->grid->gridModel(), page);
 }
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QWidget>
 
+class GridChart;
 class GridPane;
 
 // "计件工资表查询": the pay batches, newest first, and the rows of the chosen one.
@@ -17,6 +18,7 @@ public:
     DataSet rows;
     GridPane *upper;
     GridPane *lower;
+    GridChart *chart;
     void BtnPrintClick();
     void BtnExportClick();
     void ShowComposition();

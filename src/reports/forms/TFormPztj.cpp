@@ -23,6 +23,7 @@ TFormPztj::TFormPztj(QWidget *parent)
     unpaidOnly->setObjectName(QStringLiteral("CheckUnpaid"));
     unpaidOnly->setChecked(true);
     addCondition(unpaidOnly);
+    addChart(QStringLiteral("品名"), {QStringLiteral("金额")}, false, QStringLiteral("计件工资(按品种)"));
     resize(800, 560);
 }
 
