@@ -512,27 +512,78 @@ QList<QVariantList> DataSet::fetchRows(const QString &cond, const QVariantList &
     return rows;
 }
 
-bool DataSet::buildKeyList() const
+bool DataSet::sortedKeys(bool reverse, int limit, QVariantList *keys) const
 {
-    if (m_keyListRead)
-        return true;
     QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
-    const QString sql = QStringLiteral("select %1 from %2%3%4")
-                            .arg(tiebreakExpr(), m_table.isEmpty() ? QStringLiteral("(") + m_select + u')' : quoted(m_table),
-                                 whereClause(&params), orderBy(false));
+    const QString source = m_table.isEmpty() ? QStringLiteral("(") + m_select + u')' : quoted(m_table);
+    const QString where = whereClause(&params);
+    const QString limitText = limit >= 0 ? QStringLiteral(" limit %1").arg(limit) : QString();
+    QString sql = QStringLiteral("select %1 from %2%3%4").arg(tiebreakExpr(), source, where, orderBy(reverse)) + limitText;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
+    if (!m_sortField.isEmpty() && sortsApart(sql, params)) {
+        const bool desc = (m_sortOrder == Qt::DescendingOrder) != reverse;
+        const QString dir = desc ? QStringLiteral(" desc") : QStringLiteral(" asc");
+        sql = QStringLiteral("with s as materialized (select %1 as k, %2 as v from %3%4) select k from s order by v%5, k%5")
+                  .arg(tiebreakExpr(), quoted(m_sortField), source, where, dir)
+            + limitText;
+    }
     bool ok = q.prepare(sql);
     for (int i = 0; ok && i < params.size(); ++i)
         q.bindValue(i, params[i]);
     if (!ok || !q.exec())
         return false;
-    m_keyList.clear();
-    m_keyList.reserve(m_count);
+    keys->clear();
+    keys->reserve(limit >= 0 ? limit : m_count);
     while (q.next())
-        m_keyList << q.value(0);
+        *keys << q.value(0);
+    if (reverse)
+        std::reverse(keys->begin(), keys->end());
+    return true;
+}
+
+bool DataSet::sortsApart(const QString &sql, const QVariantList &params) const
+{
+    // An index in the list's order reads the keys in order (the first page
+    // at once); only a statement that sorts is narrowed first.
+    QSqlQuery plan(QSqlDatabase::database(m_connection, false));
+    bool ok = plan.prepare(QStringLiteral("explain query plan ") + sql);
+    for (int i = 0; ok && i < params.size(); ++i)
+        plan.bindValue(i, params[i]);
+    if (!ok || !plan.exec())
+        return true;
+    while (plan.next())
+        if (plan.value(3).toString().contains(QLatin1String("TEMP B-TREE FOR ORDER BY")))
+            return true;
+    return false;
+}
+
+bool DataSet::buildKeyList() const
+{
+    if (m_keyListRead)
+        return true;
+    if (!sortedKeys(false, -1, &m_keyList))
+        return false;
     m_keyListRead = true;
     return true;
+}
+
+QList<QVariantList> DataSet::rowsByKeys(const QVariantList &keys, bool *ok) const
+{
+    if (keys.isEmpty()) {
+        *ok = true;
+        return {};
+    }
+    const QString cond = tiebreakExpr() + QStringLiteral(" in (") + QStringList(keys.size(), QStringLiteral("?")).join(u',') + u')';
+    QList<QVariantList> rows = fetchRows(cond, keys, false, int(keys.size()), ok);
+    QHash<QString, int> rank;
+    for (int i = 0; i < keys.size(); ++i)
+        rank.insert(keys[i].toString(), i);
+    const int t = fieldIndex(tiebreakColumn());
+    std::stable_sort(rows.begin(), rows.end(), [&](const QVariantList &a, const QVariantList &b) {
+        return rank.value(a.value(t).toString()) < rank.value(b.value(t).toString());
+    });
+    return rows;
 }
 
 QList<QVariantList> DataSet::fetchPage(int page, bool *ok) const
@@ -541,13 +592,15 @@ QList<QVariantList> DataSet::fetchPage(int page, bool *ok) const
     // A statement without a unique key can only be read by position.
     if (!pagedByKey())
         return fetchRows(QString(), {}, false, PageSize, ok, first);
-    if (page == 0)
-        return fetchRows(QString(), {}, false, PageSize, ok);
+    const bool sorted = !m_sortField.isEmpty();
     const int lastPage = (m_count - 1) / PageSize;
-    QVariantList params;
     if (!m_keyListRead) {
-        // The next or the previous page of one already read, unsorted: a seek from its edge.
-        if (m_sortField.isEmpty()) {
+        QVariantList keys;
+        if (!sorted) {
+            if (page == 0)
+                return fetchRows(QString(), {}, false, PageSize, ok);
+            // The next or the previous page of one already read: a seek from its edge.
+            QVariantList params;
             auto before = m_pageEdges.constFind(page - 1);
             if (before != m_pageEdges.constEnd()) {
                 const QString cond = beyond(before->second, true, &params);
@@ -558,32 +611,24 @@ QList<QVariantList> DataSet::fetchPage(int page, bool *ok) const
                 const QString cond = beyond(after->first, false, &params);
                 return fetchRows(cond, params, true, PageSize, ok);
             }
+            // The last page: the list read from its end.
+            if (page == lastPage)
+                return fetchRows(QString(), {}, true, int(m_count - first), ok);
+        } else if (page == 0 || page == lastPage) {
+            // A sorted list's first and last page: their keys from either end.
+            if (!sortedKeys(page != 0, page == 0 ? PageSize : int(m_count - first), &keys)) {
+                *ok = false;
+                return {};
+            }
+            return rowsByKeys(keys, ok);
         }
-        // The last page: the list read from its end.
-        if (page == lastPage)
-            return fetchRows(QString(), {}, true, int(m_count - first), ok);
         if (!buildKeyList()) {
             *ok = false;
             return {};
         }
     }
     // From the key list: the page's rows by their keys, in the list's order.
-    const QVariantList keys = m_keyList.mid(first, PageSize);
-    if (keys.isEmpty()) {
-        *ok = true;
-        return {};
-    }
-    const QString cond = tiebreakExpr() + QStringLiteral(" in (") + QStringList(keys.size(), QStringLiteral("?")).join(u',') + u')';
-    QList<QVariantList> rows = fetchRows(cond, keys, false, int(keys.size()), ok);
-    // Rows that went since the list was read leave no gap; the order is the list's.
-    QHash<QString, int> rank;
-    for (int i = 0; i < keys.size(); ++i)
-        rank.insert(keys[i].toString(), i);
-    const int t = fieldIndex(tiebreakColumn());
-    std::stable_sort(rows.begin(), rows.end(), [&](const QVariantList &a, const QVariantList &b) {
-        return rank.value(a.value(t).toString()) < rank.value(b.value(t).toString());
-    });
-    return rows;
+    return rowsByKeys(m_keyList.mid(first, PageSize), ok);
 }
 
 const QVariantList *DataSet::rowAt(int row) const

@@ -182,6 +182,15 @@ private:
                                   qint64 offset = 0) const;
     QList<QVariantList> fetchPage(int page, bool *ok) const;
     bool buildKeyList() const;
+    // The keys of a sorted list in its order (reversed when asked; limit < 0:
+    // all). The rows are narrowed to key and sort value first and sorted
+    // apart: a statement that sorts the whole rows of a joined view lets the
+    // engine walk the records in an index's order, a random read per row.
+    bool sortedKeys(bool reverse, int limit, QVariantList *keys) const;
+    // Whether the engine would sort the rows of that statement (no index in its order).
+    bool sortsApart(const QString &sql, const QVariantList &params) const;
+    // The rows of the given keys, in the keys' order (rows gone meanwhile leave no gap).
+    QList<QVariantList> rowsByKeys(const QVariantList &keys, bool *ok) const;
     void dropPages();
     // "select count(*), sum(..) .." over the rows the set holds, and its bound values.
     QString countStatement(QVariantList *params) const;

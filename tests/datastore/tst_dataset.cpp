@@ -452,12 +452,16 @@ void tst_dataset::keyPagingGivesTheOrderedRows_data()
     QTest::addColumn<QString>("sort");
     QTest::addColumn<bool>("descending");
     QTest::addColumn<QList<int>>("pages");
+    QTest::addColumn<bool>("indexed");
     const QList<int> forward{0, 1, 2, 3}, backward{3, 2, 1, 0}, jumps{2, 0, 3, 1};
     for (const char *source : {"table", "view"}) {
         for (const auto &[tag, order] : {std::pair{"forward", forward}, std::pair{"backward", backward}, std::pair{"jumps", jumps}}) {
-            QTest::addRow("%s unsorted %s", source, tag) << source << "" << false << order;
-            QTest::addRow("%s by name %s", source, tag) << source << "name" << false << order;
-            QTest::addRow("%s by name descending %s", source, tag) << source << "name" << true << order;
+            QTest::addRow("%s unsorted %s", source, tag) << source << "" << false << order << false;
+            QTest::addRow("%s by name %s", source, tag) << source << "name" << false << order << false;
+            QTest::addRow("%s by name descending %s", source, tag) << source << "name" << true << order << false;
+            // With an index in the list's order the keys are read in that order, not sorted apart.
+            QTest::addRow("%s by indexed name %s", source, tag) << source << "name" << false << order << true;
+            QTest::addRow("%s by indexed name descending %s", source, tag) << source << "name" << true << order << true;
         }
     }
 }
@@ -468,7 +472,19 @@ void tst_dataset::keyPagingGivesTheOrderedRows()
     QFETCH(QString, sort);
     QFETCH(bool, descending);
     QFETCH(QList<int>, pages);
+    QFETCH(bool, indexed);
     fillThousand();
+    if (indexed) {
+        exec(QStringLiteral("create index ix_workproc_name on workproc(name)"));
+        // The index does serve the order (the engine does not sort).
+        QSqlQuery plan(QSqlDatabase::database(Acc, false));
+        QVERIFY(plan.exec(QStringLiteral("explain query plan select rowid from workproc where ckdj > 3 order by name, rowid")));
+        QStringList steps;
+        while (plan.next())
+            steps << plan.value(3).toString();
+        QVERIFY(steps.join(u' ').contains(QStringLiteral("ix_workproc_name")));
+        QVERIFY(!steps.join(u' ').contains(QStringLiteral("TEMP B-TREE")));
+    }
     DataSet ds(Acc);
     if (source == QLatin1String("table"))
         ds.setTable(QStringLiteral("workproc"));
