@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <QProcess>
+
 #include "datastore/AppContext.h"
 #include "datastore/Delivery.h"
 
@@ -47,4 +49,12 @@ TDataModule1 &TestHome::openDataModule()
     if (!m_dm->openAccount(file(QStringLiteral("jjgz.mdb")), &error))
         qFatal("account database: %s", qPrintable(error));
     return *m_dm;
+}
+
+QString pdfText(const QString &pdf, const QStringList &options)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), options + QStringList{pdf, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }

@@ -3,6 +3,7 @@
 #include "datastore/DataModule1.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -28,3 +29,6 @@ private:
 
 // The delivered files, made once per test program with the core call of makedb.
 QString deliveredTemplateFolder();
+
+// The text of a PDF as pdftotext gives it (options such as -layout or -bbox first).
+QString pdfText(const QString &pdf, const QStringList &options = {});

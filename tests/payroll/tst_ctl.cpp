@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "datastore/AppContext.h"
 #include "datastore/Config.h"
 #include "datastore/Engine.h"
@@ -569,10 +570,7 @@ void tst_ctl::batchCommands()
     Run r = ctl(as + QStringList{"slips", "--batch", "R1", "--out", pdf}, QStringLiteral("secret"));
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, QStringLiteral("2,9.00\n"));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    QVERIFY(text.waitForFinished(20000));
-    const QString slips = QString::fromUtf8(text.readAllStandardOutput());
+    const QString slips = pdfText(pdf);
     QCOMPARE(slips.count(QStringLiteral("职工编号:001")), 1);
     QCOMPARE(slips.count(QStringLiteral("职工编号:002")), 1);
 

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "PdfSupport.h"
 
 #include "datastore/ScriptedPrompt.h"
 #include "reports/PaySheets.h"
@@ -16,14 +17,6 @@ void exec(const QString &sql)
 {
     QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
     QVERIFY2(q.exec(sql), qPrintable(sql));
-}
-
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 int pdfPages(const QString &pdf)
@@ -180,7 +173,7 @@ void tst_paysheets::slipsAsPdf()
     QVERIFY(PaySheets::ofMonth(QStringLiteral("202403"), &s, &message));
     const QString pdf = m_home->file(QStringLiteral("slips.pdf"));
     QVERIFY(SlipPrinter::writePdf(pdf, s, false, &message));
-    const QString text = pdfText(pdf);
+    const QString text = pdfText(pdf, {QStringLiteral("-layout")});
     QCOMPARE(text.count(QStringLiteral("职工编号:001")), 1);
     QCOMPARE(text.count(QStringLiteral("职工编号:002")), 1);
     QCOMPARE(text.count(QStringLiteral("红星服装厂 工资条 2024年03月")), 2);
@@ -194,7 +187,7 @@ void tst_paysheets::slipsAsPdf()
     for (int i = 0; i < 40; ++i)
         s.rows << s.rows.first();
     QVERIFY(SlipPrinter::writePdf(pdf, s, false, &message));
-    QCOMPARE(pdfText(pdf).count(QStringLiteral("职工编号:001")), 41);
+    QCOMPARE(pdfText(pdf, {QStringLiteral("-layout")}).count(QStringLiteral("职工编号:001")), 41);
     QVERIFY(pdfPages(pdf) > 1);
     // A place that cannot be written is said.
     QVERIFY(!SlipPrinter::writePdf(QStringLiteral("/proc/jjgz-none/slips.pdf"), s, false, &message));

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "PdfSupport.h"
 
 #include "datastore/DataModule1.h"
 #include "datastore/ScriptedPrompt.h"
@@ -48,10 +49,7 @@ void redate(const QString &table, const QString &date)
 // The words of a PDF with their right edges, as fractions of the page width.
 QList<QPair<QString, double>> wordEdges(const QString &pdf)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    p.waitForFinished(20000);
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    const QString html = pdfText(pdf, {QStringLiteral("-bbox")});
     const double width = QRegularExpression(QStringLiteral("<page width=\"([0-9.]+)\"")).match(html).captured(1).toDouble();
     QList<QPair<QString, double>> words;
     QRegularExpression word(QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
@@ -214,12 +212,7 @@ void tst_queries::productStatistic()
 void tst_queries::statisticPrints()
 {
     const QString pdf = m_home->file(QStringLiteral("statistic.pdf"));
-    m_prompt->onPreview = [pdf](const QString &, const std::function<void(QPagedPaintDevice *)> &render) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        render(&printer);
-    };
+    previewsInto(*m_prompt, pdf);
     redate(QStringLiteral("jjgzl"), QStringLiteral("2024-03-01 00:00:00"));
     TFormPztj product;
     product.start->setDate(QDate(2024, 3, 1));
@@ -338,18 +331,10 @@ void tst_queries::batchSlipsAndBankFile()
     exec(QStringLiteral("insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) values ('002', '李四', '01', 20000, 0, 0, '2024040101', '202404')"));
     TFormGzbCx w;
     const QString pdf = m_home->file(QStringLiteral("slips.pdf"));
-    m_prompt->onPreview = [pdf](const QString &, const std::function<void(QPagedPaintDevice *)> &render) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        render(&printer);
-    };
+    previewsInto(*m_prompt, pdf);
     w.findChild<QPushButton *>(QStringLiteral("BtnSlips"))->click();
     QCOMPARE(m_prompt->calls.last().kind, QStringLiteral("preview"));
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    QVERIFY(p.waitForFinished(20000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = pdfText(pdf);
     QCOMPARE(text.count(QStringLiteral("职工编号:001")), 1);
     QCOMPARE(text.count(QStringLiteral("职工编号:002")), 1);
     QVERIFY(text.contains(QStringLiteral("100.00")));

@@ -1,5 +1,6 @@
 #include "DemoScreen.h"
 #include "TestSupport.h"
+#include "PdfSupport.h"
 
 #include "datastore/Money.h"
 #include "datastore/AppContext.h"
@@ -490,20 +491,12 @@ void tst_widgets::printedGridAsPdf()
 {
     DemoScreen s;
     const QString pdf = m_home->file(QStringLiteral("grid.pdf"));
-    m_prompt->onPreview = [pdf](const QString &, const std::function<void(QPagedPaintDevice *)> &render) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        render(&printer);
-    };
+    previewsInto(*m_prompt, pdf);
     GridPrinter::preview(s.grid->gridModel(), {QStringLiteral("员工列表"), QStringLiteral("红星服装厂 一车间"),
                                                QStringLiteral("制表人:系统管理员"), QStringLiteral("制表日期:20261214")});
     QCOMPARE(m_prompt->calls.last().kind, QStringLiteral("preview"));
     QVERIFY(QFileInfo(pdf).size() > 1000);
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    QVERIFY(p.waitForFinished(20000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = pdfText(pdf);
     for (const QString &want : {QStringLiteral("员工列表"), QStringLiteral("红星服装厂 一车间"), QStringLiteral("制表人:系统管理员"),
                                 QStringLiteral("缝制"), QStringLiteral("1.50"), QStringLiteral("2.08")})
         QVERIFY2(text.contains(want), qPrintable(want + QStringLiteral(" in ") + text));
