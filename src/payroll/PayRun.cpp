@@ -74,9 +74,12 @@ bool validWorkDates(QDate *first, QDate *last)
 QString nextLabel(const QString &yearMonth)
 {
     SqlStatement q(TDataModule1::ADOConnection1);
+    // A label stays taken after its batch was reversed: the reversal's record
+    // and a later batch never share one.
     auto used = [&q](const QString &label) {
         QString res;
-        OpenSql(QStringLiteral("select count(*) from sfgzb where pc = ?"), res, q, {label});
+        OpenSql(QStringLiteral("select (select count(*) from sfgzb where pc = ?) + (select count(*) from ffcxjl where pc = ?)"), res, q,
+                {label, label});
         return res != Success || q.eof() || q.value(0).toInt() > 0;
     };
     if (!used(yearMonth))

@@ -39,6 +39,7 @@ QList<Selected> selection();
 bool validWorkDates(QDate *first, QDate *last);
 
 // The label of the next pay batch of a wage year-month: "yyyymm", then "yyyymm-1", "yyyymm-2", ...
+// (a label of a reversed batch is not given again).
 QString nextLabel(const QString &yearMonth);
 
 // The budget into gzb; false with the message to show.

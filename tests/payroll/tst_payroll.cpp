@@ -495,6 +495,7 @@ void tst_payroll::reversalRestoresWhatItPaid()
     const PayRun::Payout again = PayRun::payout(PayRun::selection(), PayRun::Period::days(QDate(2024, 3, 1), QDate(2024, 3, 31)), 2,
                                                 QStringLiteral("202403"));
     QCOMPARE(again.paid, 2);
+    QCOMPARE(again.label, QStringLiteral("202403-1"));   // the reversed batch's label is not given again
     QCOMPARE(Money::fromDb(one(QStringLiteral("select sum(jjgz + jsgz + kkjb) from sfgzb where pc = '%1'").arg(again.label))), b.total());
 }
 
