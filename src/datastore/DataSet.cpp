@@ -33,6 +33,33 @@ QString likeEscaped(const QString &value, bool keepPercent)
     return out;
 }
 
+// sum() of a column of rows read, as the engine gives it: null without a
+// value, whole while every value is whole, else a double.
+QVariant columnSum(const QList<QVariantList> &rows, int column)
+{
+    bool any = false, whole = true;
+    qint64 integer = 0;
+    double real = 0;
+    for (const QVariantList &r : rows) {
+        const QVariant v = r.value(column);
+        if (v.isNull())
+            continue;
+        any = true;
+        const int type = v.metaType().id();
+        if (whole && (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Bool)) {
+            integer += v.toLongLong();
+        } else {
+            if (whole)
+                real = double(integer);
+            whole = false;
+            real += v.toDouble();
+        }
+    }
+    if (!any)
+        return {};
+    return whole ? QVariant(qlonglong(integer)) : QVariant(real);
+}
+
 } // namespace
 
 DataSet::DataSet(QString connectionName, QObject *parent)
@@ -207,7 +234,7 @@ bool DataSet::countAside(bool wait)
     });
     m_counter = counter;
     std::unique_lock<std::mutex> lock(counter->mutex);
-    counter->finished.wait_for(lock, std::chrono::milliseconds(wait ? 100 : 0), [&] { return counter->done; });
+    counter->finished.wait_for(lock, std::chrono::milliseconds(wait ? 20 : 0), [&] { return counter->done; });
     counter->waiting = false;
     if (!counter->done) {
         m_counting = true;
@@ -344,6 +371,12 @@ bool DataSet::open()
             const QSqlRecord r = q.record();
             for (int i = 0; i < r.count(); ++i)
                 m_fields << r.fieldName(i);
+            // Fields to sum named before the opening are kept as the set names them, when it has them.
+            QStringList sumFields;
+            for (const QString &f : std::as_const(m_sumFields))
+                if (const int i = fieldIndex(f); i >= 0 && !sumFields.contains(m_fields[i]))
+                    sumFields << m_fields[i];
+            m_sumFields = sumFields;
             // The first page at once; the count (and the sums) with it when the
             // page is the whole list, else in one pass that may run on aside.
             const QList<QVariantList> first = fetchPage(0, &ok);
@@ -355,8 +388,12 @@ bool DataSet::open()
                     c.bindValue(i, params[i]);
                 c.exec();
                 setFailure(DbFailure::fromSqlError(c.lastError()));
-            } else if (first.size() < PageSize && m_sumFields.isEmpty()) {
+            } else if (first.size() < PageSize) {
+                // The whole list is this page: its count, and the sums added up from its rows.
                 m_count = int(first.size());
+                m_sums.clear();
+                for (const QString &f : std::as_const(m_sumFields))
+                    m_sums.insert(f, columnSum(first, fieldIndex(f)));
             } else {
                 m_count = int(first.size());
                 ok = pagedByKey() ? countAside() : countNow();
@@ -1124,6 +1161,24 @@ void DataSet::masterMoved()
     if (m_state == State::Edit || m_state == State::Insert)
         cancel();
     open();
+}
+
+void DataSet::sumWithCount(const QStringList &fields)
+{
+    bool added = false;
+    for (const QString &f : fields) {
+        const int i = fieldIndex(f);
+        const QString name = i >= 0 ? m_fields[i] : f;
+        if (!m_sumFields.contains(name)) {
+            m_sumFields << name;
+            added = true;
+        }
+    }
+    // A count still running starts again once, with these sums in its pass.
+    if (added && m_counting) {
+        stopCounting();
+        countAside(false);
+    }
 }
 
 QVariant DataSet::aggregate(const QString &function, const QString &field) const

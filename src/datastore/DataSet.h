@@ -135,6 +135,10 @@ public:
     // read in one pass with the count: a field asked for once is summed at
     // every later opening together with the count.
     QVariant aggregate(const QString &function, const QString &field) const;
+    // Fields whose sums are shown with the list (a grid's footers): summed in
+    // the count's one pass from the next opening on; named before open(), the
+    // first count already carries them.
+    void sumWithCount(const QStringList &fields);
     // While a long count runs after open() (a list of many rows), the first
     // rows are there and recordCount() is the rows read so far; countReady()
     // follows with the whole count and the sums. A new opening stops a count

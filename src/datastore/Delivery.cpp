@@ -20,7 +20,8 @@ bool createAccountDatabase(const QString &path, const QString &password, QString
 {
     initResources();
     return Engine::createFile(path, {QStringLiteral(":/schema/account.sql"), QStringLiteral(":/schema/account_data.sql"),
-                                       QStringLiteral(":/schema/account_guard.sql"), QStringLiteral(":/schema/account_reversal.sql")},
+                                       QStringLiteral(":/schema/account_guard.sql"), QStringLiteral(":/schema/account_reversal.sql"),
+                                       QStringLiteral(":/schema/account_lists.sql")},
                               password, error);
 }
 

@@ -129,7 +129,7 @@ bool isUnpaid(int xh)
 // engine off the index of unpaid records, whose rows lie all over the table).
 ListQuery operatorsUnpaid(const QString &operatorName)
 {
-    return {QStringLiteral("+有效标志 = true and 操作人 = ?"), {operatorName}};
+    return {QStringLiteral("有效标志 = true and 操作人 = ?"), {operatorName}};
 }
 
 ListQuery operatorsUnpaidToday(const QString &operatorName, const QDate &today)

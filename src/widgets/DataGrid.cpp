@@ -87,6 +87,13 @@ void DataGrid::setDataSet(DataSet *dataSet, const QList<GridColumn> &columns)
         any = any || columns[i].footer != GridColumn::Footer::None;
     }
     m_footer->setVisible(any);
+    // The sums the footer shows are read with the count, in its one pass.
+    QStringList sums;
+    for (const GridColumn &c : columns)
+        if (c.footer == GridColumn::Footer::Sum)
+            sums << c.field;
+    if (!sums.isEmpty())
+        m_ds->sumWithCount(sums);
     refreshFooter();
     syncCurrent();
 }

@@ -582,6 +582,23 @@ void tst_dataset::longCountRunsAside()
     QCOMPARE(ds.recordCount(), 5000);
     QCOMPARE(ds.aggregate(QStringLiteral("sum"), QStringLiteral("ckdj")).toLongLong(),
              qlonglong(count(QStringLiteral("select sum(ckdj) from workproc where ckdj > 15000"))));
+
+    // Sums named before the opening (a grid's footers, one of them no field of the set)
+    // come with the first count: read in its pass, not by a statement of their own afterwards.
+    DataSet named(Acc);
+    QSignalSpy namedReady(&named, &DataSet::countReady);
+    named.setTable(QStringLiteral("workproc"));
+    named.setCondition(slow, {100});
+    named.sumWithCount({QStringLiteral("CKDJ"), QStringLiteral("工序名称")});
+    QVERIFY(named.open());
+    QVERIFY(named.counting());
+    QVERIFY(namedReady.wait(20000));
+    const qlonglong before = count(QStringLiteral("select sum(ckdj) from workproc where ckdj > 100"));
+    exec(QStringLiteral("update workproc set ckdj = ckdj + 1 where id = 'W20000'"));
+    QCOMPARE(named.aggregate(QStringLiteral("sum"), QStringLiteral("ckdj")).toLongLong(), before);
+    QVERIFY(named.refresh());
+    QVERIFY(namedReady.wait(20000));
+    QCOMPARE(named.aggregate(QStringLiteral("sum"), QStringLiteral("ckdj")).toLongLong(), before + 1);
 }
 
 QTEST_GUILESS_MAIN(tst_dataset)

@@ -338,7 +338,8 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening()
     QFETCH(QString, format);
     pay(QStringLiteral("jjgzl"), 1);
     // Make the file as an earlier version left it: format 1.0 without any
-    // protection, or 1.1 without the reversal of pay batches.
+    // protection, 1.1 without the reversal of pay batches, 1.2 without the
+    // operator in the unpaid records' index.
     {
         QSqlQuery q(QSqlDatabase::database(Acc, false));
         QVERIFY(q.exec(QStringLiteral("select name from sqlite_master where type = 'trigger' "
@@ -347,12 +348,16 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening()
         while (q.next())
             names << q.value(0).toString();
         QCOMPARE(names.size(), 11);
-        for (const QString &n : names)
-            if (format == QLatin1String("1.0") || n.contains(QLatin1String("reversal")) || n.startsWith(QLatin1String("sfgzb")))
-                exec(QStringLiteral("drop trigger %1").arg(n));
-        exec(QStringLiteral("drop table ffcxjl"));
-        exec(QStringLiteral("delete from permission where ActionName = 'ActionCxgzff'"));
-        exec(QStringLiteral("delete from modules where ActionName = 'ActionCxgzff'"));
+        exec(QStringLiteral("drop index ix_jjgzl_valid"));
+        exec(QStringLiteral("create index ix_jjgzl_valid on jjgzl(zgxh, gzrq, sl, dj) where yxbz = true"));
+        if (format != QLatin1String("1.2")) {
+            for (const QString &n : names)
+                if (format == QLatin1String("1.0") || n.contains(QLatin1String("reversal")) || n.startsWith(QLatin1String("sfgzb")))
+                    exec(QStringLiteral("drop trigger %1").arg(n));
+            exec(QStringLiteral("drop table ffcxjl"));
+            exec(QStringLiteral("delete from permission where ActionName = 'ActionCxgzff'"));
+            exec(QStringLiteral("delete from modules where ActionName = 'ActionCxgzff'"));
+        }
         exec(QStringLiteral("update version set ver = '%1'").arg(format));
         if (format == QLatin1String("1.0"))
             exec(QStringLiteral("update jjgzl set pc = '202403' where xh = 1")); // allowed without the protection
@@ -360,7 +365,8 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening()
     const QString data = rowText(QStringLiteral("jjgzl"), 1) + rowText(QStringLiteral("jsgzl"), 1);
     const QString file = DataModule1()->accountPath();
     QVERIFY(DataModule1()->openAccount(file));
-    QCOMPARE(one(QStringLiteral("select ver from version")).toString(), QStringLiteral("1.2"));
+    QCOMPARE(one(QStringLiteral("select ver from version")).toString(), QStringLiteral("1.3"));
+    QVERIFY(one(QStringLiteral("select sql from sqlite_master where name = 'ix_jjgzl_valid'")).toString().contains(QLatin1String("czr")));
     QCOMPARE(one(QStringLiteral("select count(*) from sqlite_master where type = 'trigger' "
                                 "and (name like '%paid%' or name like 'sfgzb%')")).toInt(), 11);
     QCOMPARE(one(QStringLiteral("select count(*) from ffcxjl")).toInt(), 0);
@@ -382,6 +388,7 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening_data()
     QTest::addColumn<QString>("format");
     QTest::newRow("1.0") << QStringLiteral("1.0");
     QTest::newRow("1.1") << QStringLiteral("1.1");
+    QTest::newRow("1.2") << QStringLiteral("1.2");
 }
 
 void tst_paidrecords::amountsBeyondTheMoneyTypeAreRefused()

@@ -31,7 +31,6 @@ TFormJjgzlxg::TFormJjgzlxg(QWidget *parent) : QWidget(parent), ds(TDataModule1::
     ds.setTable(QStringLiteral("v_jjgzl"), {QStringLiteral("流水号")});
     ds.setReadOnly(true);
     ds.setCondition(PieceCorrection::operatorsUnpaid(Globals().operatorName));
-    ds.open();
     GridColumn processName = GridColumn::text(QStringLiteral("工序代码"), QStringLiteral("工序名称"), 10);
     processName.compute = [this](int row) { return m_processNames.value(ds.value(row, QStringLiteral("工序代码")).toString()); };
     processName.label(QStringLiteral("合计"));
@@ -55,6 +54,8 @@ TFormJjgzlxg::TFormJjgzlxg(QWidget *parent) : QWidget(parent), ds(TDataModule1::
                          GridColumn::text(QStringLiteral("加工日期"), QStringLiteral("加工日期"), 10).as(GridColumn::Kind::Date),
                          GridColumn::text(QStringLiteral("录入日期"), QStringLiteral("录入日期"), 16).as(GridColumn::Kind::DateTime)},
                         DBNavigator::Moves | DBNavigator::Refresh | DBNavigator::Tools, QStringLiteral("wwDBGrid1"), this);
+    // Opened once the grid has named its footer sums, so the count reads them in its one pass.
+    ds.open();
     pane->grid->setMultiSelect(true);
     pane->addExportButton(windowTitle(), windowTitle(), QStringLiteral("输出到excel"));
     QAction *navDelete = pane->nav->addCustom(QStringLiteral("ActionDel"), QStringLiteral("删除"), QStringLiteral("删除选中的记录"));
