@@ -138,6 +138,34 @@ void tst_widgets::footers()
     s.ds.refresh();
     QCOMPARE(s.grid->footerText(1), QStringLiteral("2"));
     QCOMPARE(s.grid->footerText(3), QStringLiteral("1.85"));
+
+    // A list whose count runs on after its first rows: the footer shows no figure until
+    // the count of this opening is in, never one of an earlier opening or of a stopped count.
+    exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) "
+                        "insert into pmgx(pmdm, gxdm, gxmc, dj) select 'P2', 'X' || i, 'x', 10000 from n"));
+    QSignalSpy ready(&s.ds, &DataSet::countReady);
+    const QString slow = QStringLiteral("length(hex(zeroblob(40000 + dj % 2))) > 0 and id > ?");
+    s.ds.setFilter({});
+    s.ds.setCondition(slow, {3});
+    QVERIFY(s.ds.refresh());
+    QVERIFY(s.ds.counting());
+    QCOMPARE(s.grid->footerText(1), QString());
+    QCOMPARE(s.grid->footerText(3), QString());
+    QVERIFY(ready.wait(20000));
+    QCOMPARE(s.grid->footerText(1), QStringLiteral("20000"));
+    QCOMPARE(s.grid->footerText(3), QStringLiteral("20000.00"));
+    ready.clear();
+    s.ds.setCondition(slow, {5});
+    QVERIFY(s.ds.refresh());
+    QCOMPARE(s.grid->footerText(3), QString());
+    s.ds.setCondition(slow, {10003});
+    QVERIFY(s.ds.refresh());
+    QCOMPARE(s.grid->footerText(3), QString());
+    QVERIFY(ready.wait(20000));
+    QTest::qWait(300);
+    QCOMPARE(ready.count(), 1);
+    QCOMPARE(s.grid->footerText(1), QStringLiteral("10000"));
+    QCOMPARE(s.grid->footerText(3), QStringLiteral("10000.00"));
 }
 
 void tst_widgets::titleSorting()
