@@ -37,6 +37,9 @@ int usage(const QString &why = QString())
     std::fprintf(stderr,
                  "用法 / usage:\n"
                  "  jjgzctl makedb DIR\n"
+                 "  jjgzctl makedb [DIR] --engine postgresql --host H [--port P] --user U --name N\n"
+                 "          (the system database N and the account set N_jjgz on the server; DIR gets a jjgz.ini for them;\n"
+                 "           the server password is read from JJGZ_DB_PASSWORD)\n"
                  "  jjgzctl --home DIR --operator NAME (budget | payout) [--ym YYYYMM]\n"
                  "          [--from YYYY-MM-DD --to YYYY-MM-DD] [--precision 0|1|2]\n"
                  "          (--all | --workshop DM | --employee BH[,BH...])\n"
@@ -55,6 +58,45 @@ int usage(const QString &why = QString())
 
 int makedb(const QStringList &args)
 {
+    if (args.contains(QLatin1String("--engine"))) {
+        QString dir;
+        QString engine;
+        Config::DbServer server;
+        server.user.clear();
+        server.name.clear();
+        for (int i = 0; i < args.size(); ++i) {
+            const QString &a = args[i];
+            const bool hasValue = i + 1 < args.size();
+            if (a == QLatin1String("--engine") && hasValue)
+                engine = args[++i];
+            else if (a == QLatin1String("--host") && hasValue)
+                server.host = args[++i];
+            else if (a == QLatin1String("--port") && hasValue) {
+                bool ok = false;
+                server.port = args[++i].toInt(&ok);
+                if (!ok || server.port <= 0 || server.port > 65535)
+                    return usage();
+            } else if (a == QLatin1String("--user") && hasValue)
+                server.user = args[++i];
+            else if (a == QLatin1String("--name") && hasValue)
+                server.name = args[++i];
+            else if (!a.startsWith(QLatin1String("--")) && dir.isEmpty())
+                dir = a;
+            else
+                return usage();
+        }
+        if (engine != QLatin1String("postgresql") || server.host.isEmpty() || server.user.isEmpty() || server.name.isEmpty())
+            return usage();
+        server.password = QString::fromUtf8(qgetenv("JJGZ_DB_PASSWORD"));
+        QString error;
+        if (!Delivery::makeServerDatabases(server, &error)
+            || (!dir.isEmpty() && !Delivery::makeServerProgramFolder(dir, server, &error))) {
+            std::fprintf(stderr, "makedb: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("%s,%s\n", qPrintable(server.name), qPrintable(Delivery::serverAccountName(server.name)));
+        return 0;
+    }
     if (args.size() != 1)
         return usage();
     QString error;

@@ -69,6 +69,27 @@ bool writeValue(const QString &section, const QString &key, const QString &value
     return IniFile(Globals().programFolder + QLatin1String(FileName)).writeString(section, key, value);
 }
 
+bool usesServer(DbServer *server)
+{
+    const QString folder = Globals().programFolder;
+    if (folder.isEmpty())
+        return false;
+    IniFile ini(folder + QLatin1String(FileName));
+    const QString engine = ini.readString(QStringLiteral("DataBase"), QStringLiteral("Engine"), QStringLiteral("sqlite"));
+    if (engine.compare(QLatin1String("postgresql"), Qt::CaseInsensitive) != 0)
+        return false;
+    if (server) {
+        server->host = ini.readString(QStringLiteral("DataBase"), QStringLiteral("Host"), QStringLiteral("localhost"));
+        bool ok = false;
+        const int port = ini.readString(QStringLiteral("DataBase"), QStringLiteral("Port"), QStringLiteral("5432")).toInt(&ok);
+        server->port = ok && port > 0 && port < 65536 ? port : 5432;
+        server->user = ini.readString(QStringLiteral("DataBase"), QStringLiteral("User"), QString());
+        server->name = ini.readString(QStringLiteral("DataBase"), QStringLiteral("Name"), QStringLiteral("jjgz"));
+        server->password = databasePassword();
+    }
+    return true;
+}
+
 QString databasePassword()
 {
     const QByteArray env = qgetenv("JJGZ_DB_PASSWORD");

@@ -27,6 +27,24 @@ bool writeValue(const QString &section, const QString &key, const QString &value
 // carries the shipped value). Never logged or shown.
 QString databasePassword();
 
+// Where the databases live: the embedded default (files in the program
+// folder), or a PostgreSQL server where each account set and the system
+// database are databases. jjgz.ini [DataBase]: Engine=sqlite|postgresql,
+// Host (a name, an address, or the folder of a local socket), Port, User and
+// Name (the system database); the password is databasePassword().
+struct DbServer
+{
+    QString host;
+    int port = 5432;
+    QString user;
+    QString name;      // the system database
+    QString password;
+};
+// True when jjgz.ini in the program folder names the PostgreSQL engine; then
+// *server (when given) holds its settings. A missing or "sqlite" Engine is
+// the embedded default.
+bool usesServer(DbServer *server = nullptr);
+
 // A stored path: ".\" or "./" at the start means the program folder; Windows
 // separators become '/'.
 QString resolvePath(const QString &stored);

@@ -143,7 +143,68 @@ DbFailure DbFailure::fromEngineText(const QString &engineText)
 DbFailure DbFailure::fromSqlError(const QSqlError &error)
 {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    // A server's SQLSTATE has five characters; the embedded engine's codes are numbers of at most four digits.
+    const QString code = error.nativeErrorCode();
+    if (code.size() == 5)
+        return fromServerError(code, text);
     return fromEngineText(text);
+}
+
+DbFailure DbFailure::fromServerError(const QString &sqlState, const QString &serverText)
+{
+    DbFailure f;
+    f.engineText = serverText;
+    const QString t = serverText;
+    auto captured = [&t](const char *pattern) {
+        const QRegularExpression re(QString::fromUtf8(pattern));
+        const auto m = re.match(t);
+        return m.hasMatch() ? m.captured(1) : QString();
+    };
+    const QString relation = captured("relation \"([^\"]+)\"");
+    if (sqlState == QLatin1String("P0001")) {
+        // The schema's own refusals carry the keys the embedded engine's do.
+        return fromEngineText(serverText);
+    } else if (sqlState == QLatin1String("23502")) {
+        f.kind = Kind::NotNull;
+        f.column = captured("column \"([^\"]+)\"");
+        f.table = relation;
+    } else if (sqlState == QLatin1String("23505")) {
+        f.kind = Kind::Unique;
+        // DETAIL: Key (bh)=(001) already exists.
+        const QString key = captured("Key \\(([^)]+)\\)=");
+        f.column = key.contains(u',') ? QString() : key.trimmed();
+        f.table = captured("constraint \"([^\"_]+)_");
+    } else if (sqlState == QLatin1String("23503")) {
+        f.kind = Kind::ForeignKey;
+    } else if (sqlState == QLatin1String("23514")) {
+        // check constraint "zgqk_xm_check": the column is between the table's name and "_check".
+        f.kind = Kind::Check;
+        f.table = relation;
+        const QString constraint = captured("constraint \"([^\"]+)\"");
+        if (!relation.isEmpty() && constraint.startsWith(relation + u'_') && constraint.endsWith(QLatin1String("_check")))
+            f.column = constraint.mid(relation.size() + 1, constraint.size() - relation.size() - 1 - 6);
+    } else if (sqlState == QLatin1String("22001")) {
+        // value too long for type character varying(8)
+        f.kind = Kind::Check;
+        f.text = captured("varying\\((\\d+)\\)");
+    } else if (sqlState.startsWith(QLatin1String("22"))) {
+        f.kind = Kind::Check;
+    } else if (sqlState == QLatin1String("40001") || sqlState == QLatin1String("40P01") || sqlState == QLatin1String("55P03")
+               || sqlState == QLatin1String("57014")) {
+        f.kind = Kind::Busy;
+    } else if (sqlState.startsWith(QLatin1String("08")) || sqlState == QLatin1String("57P01")
+               || sqlState == QLatin1String("57P02") || sqlState == QLatin1String("57P03")) {
+        f.kind = Kind::Other;
+        f.text = QStringLiteral("与数据库服务器的连接已经中断，没有完成的操作没有保存，请重新登录。");
+    } else if (sqlState == QLatin1String("53100") || sqlState == QLatin1String("25006")) {
+        f.kind = Kind::Storage;
+    } else if (sqlState == QLatin1String("42501") || sqlState.startsWith(QLatin1String("28"))) {
+        f.kind = Kind::Other;
+        f.text = QStringLiteral("数据库服务器不允许当前用户进行这个操作。");
+    } else {
+        f.kind = Kind::Other;
+    }
+    return f;
 }
 
 DbFailure DbFailure::other(const QString &message)
@@ -171,6 +232,8 @@ QString DbFailure::message() const
     case Kind::Check:
         if (!caption.isEmpty() && !text.isEmpty())
             return caption + QStringLiteral("最多") + text + QStringLiteral("个字符，没有保存!");
+        if (!text.isEmpty())
+            return QStringLiteral("录入的内容太长(最多") + text + QStringLiteral("个字符)，没有保存!");
         return caption.isEmpty() ? QStringLiteral("录入的内容不符合要求，没有保存!")
                                  : caption + QStringLiteral("的内容不符合要求，没有保存!");
     case Kind::PaidRecord:

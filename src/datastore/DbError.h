@@ -37,6 +37,8 @@ struct DbFailure
     static DbFailure fromSqlError(const QSqlError &error);
     // Classifies the engine's message text.
     static DbFailure fromEngineText(const QString &engineText);
+    // A failure reported by a PostgreSQL server: its SQLSTATE and its text.
+    static DbFailure fromServerError(const QString &sqlState, const QString &serverText);
     // A failure the program describes itself.
     static DbFailure other(const QString &message);
     // The caption of a column in messages ("plan", "id" -> "生产计划代码";

@@ -3,6 +3,7 @@
 
 #include "Engine.h"
 #include "IniFile.h"
+#include "ServerDb.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +51,19 @@ bool listShippedAccount(const QString &systemDb, const QString &password, QStrin
     }
     Engine::closeConnection(name);
     return ok;
+}
+
+// The help file and the workbook templates, written when missing.
+void writeHelpAndTemplates(const QDir &d)
+{
+    for (const QString &name : {QStringLiteral("help.html"), QStringLiteral("记工票模板.xls"), QStringLiteral("产品信息导入模板.xls"),
+                                QStringLiteral("工序信息导入模板.xls"), QStringLiteral("职工基本信息导入模板.xls")}) {
+        const QString target = d.filePath(name);
+        if (QFile::exists(target))
+            continue;
+        QFile::copy(QStringLiteral(":/delivery/") + name, target);
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
 }
 
 } // namespace
@@ -100,15 +114,100 @@ bool makeProgramFolder(const QString &dir, QString *error)
         QFile::remove(acc);
         return false;
     }
-    // The help file and the workbook templates are written when missing.
-    for (const QString &name : {QStringLiteral("help.html"), QStringLiteral("记工票模板.xls"), QStringLiteral("产品信息导入模板.xls"),
-                                QStringLiteral("工序信息导入模板.xls"), QStringLiteral("职工基本信息导入模板.xls")}) {
-        const QString target = d.filePath(name);
-        if (QFile::exists(target))
-            continue;
-        QFile::copy(QStringLiteral(":/delivery/") + name, target);
-        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    writeHelpAndTemplates(d);
+    return true;
+}
+
+QString serverAccountName(const QString &systemName)
+{
+    return systemName + QStringLiteral("_jjgz");
+}
+
+QStringList serverAccountScripts()
+{
+    return {QStringLiteral(":/schema/postgresql/account.sql"), QStringLiteral(":/schema/account_data.sql"),
+            QStringLiteral(":/schema/postgresql/account_current.sql")};
+}
+
+bool makeServerDatabases(const Config::DbServer &server, QString *error)
+{
+    initResources();
+    const QString account = serverAccountName(server.name);
+    for (const QString &db : {server.name, account}) {
+        QString lookError;
+        const bool found = ServerDb::exists(server, db, &lookError);
+        if (!lookError.isEmpty() || found) {
+            if (error)
+                *error = found ? QStringLiteral("数据库服务器上已经有这个数据库，不会覆盖:") + db : lookError;
+            return false;
+        }
     }
+    if (!ServerDb::create(server, server.name, {QStringLiteral(":/schema/postgresql/system.sql")}, error))
+        return false;
+    bool ok = ServerDb::create(server, account, serverAccountScripts(), error);
+    if (ok) {
+        const QString name = QStringLiteral("delivery-") + QUuid::createUuid().toString(QUuid::Id128);
+        ok = ServerDb::open(name, server, server.name, error);
+        if (ok) {
+            QSqlQuery q(QSqlDatabase::database(name, false));
+            q.prepare(QStringLiteral("insert into zt(name, filename, filepath, memo) values (?, ?, ?, ?)"));
+            q.addBindValue(QStringLiteral("默认"));
+            q.addBindValue(account);
+            q.addBindValue(QString());
+            q.addBindValue(QStringLiteral("系统自带的空帐套"));
+            ok = q.exec();
+            if (!ok && error)
+                *error = DbFailure::fromSqlError(q.lastError()).message();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    if (!ok) {
+        ServerDb::drop(server, account, nullptr);
+        ServerDb::drop(server, server.name, nullptr);
+    }
+    return ok;
+}
+
+bool makeServerProgramFolder(const QString &dir, const Config::DbServer &server, QString *error)
+{
+    QDir d(dir);
+    if (!d.exists() && !QDir().mkpath(dir)) {
+        if (error)
+            *error = QStringLiteral("无法创建目录:") + dir;
+        return false;
+    }
+    const QString ini = d.filePath(QStringLiteral("jjgz.ini"));
+    if (QFile::exists(ini)) {
+        if (error)
+            *error = QStringLiteral("文件已经存在，不会覆盖:") + ini;
+        return false;
+    }
+    initResources();
+    QFile tmpl(QStringLiteral(":/delivery/jjgz.ini"));
+    QFile out(ini);
+    if (!tmpl.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || out.write(tmpl.readAll()) < 0 || !out.flush()) {
+        if (error)
+            *error = QStringLiteral("无法写入配置文件:") + ini;
+        return false;
+    }
+    out.close();
+    IniFile settings(ini);
+    const QString section = QStringLiteral("DataBase");
+    // The server's password is the server user's own: given by JJGZ_DB_PASSWORD, or written here by the administrator.
+    bool ok = settings.writeString(section, QStringLiteral("Engine"), QStringLiteral("postgresql"))
+        && settings.writeString(section, QStringLiteral("Host"), server.host)
+        && settings.writeString(section, QStringLiteral("Port"), QString::number(server.port))
+        && settings.writeString(section, QStringLiteral("User"), server.user)
+        && settings.writeString(section, QStringLiteral("Name"), server.name)
+        && settings.writeString(section, QStringLiteral("Password"), QString())
+        && settings.writeString(QStringLiteral("Account"), QStringLiteral("File"), serverAccountName(server.name));
+    if (!ok) {
+        QFile::remove(ini);
+        if (error)
+            *error = QStringLiteral("无法写入配置文件:") + ini;
+        return false;
+    }
+    writeHelpAndTemplates(d);
     return true;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Config.h"
+
 #include <QString>
+#include <QStringList>
 
 // The delivered program folder: jjgz.ini, the system database db.mdb listing
 // the shipped account set, and the shipped empty account database.
@@ -17,5 +20,18 @@ bool makeProgramFolder(const QString &dir, QString *error);
 // A new empty account database or system database file, with password.
 bool createAccountDatabase(const QString &path, const QString &password, QString *error);
 bool createSystemDatabase(const QString &path, const QString &password, QString *error);
+
+// The system database and the shipped account set on a PostgreSQL server:
+// the system database server.name listing the account set "默认" in the
+// database ServerAccountName(server.name). Refuses when either exists.
+bool makeServerDatabases(const Config::DbServer &server, QString *error);
+QString serverAccountName(const QString &systemName);
+// The account set databases on a server are made from these scripts.
+QStringList serverAccountScripts();
+
+// Writes jjgz.ini (and the help and templates) into dir for a server
+// install: [DataBase] Engine=postgresql with the server's settings; the
+// password is not written (JJGZ_DB_PASSWORD or the delivered setting).
+bool makeServerProgramFolder(const QString &dir, const Config::DbServer &server, QString *error);
 
 } // namespace Delivery

@@ -1,0 +1,251 @@
+#include "ServerDb.h"
+
+#include "DbError.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimeZone>
+#include <QUuid>
+
+namespace ServerDb {
+
+namespace {
+
+QString uniqueName(const char *prefix)
+{
+    return QLatin1String(prefix) + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+// The server's maintenance database, where databases are made and dropped.
+const QString MaintenanceDb = QStringLiteral("postgres");
+
+bool validName(const QString &name, QString *error)
+{
+    if (name.trimmed().isEmpty() || name.toUtf8().size() > 63 || name.contains(QChar(0))) {
+        if (error)
+            *error = QStringLiteral("数据库名称不能为空，也不能超过63个字节:") + name;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString quotedName(const QString &name)
+{
+    QString q = name;
+    q.replace(u'"', QLatin1String("\"\""));
+    return u'"' + q + u'"';
+}
+
+QStringList splitScript(const QString &script)
+{
+    QStringList out;
+    QString current;
+    const int n = int(script.size());
+    int i = 0;
+    auto flush = [&] {
+        const QString s = current.trimmed();
+        if (!s.isEmpty())
+            out << s;
+        current.clear();
+    };
+    while (i < n) {
+        const QChar c = script[i];
+        if (c == u'-' && i + 1 < n && script[i + 1] == u'-') {
+            // A comment to the end of the line.
+            const int end = script.indexOf(u'\n', i);
+            i = end < 0 ? n : end;
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            // A quoted text or name; a doubled quote stays inside.
+            int j = i + 1;
+            while (j < n) {
+                if (script[j] == c) {
+                    if (j + 1 < n && script[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            current += script.mid(i, j + 1 - i);
+            i = j + 1;
+            continue;
+        }
+        if (c == u'$') {
+            // A dollar-quoted body: $$...$$ or $tag$...$tag$.
+            int j = i + 1;
+            while (j < n && (script[j].isLetterOrNumber() || script[j] == u'_'))
+                ++j;
+            if (j < n && script[j] == u'$') {
+                const QString tag = script.mid(i, j + 1 - i);
+                const int end = script.indexOf(tag, j + 1);
+                const int stop = end < 0 ? n : end + int(tag.size());
+                current += script.mid(i, stop - i);
+                i = stop;
+                continue;
+            }
+        }
+        if (c == u';') {
+            flush();
+            ++i;
+            continue;
+        }
+        current += c;
+        ++i;
+    }
+    flush();
+    return out;
+}
+
+QString connectionMessage(const QSqlError &error, const Config::DbServer &server, const QString &database)
+{
+    const QString t = error.databaseText() + u' ' + error.driverText();
+    if (t.contains(QLatin1String("password authentication failed")) || t.contains(QLatin1String("no password supplied"))
+        || t.contains(QLatin1String("role \"")))
+        return QStringLiteral("数据库服务器拒绝了用户名或密码，请检查jjgz.ini中[DataBase]的User和数据库密码。");
+    if (t.contains(QLatin1String("database \"")) && t.contains(QLatin1String("does not exist")))
+        return QStringLiteral("数据库服务器上没有这个数据库:") + database;
+    if (t.contains(QLatin1String("too many")))
+        return QStringLiteral("数据库服务器的连接数已满，请稍后再试。");
+    return QStringLiteral("无法连接数据库服务器%1:%2，请检查服务器是否已经启动、网络是否连通。")
+        .arg(server.host)
+        .arg(server.port);
+}
+
+bool open(const QString &connectionName, const Config::DbServer &server, const QString &database, QString *error)
+{
+    if (!validName(database, error))
+        return false;
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        if (error)
+            *error = QStringLiteral("缺少PostgreSQL数据库驱动(软件包libqt6sql6-psql)。");
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    db.setHostName(server.host);
+    db.setPort(server.port);
+    db.setUserName(server.user);
+    db.setPassword(server.password);
+    db.setDatabaseName(database);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=jjgz"));
+    if (!db.open()) {
+        if (error)
+            *error = connectionMessage(db.lastError(), server, database);
+        return false;
+    }
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select set_config('TimeZone', ?, false)"));
+    q.addBindValue(QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+    if (!q.exec()) {
+        // A zone the server does not know: the server's own zone stays.
+        qWarning("server time zone not set: %s", qPrintable(q.lastError().text()));
+    }
+    return true;
+}
+
+bool exists(const Config::DbServer &server, const QString &database, QString *error)
+{
+    const QString name = uniqueName("pg-exists-");
+    bool found = false;
+    if (open(name, server, MaintenanceDb, error)) {
+        QSqlQuery q(QSqlDatabase::database(name, false));
+        q.prepare(QStringLiteral("select 1 from pg_database where datname = ?"));
+        q.addBindValue(database);
+        if (q.exec())
+            found = q.next();
+        else if (error)
+            *error = DbFailure::fromSqlError(q.lastError()).message();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return found;
+}
+
+bool create(const Config::DbServer &server, const QString &database, const QStringList &scriptResources, QString *error)
+{
+    if (!validName(database, error))
+        return false;
+    QString lookError;
+    if (exists(server, database, &lookError)) {
+        if (error)
+            *error = QStringLiteral("数据库服务器上已经有这个数据库:") + database;
+        return false;
+    }
+    if (!lookError.isEmpty()) {
+        if (error)
+            *error = lookError;
+        return false;
+    }
+    const QString admin = uniqueName("pg-create-");
+    bool made = false;
+    if (open(admin, server, MaintenanceDb, error)) {
+        QSqlQuery q(QSqlDatabase::database(admin, false));
+        made = q.exec(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(quotedName(database)));
+        if (!made && error)
+            *error = QStringLiteral("无法在数据库服务器上建立数据库%1: %2")
+                         .arg(database, DbFailure::fromSqlError(q.lastError()).message());
+    }
+    QSqlDatabase::removeDatabase(admin);
+    if (!made)
+        return false;
+    const QString work = uniqueName("pg-schema-");
+    bool ok = open(work, server, database, error);
+    if (ok) {
+        QSqlDatabase db = QSqlDatabase::database(work, false);
+        ok = db.transaction();
+        for (const QString &res : scriptResources) {
+            if (!ok)
+                break;
+            QFile f(res);
+            if (!f.open(QIODevice::ReadOnly)) {
+                if (error)
+                    *error = QStringLiteral("缺少数据库结构文件:") + res;
+                ok = false;
+                break;
+            }
+            QSqlQuery q(db);
+            for (const QString &statement : splitScript(QString::fromUtf8(f.readAll()))) {
+                if (!q.exec(statement)) {
+                    qWarning("schema statement failed: %s", qPrintable(q.lastError().text()));
+                    if (error)
+                        *error = DbFailure::fromSqlError(q.lastError()).message() + u'\n' + statement;
+                    ok = false;
+                    break;
+                }
+            }
+        }
+        if (ok)
+            ok = db.commit();
+        else
+            db.rollback();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(work);
+    if (!ok)
+        drop(server, database, nullptr);
+    return ok;
+}
+
+bool drop(const Config::DbServer &server, const QString &database, QString *error)
+{
+    if (!validName(database, error))
+        return false;
+    const QString admin = uniqueName("pg-drop-");
+    bool ok = false;
+    if (open(admin, server, MaintenanceDb, error)) {
+        QSqlQuery q(QSqlDatabase::database(admin, false));
+        ok = q.exec(QStringLiteral("drop database if exists %1").arg(quotedName(database)));
+        if (!ok && error)
+            *error = q.lastError().databaseText().contains(QLatin1String("being accessed by other users"))
+                ? QStringLiteral("数据库%1正被其他用户使用，不能删除。").arg(database)
+                : DbFailure::fromSqlError(q.lastError()).message();
+    }
+    QSqlDatabase::removeDatabase(admin);
+    return ok;
+}
+
+} // namespace ServerDb

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Config.h"
+
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+
+// Account sets and the system database on a PostgreSQL server: each is a
+// database of the server, made from the server's schema scripts.
+namespace ServerDb {
+
+// The statements of a script: split at semicolons outside quoted texts and
+// names, dollar-quoted bodies and comments.
+QStringList splitScript(const QString &script);
+
+// Opens a connection (added under connectionName) to a database on the
+// server. Date-times are stored as local text, so the connection works in the
+// time zone of this machine. A failure gives the Chinese message in *error.
+bool open(const QString &connectionName, const Config::DbServer &server, const QString &database, QString *error);
+
+// Whether the database exists on the server (false with *error when the
+// server cannot be asked).
+bool exists(const Config::DbServer &server, const QString &database, QString *error);
+// A new database with the scripts (resource paths) run in it in one
+// transaction; a database whose scripts fail is dropped again. An existing
+// database is refused, never changed.
+bool create(const Config::DbServer &server, const QString &database, const QStringList &scriptResources, QString *error);
+// Drops a database of the server (refused while others are connected to it).
+bool drop(const Config::DbServer &server, const QString &database, QString *error);
+
+// The Chinese message for a connection that failed or was lost.
+QString connectionMessage(const QSqlError &error, const Config::DbServer &server, const QString &database);
+
+// A database name as a quoted identifier.
+QString quotedName(const QString &name);
+
+} // namespace ServerDb

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# A private PostgreSQL server for the tests: a cluster made with initdb in a
+# folder of the build, reached only through a socket in that folder (no TCP),
+# run as an unprivileged user (the server refuses to run as root), stopped at
+# the end of the run.
+#   pgserver.sh start DIR   makes the cluster when needed and starts it
+#   pgserver.sh stop DIR    stops it
+# The tests connect with host DIR, port 5432, user jjgz, no password.
+set -euo pipefail
+action="$1"
+dir="$2"
+bindir="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
+if [ -z "$bindir" ] || [ ! -x "$bindir/pg_ctl" ]; then
+  echo "PostgreSQL server programs not found (package postgresql)" >&2
+  exit 1
+fi
+as_owner() {
+  if [ "$(id -u)" -eq 0 ]; then
+    setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env -- "$@"
+  else
+    "$@"
+  fi
+}
+case "$action" in
+start)
+  mkdir -p "$dir"
+  if [ "$(id -u)" -eq 0 ]; then chown nobody:nogroup "$dir"; fi
+  if [ -f "$dir/data/postmaster.pid" ]; then
+    as_owner "$bindir/pg_ctl" -D "$dir/data" -m immediate stop >/dev/null 2>&1 || true
+  fi
+  if [ ! -f "$dir/data/PG_VERSION" ]; then
+    rm -rf "$dir/data"
+    as_owner "$bindir/initdb" -D "$dir/data" -U jjgz --auth=trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
+      || { cat "$dir/initdb.log" >&2; exit 1; }
+  fi
+  as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+    -o "-c listen_addresses='' -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=60" start >/dev/null \
+    || { cat "$dir/server.log" >&2; exit 1; }
+  echo "PostgreSQL test server at $dir"
+  ;;
+stop)
+  if [ -f "$dir/data/postmaster.pid" ]; then
+    as_owner "$bindir/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null
+  fi
+  ;;
+*)
+  echo "usage: pgserver.sh start|stop DIR" >&2
+  exit 2
+  ;;
+esac
