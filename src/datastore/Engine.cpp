@@ -365,15 +365,56 @@ bool compact(const QString &source, const QString &target, const QString &passwo
     return ok;
 }
 
+namespace {
+
+// On a server the scopes are settings of the connection's session, which the
+// schema's jjgz_paid_delete_allowed() and jjgz_paid_reversal_allowed() read.
+// Scopes nest: the setting goes off when the outermost one ends.
+QMutex g_serverScopesLock;
+QHash<QString, int> g_serverScopes;
+
+bool isServerConnection(const QSqlDatabase &db)
+{
+    return db.isOpen() && db.driverName() == QLatin1String("QPSQL");
+}
+
+void serverScope(const QString &connectionName, const char *setting, int step)
+{
+    const QString key = connectionName + u'\n' + QLatin1String(setting);
+    int now = 0;
+    {
+        QMutexLocker lock(&g_serverScopesLock);
+        now = (g_serverScopes[key] += step);
+        if (now <= 0)
+            g_serverScopes.remove(key);
+    }
+    if ((step > 0 && now == 1) || (step < 0 && now <= 0)) {
+        QSqlQuery q(QSqlDatabase::database(connectionName, false));
+        q.prepare(QStringLiteral("select set_config(?, ?, false)"));
+        q.addBindValue(QLatin1String(setting));
+        q.addBindValue(step > 0 ? QStringLiteral("on") : QStringLiteral("off"));
+        if (!q.exec())
+            qWarning("scope setting %s not changed: %s", setting, qPrintable(q.lastError().text()));
+    }
+}
+
+} // namespace
+
 PaidRecordDeletes::PaidRecordDeletes(const QString &connectionName)
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-    if (db.isOpen() && (m_handle = rawHandle(db)))
+    if (isServerConnection(db)) {
+        m_server = connectionName;
+        serverScope(m_server, "jjgz.paid_delete", 1);
+    } else if (db.isOpen() && (m_handle = rawHandle(db))) {
         enterScope(g_paidDeletes, m_handle);
+    }
 }
 
 PaidRecordDeletes::~PaidRecordDeletes()
 {
+    if (!m_server.isEmpty())
+        serverScope(m_server, "jjgz.paid_delete", -1);
     if (m_handle)
         leaveScope(g_paidDeletes, m_handle);
 }
@@ -381,12 +422,18 @@ PaidRecordDeletes::~PaidRecordDeletes()
 PaidBatchReversal::PaidBatchReversal(const QString &connectionName)
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-    if (db.isOpen() && (m_handle = rawHandle(db)))
+    if (isServerConnection(db)) {
+        m_server = connectionName;
+        serverScope(m_server, "jjgz.paid_reversal", 1);
+    } else if (db.isOpen() && (m_handle = rawHandle(db))) {
         enterScope(g_paidReversals, m_handle);
+    }
 }
 
 PaidBatchReversal::~PaidBatchReversal()
 {
+    if (!m_server.isEmpty())
+        serverScope(m_server, "jjgz.paid_reversal", -1);
     if (m_handle)
         leaveScope(g_paidReversals, m_handle);
 }

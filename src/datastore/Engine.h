@@ -54,6 +54,7 @@ public:
     PaidRecordDeletes &operator=(const PaidRecordDeletes &) = delete;
 private:
     void *m_handle = nullptr;
+    QString m_server;   // the connection, when it is one to a server
 };
 
 // While one of these lives, the reversal of a pay batch may make that batch's
@@ -68,6 +69,7 @@ public:
     PaidBatchReversal &operator=(const PaidBatchReversal &) = delete;
 private:
     void *m_handle = nullptr;
+    QString m_server;   // the connection, when it is one to a server
 };
 
 // Gives a system database connection its own selection and budget tables

@@ -24,7 +24,7 @@ as $$ select case when t ~ '^.{8}[0-9]{2}' then substr(t, 9, 2)::integer end $$;
 create function now() returns varchar language sql stable
 as $$ select to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS')::varchar $$;
 -- iif() and round() of a double as the program's statements use them.
-create function iif(c boolean, a anyelement, b anyelement) returns anyelement language sql immutable
+create function iif(c boolean, a anycompatible, b anycompatible) returns anycompatible language sql immutable
 as $$ select case when c then a else b end $$;
 create function round(v double precision, digits integer) returns double precision language sql immutable
 as $$ select pg_catalog.round(v::numeric, digits)::double precision $$;
@@ -611,8 +611,8 @@ begin
           old.czr, old.sjgzxs, old.bls, old.pc) then
     return new;
   end if;
-  -- the reversal's own change, inside its scope
-  if new.yxbz = 1 and new.pc is null and jjgz_paid_reversal_allowed()
+  -- the reversal's own change (its scope is checked by jjgzl_paid_reversal)
+  if new.yxbz = 1 and new.pc is null
      and (new.pmdm, new.xh, new.zgxh, new.jhdm, new.gxdm, new.cjdm, new.gzrq, new.lrrq, new.sl, new.dj,
           new.czr, new.sjgzxs, new.bls)
          is not distinct from
@@ -624,25 +624,34 @@ begin
 end $$;
 create trigger jjgzl_paid_update before update on jjgzl for each row when (old.yxbz = 0)
 execute function jjgzl_paid_update();
+create trigger jjgzl_paid_reversal before update of yxbz, pc on jjgzl for each row
+when (old.yxbz = 0 and new.yxbz = 1 and new.pc is null and not jjgz_paid_reversal_allowed())
+execute function jjgz_refuse('jjgz:paid-record');
 create trigger jjgzl_paid_delete before delete on jjgzl for each row
 when (old.yxbz = 0 and not jjgz_paid_delete_allowed()) execute function jjgz_refuse('jjgz:paid-record');
 
 create trigger jsgzl_paid_update before update on jsgzl for each row
 when (old.yxbz = 0
-      and not (new.yxbz = 1 and new.pc is null and jjgz_paid_reversal_allowed()
+      and not (new.yxbz = 1 and new.pc is null
                and (new.xh, new.zgxh, new.cjdm, new.gzrq, new.lrrq, new.gzsj, new.xsgz, new.bz, new.czr)
                    is not distinct from
                    (old.xh, old.zgxh, old.cjdm, old.gzrq, old.lrrq, old.gzsj, old.xsgz, old.bz, old.czr)))
+execute function jjgz_refuse('jjgz:paid-record');
+create trigger jsgzl_paid_reversal before update of yxbz, pc on jsgzl for each row
+when (old.yxbz = 0 and new.yxbz = 1 and new.pc is null and not jjgz_paid_reversal_allowed())
 execute function jjgz_refuse('jjgz:paid-record');
 create trigger jsgzl_paid_delete before delete on jsgzl for each row
 when (old.yxbz = 0 and not jjgz_paid_delete_allowed()) execute function jjgz_refuse('jjgz:paid-record');
 
 create trigger kkjb_paid_update before update on kkjb for each row
 when (old.yxbz = 0
-      and not (new.yxbz = 1 and new.pc is null and jjgz_paid_reversal_allowed()
+      and not (new.yxbz = 1 and new.pc is null
                and (new.xh, new.zgxh, new.cjdm, new.gzrq, new.lrrq, new.je, new.bz, new.czr, new.lb)
                    is not distinct from
                    (old.xh, old.zgxh, old.cjdm, old.gzrq, old.lrrq, old.je, old.bz, old.czr, old.lb)))
+execute function jjgz_refuse('jjgz:paid-record');
+create trigger kkjb_paid_reversal before update of yxbz, pc on kkjb for each row
+when (old.yxbz = 0 and new.yxbz = 1 and new.pc is null and not jjgz_paid_reversal_allowed())
 execute function jjgz_refuse('jjgz:paid-record');
 create trigger kkjb_paid_delete before delete on kkjb for each row
 when (old.yxbz = 0 and not jjgz_paid_delete_allowed()) execute function jjgz_refuse('jjgz:paid-record');
@@ -651,18 +660,17 @@ when (old.yxbz = 0 and not jjgz_paid_delete_allowed()) execute function jjgz_ref
 -- (a new account set's copy cleared, the restore of an older backup); a
 -- reversal cannot take the rows of a month whose monthly table holds the
 -- piece-class wages.
-create function sfgzb_batch_delete() returns trigger language plpgsql as $$
+create trigger sfgzb_batch_delete before delete on sfgzb for each row
+when (not jjgz_paid_delete_allowed() and not jjgz_paid_reversal_allowed()) execute function jjgz_refuse('jjgz:paid-record');
+create function sfgzb_batch_in_monthly() returns trigger language plpgsql as $$
 begin
-  if not jjgz_paid_delete_allowed() and not jjgz_paid_reversal_allowed() then
-    raise exception 'jjgz:paid-record';
-  end if;
-  if jjgz_paid_reversal_allowed()
-     and exists (select 1 from ygzffb where ny = old.ny and gzxmdm in ('J00', 'J01', 'J02')) then
+  if exists (select 1 from ygzffb where ny = old.ny and gzxmdm in ('J00', 'J01', 'J02')) then
     raise exception 'jjgz:batch-in-monthly';
   end if;
   return old;
 end $$;
-create trigger sfgzb_batch_delete before delete on sfgzb for each row execute function sfgzb_batch_delete();
+create trigger sfgzb_batch_in_monthly before delete on sfgzb for each row
+when (jjgz_paid_reversal_allowed()) execute function sfgzb_batch_in_monthly();
 
 -- An amount the money columns and their sums cannot hold exactly is refused
 -- (9e15 ten-thousandths: 900,000,000,000 yuan).

@@ -1,0 +1,398 @@
+// The account set on a PostgreSQL server against the delivered account file:
+// the same tables, views, columns, indexes, triggers and shipped rows; the
+// same refusals and cascades for the same statements; the same values of the
+// schema's functions. Runs against the private test server the test command
+// starts (JJGZ_TEST_PG_HOST: the folder of its socket).
+#include "TestSupport.h"
+
+#include "datastore/AppContext.h"
+#include "datastore/Config.h"
+#include "datastore/DbError.h"
+#include "datastore/Delivery.h"
+#include "datastore/Engine.h"
+#include "datastore/ServerDb.h"
+
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+const QString File = QStringLiteral("file-account");
+const QString Server = QStringLiteral("server-account");
+
+Config::DbServer testServer(const QString &name = QString())
+{
+    Config::DbServer s;
+    s.host = qEnvironmentVariable("JJGZ_TEST_PG_HOST");
+    s.port = 5432;
+    s.user = QStringLiteral("jjgz");
+    s.name = name.isEmpty() ? QStringLiteral("t") + QUuid::createUuid().toString(QUuid::Id128).left(12) : name;
+    return s;
+}
+
+// Runs a statement; the failure (kind None when it succeeded).
+DbFailure run(const QString &connection, const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    if (q.exec(sql))
+        return {};
+    return DbFailure::fromSqlError(q.lastError());
+}
+
+QStringList column(const QString &connection, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    if (!q.exec(sql))
+        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    while (q.next())
+        out << (q.isNull(0) ? QStringLiteral("<null>") : q.value(0).toString());
+    return out;
+}
+
+// Every row of a table as text, sorted, so that the two engines compare.
+QStringList rowsOf(const QString &connection, const QString &table)
+{
+    QStringList out;
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    if (!q.exec(QStringLiteral("select * from %1").arg(Engine::quotedName(table))))
+        return {QStringLiteral("error: ") + q.lastError().text()};
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        }
+        out << cells.join(u'|');
+    }
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+class tst_pgschema : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void sameTablesViewsAndColumns();
+    void sameShippedRows();
+    void sameRefusals_data();
+    void sameRefusals();
+    void scopesAllowTheirChangesOnly();
+    void cascadesAndViewWrites();
+    void sameFunctionValues_data();
+    void sameFunctionValues();
+    void makedbOnAServer();
+
+private:
+    QTemporaryDir m_dir;
+    Config::DbServer m_server;
+    QString m_filePath;
+};
+
+void tst_pgschema::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("JJGZ_TEST_PG_HOST"), "JJGZ_TEST_PG_HOST is set by the test command's server fixture");
+    Globals().programFolder = m_dir.path() + u'/';
+}
+
+void tst_pgschema::cleanupTestCase() {}
+
+// A fresh account set on both engines for each test.
+void tst_pgschema::init()
+{
+    m_filePath = m_dir.filePath(QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".mdb"));
+    QString error;
+    QVERIFY2(Delivery::createAccountDatabase(m_filePath, QStringLiteral("pw"), &error), qPrintable(error));
+    QVERIFY2(Engine::openFile(File, m_filePath, QStringLiteral("pw"), &error), qPrintable(error));
+    m_server = testServer();
+    QVERIFY2(ServerDb::create(m_server, m_server.name, Delivery::serverAccountScripts(), &error), qPrintable(error));
+    QVERIFY2(ServerDb::open(Server, m_server, m_server.name, &error), qPrintable(error));
+}
+
+void tst_pgschema::cleanup()
+{
+    Engine::closeConnection(File);
+    QSqlDatabase::database(Server, false).close();
+    QSqlDatabase::removeDatabase(Server);
+    QString error;
+    QVERIFY2(ServerDb::drop(m_server, m_server.name, &error), qPrintable(error));
+}
+
+void tst_pgschema::sameTablesViewsAndColumns()
+{
+    const QStringList fileTables = column(File, QStringLiteral(
+        "select lower(name) from sqlite_master where type in ('table', 'view') and name not like 'sqlite%' "
+        "and name <> 'jjgz_guard' order by 1"));
+    const QStringList serverTables = column(Server, QStringLiteral(
+        "select lower(table_name) from information_schema.tables where table_schema = 'public' order by 1"));
+    QVERIFY(fileTables.size() > 40);
+    QCOMPARE(serverTables, fileTables);
+    for (const QString &t : fileTables) {
+        const QStringList fileColumns = column(File, QStringLiteral("select lower(name) from pragma_table_info('%1') order by cid").arg(t));
+        const QStringList serverColumns = column(Server, QStringLiteral(
+            "select lower(column_name) from information_schema.columns where table_schema = 'public' "
+            "and lower(table_name) = '%1' order by ordinal_position").arg(t));
+        QVERIFY2(!fileColumns.isEmpty(), qPrintable(t));
+        QVERIFY2(serverColumns == fileColumns, qPrintable(t + u':' + serverColumns.join(u',') + u'/' + fileColumns.join(u',')));
+    }
+    const QStringList fileIndexes = column(File, QStringLiteral(
+        "select name from sqlite_master where type = 'index' and sql is not null order by 1"));
+    const QStringList serverIndexes = column(Server, QStringLiteral(
+        "select indexname from pg_indexes where schemaname = 'public' and indexname like 'ix%' order by 1"));
+    QCOMPARE(serverIndexes, fileIndexes);
+    QVERIFY(column(Server, QStringLiteral("select indexdef from pg_indexes where indexname = 'ix_jjgzl_valid'"))
+                .value(0).contains(QLatin1String("czr")));
+    const QStringList fileTriggers = column(File, QStringLiteral("select name from sqlite_master where type = 'trigger' order by 1"));
+    const QStringList serverTriggers = column(Server, QStringLiteral(
+        "select distinct tgname from pg_trigger where not tgisinternal order by 1"));
+    QCOMPARE(serverTriggers, fileTriggers);
+}
+
+void tst_pgschema::sameShippedRows()
+{
+    const QStringList tables = column(File, QStringLiteral(
+        "select name from sqlite_master where type = 'table' and name not like 'sqlite%' and name <> 'jjgz_guard' order by 1"));
+    int withRows = 0;
+    for (const QString &t : tables) {
+        const QStringList fileRows = rowsOf(File, t);
+        QCOMPARE(rowsOf(Server, t.toLower()), fileRows);
+        withRows += fileRows.isEmpty() ? 0 : 1;
+    }
+    QVERIFY(withRows >= 10);
+    QCOMPARE(column(Server, QStringLiteral("select ver from version")), QStringList{QStringLiteral("1.3")});
+    // The keys given with the shipped rows are behind the server's identity columns.
+    QCOMPARE(run(Server, QStringLiteral("insert into czy(xm) values ('录入员')")).kind, DbFailure::Kind::None);
+    QCOMPARE(column(Server, QStringLiteral("select bm from czy where xm = '录入员'")), QStringList{QStringLiteral("2")});
+    QCOMPARE(run(Server, QStringLiteral("insert into jsff(mc) values ('新方法')")).kind, DbFailure::Kind::None);
+}
+
+// One statement after the same fixture on both engines: the same kind of
+// failure (or none), and the same rows afterwards.
+void tst_pgschema::sameRefusals_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("column");
+    using K = DbFailure::Kind;
+    QTest::newRow("paid record changed") << "update jjgzl set sl = 1 where xh = 1" << int(K::PaidRecord) << "";
+    QTest::newRow("paid record deleted") << "delete from jjgzl where xh = 1" << int(K::PaidRecord) << "";
+    QTest::newRow("paid record made unpaid") << "update jjgzl set yxbz = 1, pc = null where xh = 1" << int(K::PaidRecord) << "";
+    QTest::newRow("paid time work changed") << "update jsgzl set gzsj = 1 where xh = 1" << int(K::PaidRecord) << "";
+    QTest::newRow("paid deduction deleted") << "delete from kkjb where xh = 1" << int(K::PaidRecord) << "";
+    QTest::newRow("pay-out rows deleted") << "delete from sfgzb" << int(K::PaidRecord) << "";
+    QTest::newRow("unpaid record changed") << "update jjgzl set sl = 3 where xh = 2" << int(K::None) << "";
+    QTest::newRow("unpaid record deleted") << "delete from jjgzl where xh = 2" << int(K::None) << "";
+    QTest::newRow("amount beyond range") << "insert into jjgzl(zgxh, sl, dj) values (1, 1e12, 100000)" << int(K::AmountRange) << "";
+    QTest::newRow("amount changed beyond range") << "update jjgzl set dj = 1e16 where xh = 2" << int(K::AmountRange) << "";
+    QTest::newRow("negative attendance") << "insert into cqb(zgbh, ts) values ('001', -1)" << int(K::Check) << "ts";
+    QTest::newRow("employee number twice") << "insert into zgqk(bh, xm) values ('001', '重复')" << int(K::Unique) << "bh";
+    QTest::newRow("employee without name") << "insert into zgqk(bh) values ('009')" << int(K::NotNull) << "xm";
+    QTest::newRow("name too long") << "insert into zgqk(bh, xm) values ('010', '一二三四五六七八九')" << int(K::Check) << "";
+    QTest::newRow("unknown employee") << "insert into jjgzl(zgxh, sl, dj) values (99, 1, 1)" << int(K::ForeignKey) << "";
+    QTest::newRow("unknown workshop") << "update zgqk set cjdm = '99' where xh = 1" << int(K::ForeignKey) << "";
+}
+
+void tst_pgschema::sameRefusals()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, kind);
+    QFETCH(QString, column);
+    for (const QString &c : {File, Server}) {
+        for (const char *s : {"insert into chejian(dm, mc) values ('01', '裁剪车间')",
+                              "insert into zgqk(bh, xm, cjdm) values ('001', '张三', '01')",
+                              "insert into jjgzl(zgxh, gzrq, lrrq, sl, dj, czr) values (1, '2024-03-05 00:00:00', '2024-03-05 10:00:00', 10, 5000, '录入员')",
+                              "insert into jjgzl(zgxh, gzrq, lrrq, sl, dj, czr) values (1, '2024-03-06 00:00:00', '2024-03-06 10:00:00', 2, 5000, '录入员')",
+                              "insert into jsgzl(zgxh, gzrq, lrrq, gzsj, xsgz) values (1, '2024-03-05 00:00:00', '2024-03-05 10:00:00', 8, 100000)",
+                              "insert into kkjb(zgxh, gzrq, lrrq, je) values (1, '2024-03-05 00:00:00', '2024-03-05 10:00:00', -20000)",
+                              "update jjgzl set yxbz = 0, pc = '202403' where xh = 1",
+                              "update jsgzl set yxbz = 0, pc = '202403'",
+                              "update kkjb set yxbz = 0, pc = '202403'",
+                              "insert into sfgzb(bh, xm, jjgz, pc, ny) values ('001', '张三', 50000, '202403', '202403')"})
+            QCOMPARE(run(c, QString::fromUtf8(s)).kind, DbFailure::Kind::None);
+    }
+    const DbFailure onFile = run(File, sql);
+    const DbFailure onServer = run(Server, sql);
+    QCOMPARE(int(onFile.kind), kind);
+    QVERIFY2(int(onServer.kind) == kind, qPrintable(onServer.engineText));
+    QCOMPARE(onServer.column, column);
+    QVERIFY(!onServer.message().contains(QLatin1String("ERROR")));
+    for (const char *t : {"jjgzl", "jsgzl", "kkjb", "sfgzb", "zgqk", "cqb"})
+        QCOMPARE(rowsOf(Server, QLatin1String(t)), rowsOf(File, QLatin1String(t)));
+}
+
+void tst_pgschema::scopesAllowTheirChangesOnly()
+{
+    for (const char *s : {"insert into zgqk(bh, xm) values ('001', '张三')",
+                          "insert into jjgzl(zgxh, gzrq, sl, dj) values (1, '2024-03-05 00:00:00', 10, 5000)",
+                          "update jjgzl set yxbz = 0, pc = '202403'",
+                          "insert into sfgzb(bh, xm, jjgz, pc, ny) values ('001', '张三', 50000, '202403', '202403')"})
+        QCOMPARE(run(Server, QString::fromUtf8(s)).kind, DbFailure::Kind::None);
+    QSqlDatabase db = QSqlDatabase::database(Server, false);
+    // Inside the reversal (opened inside the transaction, as the pay-out's
+    // reversal does): the reversal's own change only, and the pay-out rows.
+    QVERIFY(db.transaction());
+    {
+        Engine::PaidBatchReversal reversal(Server);
+        QCOMPARE(run(Server, QStringLiteral("update jjgzl set sl = 1, yxbz = 1, pc = null")).kind, DbFailure::Kind::PaidRecord);
+    }
+    QVERIFY(db.rollback());
+    QVERIFY(db.transaction());
+    {
+        Engine::PaidBatchReversal reversal(Server);
+        QCOMPARE(run(Server, QStringLiteral("update jjgzl set yxbz = 1, pc = null")).kind, DbFailure::Kind::None);
+        QCOMPARE(run(Server, QStringLiteral("delete from sfgzb")).kind, DbFailure::Kind::None);
+    }
+    // Still inside the transaction, after the scope: no longer allowed.
+    QCOMPARE(column(Server, QStringLiteral("select jjgz_paid_reversal_allowed()")), QStringList{QStringLiteral("false")});
+    QVERIFY(db.rollback());
+    // A monthly table with the piece wages keeps the batch's rows even in a reversal.
+    QCOMPARE(run(Server, QStringLiteral("insert into ygzffb(zgbh, gzxmdm, je, ny) values ('001', 'J00', 50000, '202403')")).kind,
+             DbFailure::Kind::None);
+    {
+        Engine::PaidBatchReversal reversal(Server);
+        const DbFailure f = run(Server, QStringLiteral("delete from sfgzb"));
+        QCOMPARE(f.kind, DbFailure::Kind::Other);
+        QVERIFY(f.message().contains(QStringLiteral("月工资表")));
+    }
+    // After the scope the refusal holds again; nested delete scopes end with the outermost.
+    QCOMPARE(run(Server, QStringLiteral("update jjgzl set yxbz = 1, pc = null")).kind, DbFailure::Kind::PaidRecord);
+    {
+        Engine::PaidRecordDeletes outer(Server);
+        {
+            Engine::PaidRecordDeletes inner(Server);
+        }
+        QCOMPARE(run(Server, QStringLiteral("update jjgzl set sl = 2")).kind, DbFailure::Kind::PaidRecord);
+        QVERIFY(db.transaction());
+        QCOMPARE(run(Server, QStringLiteral("delete from jjgzl")).kind, DbFailure::Kind::None);
+        QVERIFY(db.rollback());
+        // The outer scope opened before the transaction holds after its rollback.
+        QCOMPARE(run(Server, QStringLiteral("delete from jjgzl where pc = 'none'")).kind, DbFailure::Kind::None);
+    }
+    QCOMPARE(run(Server, QStringLiteral("delete from jjgzl")).kind, DbFailure::Kind::PaidRecord);
+    QCOMPARE(column(Server, QStringLiteral("select count(*) from jjgzl")), QStringList{QStringLiteral("1")});
+}
+
+void tst_pgschema::cascadesAndViewWrites()
+{
+    for (const QString &c : {File, Server}) {
+        for (const char *s : {"insert into pinming(dm, mc) values ('P1', '衬衫')",
+                              "insert into zgqk(bh, xm) values ('001', '张三')",
+                              "insert into zgqk(bh, xm) values ('002', '李四')",
+                              "insert into jjgzl(zgxh, pmdm, gzrq, sl, dj) values (1, 'P1', '2024-03-05 00:00:00', 10, 5000)",
+                              "insert into jjgzl(zgxh, pmdm, gzrq, sl, dj) values (2, 'P1', '2024-03-05 00:00:00', 1, 5000)",
+                              "update jjgzl set yxbz = 0, pc = '202403' where xh = 1",
+                              "insert into jsgzl(zgxh, gzrq, gzsj, xsgz) values (2, '2024-03-05 00:00:00', 8, 100000)",
+                              "insert into pmgx(pmdm, gxdm, gxmc, dj) values ('P1', 'G1', '裁剪', 3500)",
+                              // a renamed product follows into the paid record; an employee goes with his unpaid records
+                              "update pinming set dm = 'P2' where dm = 'P1'",
+                              "delete from zgqk where xh = 2",
+                              // the views write their tables
+                              "insert into v_zgqk(\"职工编号\", \"姓名\") values ('003', '王五')",
+                              "update v_zgqk set \"姓名\" = '张三丰' where \"职工编号\" = '001'"}) {
+            const DbFailure f = run(c, QString::fromUtf8(s));
+            QVERIFY2(f.ok(), qPrintable(c + u':' + QString::fromUtf8(s) + u':' + f.engineText));
+        }
+    }
+    for (const char *t : {"jjgzl", "jsgzl", "zgqk", "pmgx", "pinming"})
+        QCOMPARE(rowsOf(Server, QLatin1String(t)), rowsOf(File, QLatin1String(t)));
+    QCOMPARE(column(Server, QStringLiteral("select pmdm from jjgzl")), QStringList{QStringLiteral("P2")});
+    QCOMPARE(column(Server, QStringLiteral("select zt from zgqk where bh = '003'")), QStringList{QStringLiteral("在职")});
+    // A new record's entry time is the local time as stored text, as on the file.
+    const QString entered = column(Server, QStringLiteral("select lrrq from jjgzl")).value(0);
+    QVERIFY2(QDateTime::fromString(entered, QStringLiteral("yyyy-MM-dd HH:mm:ss")).secsTo(QDateTime::currentDateTime()) < 600, qPrintable(entered));
+}
+
+// The schema's functions and the views' computed columns give the same values on both engines.
+void tst_pgschema::sameFunctionValues_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::newRow("year") << "year('2024-03-05 08:09:10')";
+    QTest::newRow("month") << "month('2024-03-05 08:09:10')";
+    QTest::newRow("day") << "day('2024-03-05 08:09:10')";
+    QTest::newRow("year of nothing") << "year(null)";
+    QTest::newRow("month of a word") << "month('abc')";
+    QTest::newRow("day of a short text") << "day('2024-03')";
+    QTest::newRow("iif true") << "iif(1 > 0, 'a', 'b')";
+    QTest::newRow("iif false") << "iif(1 < 0, 2, 3)";
+    QTest::newRow("round half up") << "round(2.345, 2)";
+    QTest::newRow("round negative") << "round(-1.235, 2)";
+    QTest::newRow("round money") << "round(123456 / 10000.0, 2)";
+    QTest::newRow("length of Chinese") << "length('计件工资')";
+    QTest::newRow("substr") << "substr('2024-03-05 00:00:00', 1, 7)";
+    QTest::newRow("coalesce") << "coalesce(null, 5)";
+}
+
+void tst_pgschema::sameFunctionValues()
+{
+    QFETCH(QString, expression);
+    const QString sql = QStringLiteral("select ") + expression;
+    const QStringList onFile = column(File, sql);
+    QCOMPARE(onFile.size(), 1);
+    QCOMPARE(column(Server, sql), onFile);
+}
+
+// jjgzctl makedb on a server: the system database listing the shipped account
+// set, a program folder configured for them; a second run changes nothing.
+void tst_pgschema::makedbOnAServer()
+{
+    const Config::DbServer s = testServer();
+    QTemporaryDir folder;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    const QStringList args = {QStringLiteral("makedb"), folder.filePath(QStringLiteral("home")), QStringLiteral("--engine"),
+                              QStringLiteral("postgresql"), QStringLiteral("--host"), s.host, QStringLiteral("--user"), s.user,
+                              QStringLiteral("--name"), s.name};
+    p.start(QStringLiteral(JJGZCTL), args);
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString account = Delivery::serverAccountName(s.name);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), s.name + u',' + account);
+    QString error;
+    QVERIFY2(ServerDb::open(QStringLiteral("makedb-system"), s, s.name, &error), qPrintable(error));
+    QCOMPARE(column(QStringLiteral("makedb-system"), QStringLiteral("select name || ',' || filename || ',' || coalesce(filepath, '') from zt")),
+             QStringList{QStringLiteral("默认,") + account + u','});
+    QSqlDatabase::database(QStringLiteral("makedb-system"), false).close();
+    QSqlDatabase::removeDatabase(QStringLiteral("makedb-system"));
+    Globals().programFolder = folder.filePath(QStringLiteral("home")) + u'/';
+    Config::DbServer read;
+    QVERIFY(Config::usesServer(&read));
+    QCOMPARE(read.host, s.host);
+    QCOMPARE(read.user, s.user);
+    QCOMPARE(read.name, s.name);
+    QCOMPARE(read.port, 5432);
+    Globals().programFolder = m_dir.path() + u'/';
+    QVERIFY(!Config::usesServer());
+
+    // Again: refused, with the database named, and nothing dropped.
+    p.start(QStringLiteral(JJGZCTL), {QStringLiteral("makedb"), QStringLiteral("--engine"), QStringLiteral("postgresql"),
+                                      QStringLiteral("--host"), s.host, QStringLiteral("--user"), s.user, QStringLiteral("--name"), s.name});
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("已经有这个数据库，不会覆盖:") + s.name));
+    QVERIFY(ServerDb::exists(s, account, &error));
+    // An unreachable server: a Chinese message, exit 1.
+    p.start(QStringLiteral(JJGZCTL), {QStringLiteral("makedb"), QStringLiteral("--engine"), QStringLiteral("postgresql"),
+                                      QStringLiteral("--host"), folder.filePath(QStringLiteral("nowhere")), QStringLiteral("--user"),
+                                      s.user, QStringLiteral("--name"), QStringLiteral("other")});
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("无法连接数据库服务器")));
+    QVERIFY(ServerDb::drop(s, account, &error));
+    QVERIFY(ServerDb::drop(s, s.name, &error));
+}
+
+QTEST_GUILESS_MAIN(tst_pgschema)
+#include "tst_pgschema.moc"
