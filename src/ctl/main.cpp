@@ -4,6 +4,7 @@
 #include "datastore/Config.h"
 #include "datastore/DataModule1.h"
 #include "datastore/Delivery.h"
+#include "shell/Migration.h"
 #include "datastore/Money.h"
 #include "datastore/Uglobal.h"
 #include "payroll/MonthlyTable.h"
@@ -19,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
@@ -52,6 +54,8 @@ int usage(const QString &why = QString())
                  "  jjgzctl --home DIR --operator NAME reverse --batch PC --reason TEXT\n"
                  "  jjgzctl --home DIR --operator NAME slips (--batch PC | --ym YYYYMM) --out FILE.pdf [--one-per-page]\n"
                  "  jjgzctl --home DIR --operator NAME bankfile (--batch PC | --ym YYYYMM) --out FILE.csv|.xls|.xlsx\n"
+                 "  jjgzctl --home DIR --operator NAME migrate --to-postgresql --host H [--port P] --user U --name N\n"
+                 "          [--database D]   (the server password is read from JJGZ_SERVER_PASSWORD)\n"
                  "  The operator's password is read from JJGZ_PASSWORD.\n");
     return 2;
 }
@@ -145,12 +149,15 @@ struct Options
     QString batch;            // reverse, slips, bankfile
     QString reason;           // reverse
     bool onePerPage = false;  // slips
+    Config::DbServer server;  // migrate
+    QString database;         // migrate
+    bool toServer = false;    // migrate
 };
 
 const QStringList PayrollCommands = {QStringLiteral("budget"), QStringLiteral("payout"), QStringLiteral("tickets")};
 const QStringList AdminCommands = {QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("archive"),
                                    QStringLiteral("monthly"), QStringLiteral("reverse"), QStringLiteral("slips"),
-                                   QStringLiteral("bankfile")};
+                                   QStringLiteral("bankfile"), QStringLiteral("migrate")};
 
 // The command word decides what --to and --from mean: dates of the payroll
 // commands, files of backup and restore.
@@ -211,6 +218,24 @@ QString parse(const QStringList &args, Options *o)
                 return QStringLiteral("--reason needs a text");
         } else if (a == QLatin1String("--one-per-page") && command == QLatin1String("slips")) {
             o->onePerPage = true;
+        } else if (command == QLatin1String("migrate") && a == QLatin1String("--to-postgresql")) {
+            o->toServer = true;
+        } else if (command == QLatin1String("migrate") && a == QLatin1String("--host")) {
+            if (!value(&o->server.host))
+                return QStringLiteral("--host needs a server");
+        } else if (command == QLatin1String("migrate") && a == QLatin1String("--port")) {
+            bool ok = false;
+            if (!value(&v) || (o->server.port = v.toInt(&ok), !ok) || o->server.port <= 0 || o->server.port > 65535)
+                return QStringLiteral("--port needs a port number");
+        } else if (command == QLatin1String("migrate") && a == QLatin1String("--user")) {
+            if (!value(&o->server.user))
+                return QStringLiteral("--user needs a name");
+        } else if (command == QLatin1String("migrate") && a == QLatin1String("--name")) {
+            if (!value(&o->server.name))
+                return QStringLiteral("--name needs the system database's name");
+        } else if (command == QLatin1String("migrate") && a == QLatin1String("--database")) {
+            if (!value(&o->database))
+                return QStringLiteral("--database needs a name");
         } else if (a == QLatin1String("--count") && command == QLatin1String("archive")) {
             o->countOnly = true;
         } else if (a == QLatin1String("--with-piece") && command == QLatin1String("monthly")) {
@@ -259,6 +284,9 @@ QString parse(const QStringList &args, Options *o)
             return QStringLiteral("backup needs --to FILE");
         if (o->command == QLatin1String("restore") && o->file.isEmpty())
             return QStringLiteral("restore needs --from FILE");
+        if (o->command == QLatin1String("migrate")
+            && (!o->toServer || o->server.host.isEmpty() || o->server.user.isEmpty() || o->server.name.isEmpty()))
+            return QStringLiteral("migrate needs --to-postgresql --host H --user U --name N");
         if (o->command == QLatin1String("reverse") && (o->batch.isEmpty() || o->reason.trimmed().isEmpty()))
             return QStringLiteral("reverse needs --batch PC and --reason TEXT");
         if (o->command == QLatin1String("slips") || o->command == QLatin1String("bankfile")) {
@@ -438,8 +466,35 @@ int paySheet(const Options &o)
 
 // backup, restore, archive, monthly, reverse, slips and bankfile, after the
 // operator's sign-in and grant.
+// The open account set copied to a server, checked table by table, then listed there.
+int migrate(const Options &o)
+{
+    Config::DbServer server = o.server;
+    server.password = QString::fromUtf8(qgetenv("JJGZ_SERVER_PASSWORD"));
+    const QString database = o.database.isEmpty()
+        ? server.name + u'_' + QFileInfo(Config::resolvePath(Globals().accountFile)).completeBaseName()
+        : o.database;
+    const Migration::Result r = Migration::copyToServer(server, database);
+    for (const Migration::TableCheck &t : r.tables)
+        std::printf("%s,%lld,%lld,%s\n", qPrintable(t.table), qlonglong(t.fileRows), qlonglong(t.serverRows),
+                    t.differences.isEmpty() ? "一致" : qPrintable(t.differences.join(QStringLiteral("; "))));
+    std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(r.message));
+    if (!r.ok)
+        return 1;
+    QString error;
+    if (!Migration::listOnServer(server, database, Globals().accountName, &error)) {
+        std::fprintf(stderr, "jjgzctl: 帐套已复制，但没有登记到服务器的系统数据库: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::fprintf(stderr, "jjgzctl: 帐套%s已登记在数据库服务器的系统数据库%s中。本程序文件夹的jjgz.ini没有改变，仍使用帐套文件。\n",
+                 qPrintable(Globals().accountName), qPrintable(server.name));
+    return 0;
+}
+
 int adminCommand(const Options &o)
 {
+    if (o.command == QLatin1String("migrate"))
+        return migrate(o);
     if (o.command == QLatin1String("monthly"))
         return monthly(o);
     if (o.command == QLatin1String("reverse"))
@@ -494,7 +549,8 @@ int payroll(const QStringList &args)
     static const QHash<QString, QString> grants = {
         {QStringLiteral("budget"), QStringLiteral("ActionGzffys")}, {QStringLiteral("payout"), QStringLiteral("ActionGzff")},
         {QStringLiteral("backup"), QStringLiteral("ActionBackupA")}, {QStringLiteral("restore"), QStringLiteral("ActionRestore")},
-        {QStringLiteral("archive"), QStringLiteral("ActionDelData")}, {QStringLiteral("reverse"), QStringLiteral("ActionCxgzff")}};
+        {QStringLiteral("archive"), QStringLiteral("ActionDelData")}, {QStringLiteral("reverse"), QStringLiteral("ActionCxgzff")},
+        {QStringLiteral("migrate"), QStringLiteral("ActionRestore")}};
     QString action = grants.value(o.command);
     if (o.command == QLatin1String("monthly"))
         action = o.show ? QStringLiteral("ActionYgzffcx") : QStringLiteral("ActionYgzff");

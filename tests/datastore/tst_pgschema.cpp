@@ -10,9 +10,12 @@
 #include "datastore/DbError.h"
 #include "datastore/Delivery.h"
 #include "datastore/Engine.h"
+#include "datastore/IniFile.h"
 #include "datastore/ServerDb.h"
+#include "shell/Migration.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -25,6 +28,7 @@ namespace {
 
 const QString File = QStringLiteral("file-account");
 const QString Server = QStringLiteral("server-account");
+const QString Copy = QStringLiteral("migrated-account");
 
 Config::DbServer testServer(const QString &name = QString())
 {
@@ -95,6 +99,8 @@ private slots:
     void sameFunctionValues_data();
     void sameFunctionValues();
     void makedbOnAServer();
+    void migrationCopiesEveryRowAndChecks();
+    void migrationRefusedByTheServerLeavesNothing();
 
 private:
     QTemporaryDir m_dir;
@@ -392,6 +398,110 @@ void tst_pgschema::makedbOnAServer()
     QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("无法连接数据库服务器")));
     QVERIFY(ServerDb::drop(s, account, &error));
     QVERIFY(ServerDb::drop(s, s.name, &error));
+}
+
+// An account set in use (employees, a paid batch, unpaid records, deductions,
+// time work, a photo, the reversal's audit row) copied to a server: every
+// table agrees in count and sums, every row is the same, the paid flags and
+// batch labels with them; new rows continue the keys; the set is listed in
+// the server's system database; jjgzctl migrate reports the same.
+void tst_pgschema::migrationCopiesEveryRowAndChecks()
+{
+    TestHome home;
+    TDataModule1 &dm = home.openDataModule();
+    Q_UNUSED(dm);
+    const QString acc = TDataModule1::ADOConnection1;
+    for (const char *s : {"insert into chejian(dm, mc) values ('01', '裁剪车间')",
+                          "insert into pinming(dm, mc) values ('P1', '衬衫')",
+                          "insert into pmgx(pmdm, gxdm, gxmc, dj, mrbzgzl) values ('P1', 'G1', '裁剪', 3500, 12.5)",
+                          "insert into zgqk(bh, xm, cjdm, photo) values ('001', '张三', '01', x'89504e470d0a1a0a00ff')",
+                          "insert into zgqk(bh, xm, cjdm) values ('002', '李四', '01')",
+                          "insert into jjgzl(zgxh, pmdm, gxdm, cjdm, gzrq, lrrq, sl, dj, czr) values "
+                          "(1, 'P1', 'G1', '01', '2024-03-01 00:00:00', '2024-03-01 08:00:00', 10, 3500, '录入员'), "
+                          "(2, 'P1', 'G1', '01', '2024-03-02 00:00:00', '2024-03-02 08:00:00', 2.5, 3500, '录入员'), "
+                          "(2, 'P1', 'G1', '01', '2024-03-03 00:00:00', '2024-03-03 08:00:00', 0.125, 3333, '录入员')",
+                          "insert into jsgzl(zgxh, cjdm, gzrq, lrrq, gzsj, xsgz) values (1, '01', '2024-03-01 00:00:00', '2024-03-01 08:00:00', 7.5, 120000)",
+                          "insert into kkjb(zgxh, cjdm, gzrq, lrrq, je, bz) values (2, '01', '2024-03-01 00:00:00', '2024-03-01 08:00:00', -50000, '迟到')",
+                          "update jjgzl set yxbz = 0, pc = '202403' where xh <= 2",
+                          "update jsgzl set yxbz = 0, pc = '202403'",
+                          "insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, pc, ny) values ('001', '张三', '01', 35000, 900000, '202403', '202403')",
+                          "insert into ffcxjl(pc, ny, czr, cxsj, rs, jls, jjgz, yy) values ('202402', '202402', '系统管理员', '2024-03-01 09:00:00', 1, 1, 100, '发错了')"})
+        QCOMPARE(run(acc, QString::fromUtf8(s)).kind, DbFailure::Kind::None);
+
+    const Config::DbServer s = testServer();
+    const QString database = s.name + QStringLiteral("_jjgz");
+    const Migration::Result r = Migration::copyToServer(s, database);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QVERIFY(r.message.contains(QStringLiteral("记录数和金额核对一致")));
+    QVERIFY(r.tables.size() > 40);
+    for (const Migration::TableCheck &t : r.tables)
+        QVERIFY2(t.differences.isEmpty() && t.fileRows == t.serverRows, qPrintable(t.table));
+
+    QString error;
+    QVERIFY2(ServerDb::open(Copy, s, database, &error), qPrintable(error));
+    const QStringList tables = column(acc, QStringLiteral(
+        "select name from sqlite_master where type = 'table' and name not like 'sqlite%' and name <> 'jjgz_guard'"));
+    for (const QString &t : tables)
+        QCOMPARE(rowsOf(Copy, t.toLower()), rowsOf(acc, t));
+    QCOMPARE(column(Copy, QStringLiteral("select xh || ':' || yxbz || ':' || coalesce(pc, '-') from jjgzl order by xh")),
+             (QStringList{QStringLiteral("1:0:202403"), QStringLiteral("2:0:202403"), QStringLiteral("3:1:-")}));
+    // New rows continue the copied keys; the copied paid rows stay protected.
+    QCOMPARE(run(Copy, QStringLiteral("insert into jjgzl(zgxh, sl, dj) values (1, 1, 1)")).kind, DbFailure::Kind::None);
+    QCOMPARE(column(Copy, QStringLiteral("select max(xh) from jjgzl")), QStringList{QStringLiteral("4")});
+    QCOMPARE(run(Copy, QStringLiteral("delete from jjgzl where xh = 1")).kind, DbFailure::Kind::PaidRecord);
+    QSqlDatabase::database(Copy, false).close();
+    QSqlDatabase::removeDatabase(Copy);
+
+    QVERIFY2(Migration::listOnServer(s, database, QStringLiteral("默认"), &error), qPrintable(error));
+    QVERIFY2(ServerDb::open(QStringLiteral("migrated-system"), s, s.name, &error), qPrintable(error));
+    QCOMPARE(column(QStringLiteral("migrated-system"), QStringLiteral("select name || ',' || filename from zt")),
+             QStringList{QStringLiteral("默认,") + database});
+    QSqlDatabase::database(QStringLiteral("migrated-system"), false).close();
+    QSqlDatabase::removeDatabase(QStringLiteral("migrated-system"));
+
+    // The command: one line per table, all agreeing; listed again without a second row; the folder's jjgz.ini unchanged.
+    const QString database2 = s.name + QStringLiteral("_copy");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("JJGZ_PASSWORD"), QString());
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(JJGZCTL), {QStringLiteral("--home"), home.folder(), QStringLiteral("--operator"), QStringLiteral("系统管理员"),
+                                      QStringLiteral("migrate"), QStringLiteral("--to-postgresql"), QStringLiteral("--host"), s.host,
+                                      QStringLiteral("--user"), s.user, QStringLiteral("--name"), s.name, QStringLiteral("--database"),
+                                      database2});
+    QVERIFY(p.waitForFinished(120000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(p.exitCode() == 0, qPrintable(QString::fromUtf8(p.readAllStandardError())));
+    QVERIFY(out.contains(QStringLiteral("jjgzl,3,3,一致\n")));
+    QVERIFY(out.contains(QStringLiteral("sfgzb,1,1,一致\n")));
+    QCOMPARE(out.count(u'\n'), int(tables.size()));
+    QVERIFY(!out.contains(QStringLiteral("记录数:")));
+    QVERIFY(!IniFile(home.file(QStringLiteral("jjgz.ini"))).readString(QStringLiteral("DataBase"), QStringLiteral("Engine"), QString()).size());
+    QVERIFY(ServerDb::drop(s, database2, &error));
+    QVERIFY(ServerDb::drop(s, database, &error));
+    QVERIFY(ServerDb::drop(s, s.name, &error));
+    Globals().programFolder = m_dir.path() + u'/';
+}
+
+// A value the server will not take (a text the file keeps in a number
+// column): the migration fails naming the table, and no database is left.
+void tst_pgschema::migrationRefusedByTheServerLeavesNothing()
+{
+    TestHome home;
+    home.openDataModule();
+    const QString acc = TDataModule1::ADOConnection1;
+    QCOMPARE(run(acc, QStringLiteral("insert into zgqk(bh, xm) values ('001', '张三')")).kind, DbFailure::Kind::None);
+    QCOMPARE(run(acc, QStringLiteral("insert into jjgzl(zgxh, sl, dj) values (1, 'abc', 100)")).kind, DbFailure::Kind::None);
+    const Config::DbServer s = testServer();
+    const QString database = s.name + QStringLiteral("_jjgz");
+    const Migration::Result r = Migration::copyToServer(s, database);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.message.startsWith(QStringLiteral("迁移失败，没有迁移")) && r.message.contains(QStringLiteral("jjgzl")), qPrintable(r.message));
+    QVERIFY(!r.message.contains(QLatin1String("ERROR")));
+    QString error;
+    QVERIFY(!ServerDb::exists(s, database, &error));
+    QVERIFY(error.isEmpty());
+    Globals().programFolder = m_dir.path() + u'/';
 }
 
 QTEST_GUILESS_MAIN(tst_pgschema)

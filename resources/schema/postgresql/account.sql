@@ -33,6 +33,18 @@ as $$ select pg_catalog.round(v::numeric, digits)::double precision $$;
 -- transaction): deleting paid records (the archive of earlier years, the
 -- delete of an employee with his records, the restore from an older backup,
 -- the clearing of a new account set's copy) and reversing a pay batch.
+-- Sets every identity column past the keys of the rows given with their keys
+-- (the shipped rows, the rows of an account set copied to the server).
+create function jjgz_set_identities() returns void language plpgsql as $$
+declare c record;
+begin
+  for c in select table_name, column_name from information_schema.columns
+           where table_schema = 'public' and is_identity = 'YES' loop
+    execute format('select setval(pg_get_serial_sequence(%L, %L), coalesce((select max(%I) from %I), 0) + 1, false)',
+                   c.table_name, c.column_name, c.column_name, c.table_name);
+  end loop;
+end $$;
+
 create function jjgz_paid_delete_allowed() returns boolean language sql stable
 as $$ select coalesce(current_setting('jjgz.paid_delete', true), '') = 'on' $$;
 create function jjgz_paid_reversal_allowed() returns boolean language sql stable

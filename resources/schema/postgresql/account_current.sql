@@ -10,12 +10,4 @@ where not exists (select 1 from permission where empid = 1 and ActionName = 'Act
 
 update version set ver = '1.3', memo = '当前格式的帐套(已付记录受保护，可撤销发放，大列表索引)';
 
-do $$
-declare c record;
-begin
-  for c in select table_name, column_name from information_schema.columns
-           where table_schema = 'public' and is_identity = 'YES' loop
-    execute format('select setval(pg_get_serial_sequence(%L, %L), coalesce((select max(%I) from %I), 0) + 1, false)',
-                   c.table_name, c.column_name, c.column_name, c.table_name);
-  end loop;
-end $$;
+select jjgz_set_identities();

@@ -1,0 +1,325 @@
+#include "Migration.h"
+
+#include "datastore/AppContext.h"
+#include "datastore/DataModule1.h"
+#include "datastore/DbError.h"
+#include "datastore/Delivery.h"
+#include "datastore/Engine.h"
+#include "datastore/ServerDb.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+
+#include <cmath>
+
+namespace Migration {
+
+namespace {
+
+struct Column
+{
+    QString name;
+    bool number = false;    // summed; else its values are counted
+    bool whole = false;     // summed exactly
+};
+
+struct Table
+{
+    QString name;
+    QList<Column> columns;
+    QStringList parents;    // tables its foreign keys name
+};
+
+QString serverName(const QString &name)
+{
+    return ServerDb::quotedName(name.toLower());
+}
+
+// The account file's own tables with their columns, parents before children.
+QList<Table> fileTables(QSqlDatabase &file, QString *error)
+{
+    QList<Table> all;
+    QSqlQuery q(file);
+    if (!q.exec(QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite%' "
+                               "and name <> 'jjgz_guard' order by name"))) {
+        *error = DbFailure::fromSqlError(q.lastError()).message();
+        return {};
+    }
+    while (q.next())
+        all.append(Table{q.value(0).toString(), {}, {}});
+    for (Table &t : all) {
+        QSqlQuery c(file);
+        c.prepare(QStringLiteral("select name, upper(type) from pragma_table_info(?) order by cid"));
+        c.addBindValue(t.name);
+        c.exec();
+        while (c.next()) {
+            const QString type = c.value(1).toString();
+            Column col;
+            col.name = c.value(0).toString();
+            col.whole = type.contains(QLatin1String("INT")) || type.contains(QLatin1String("BOOL"));
+            col.number = col.whole || type.contains(QLatin1String("DOUBLE")) || type.contains(QLatin1String("REAL"))
+                || type.contains(QLatin1String("NUMERIC"));
+            t.columns << col;
+        }
+        c.prepare(QStringLiteral("select distinct \"table\" from pragma_foreign_key_list(?)"));
+        c.addBindValue(t.name);
+        c.exec();
+        while (c.next())
+            if (c.value(0).toString().compare(t.name, Qt::CaseInsensitive) != 0)
+                t.parents << c.value(0).toString().toLower();
+    }
+    // Parents first.
+    QList<Table> ordered;
+    QStringList placed;
+    while (ordered.size() < all.size()) {
+        bool progress = false;
+        for (const Table &t : std::as_const(all)) {
+            if (placed.contains(t.name.toLower()))
+                continue;
+            bool ready = true;
+            for (const QString &p : t.parents)
+                ready = ready && placed.contains(p);
+            if (ready) {
+                ordered << t;
+                placed << t.name.toLower();
+                progress = true;
+            }
+        }
+        if (!progress) {
+            *error = QStringLiteral("数据表之间的引用关系有循环，无法迁移。");
+            return {};
+        }
+    }
+    return ordered;
+}
+
+bool execOn(QSqlQuery &q, const QString &sql, QString *error)
+{
+    if (q.exec(sql))
+        return true;
+    *error = DbFailure::fromSqlError(q.lastError()).message();
+    qWarning("migration: %s: %s", qPrintable(sql.left(200)), qPrintable(q.lastError().text()));
+    return false;
+}
+
+// The rows of one table, in batches of multi-row inserts.
+bool copyTable(QSqlDatabase &file, QSqlDatabase &server, const Table &t, QString *error)
+{
+    QStringList names, serverNames;
+    for (const Column &c : t.columns) {
+        names << Engine::quotedName(c.name);
+        serverNames << serverName(c.name);
+    }
+    QSqlQuery read(file);
+    read.setForwardOnly(true);
+    if (!read.exec(QStringLiteral("select %1 from %2").arg(names.join(u','), Engine::quotedName(t.name)))) {
+        *error = DbFailure::fromSqlError(read.lastError()).message();
+        return false;
+    }
+    const int width = int(t.columns.size());
+    const int perStatement = qMax(1, 4000 / qMax(1, width));
+    const QString head = QStringLiteral("insert into %1 (%2) values ").arg(serverName(t.name), serverNames.join(u','));
+    QString oneRow = QStringLiteral("(") + QStringList(width, QStringLiteral("?")).join(u',') + u')';
+    QVariantList values;
+    int rows = 0;
+    auto flush = [&]() -> bool {
+        if (rows == 0)
+            return true;
+        QSqlQuery w(server);
+        QStringList tuples(rows, oneRow);
+        if (!w.prepare(head + tuples.join(u','))) {
+            *error = DbFailure::fromSqlError(w.lastError()).message();
+            return false;
+        }
+        for (int i = 0; i < values.size(); ++i)
+            w.bindValue(i, values[i]);
+        if (!w.exec()) {
+            *error = QStringLiteral("数据表%1的记录无法写入服务器: %2").arg(t.name, DbFailure::fromSqlError(w.lastError()).message());
+            qWarning("migration: %s: %s", qPrintable(t.name), qPrintable(w.lastError().text()));
+            return false;
+        }
+        values.clear();
+        rows = 0;
+        return true;
+    };
+    while (read.next()) {
+        for (int i = 0; i < width; ++i)
+            values << read.value(i);
+        if (++rows == perStatement && !flush())
+            return false;
+    }
+    return flush();
+}
+
+// count(*), then per column sum (numbers) or count of values (texts).
+QVariantList figures(QSqlDatabase &db, const Table &t, bool onServer, QString *error)
+{
+    QStringList parts{QStringLiteral("count(*)")};
+    for (const Column &c : t.columns) {
+        const QString name = onServer ? serverName(c.name) : Engine::quotedName(c.name);
+        parts << (c.number ? QStringLiteral("sum(%1)").arg(name) : QStringLiteral("count(%1)").arg(name));
+    }
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    const QString table = onServer ? serverName(t.name) : Engine::quotedName(t.name);
+    if (!q.exec(QStringLiteral("select %1 from %2").arg(parts.join(u','), table)) || !q.next()) {
+        *error = DbFailure::fromSqlError(q.lastError()).message();
+        return {};
+    }
+    QVariantList out;
+    for (int i = 0; i < parts.size(); ++i)
+        out << q.value(i);
+    return out;
+}
+
+// A whole figure as exact text ("120.000" and 120 are the same).
+QString wholeText(const QVariant &v)
+{
+    QString s = v.toString().trimmed();
+    const int dot = int(s.indexOf(u'.'));
+    if (dot >= 0) {
+        bool fraction = false;
+        for (int i = dot + 1; i < s.size(); ++i)
+            fraction = fraction || s[i] != u'0';
+        if (!fraction)
+            s.truncate(dot);
+    }
+    return s;
+}
+
+bool sameFigure(const QVariant &a, const QVariant &b, bool whole)
+{
+    const bool noneA = a.isNull() || a.toString().isEmpty();
+    const bool noneB = b.isNull() || b.toString().isEmpty();
+    if (noneA || noneB)
+        return noneA == noneB;
+    if (whole)
+        return wholeText(a) == wholeText(b);
+    const double x = a.toDouble(), y = b.toDouble();
+    return std::fabs(x - y) <= 1e-9 * qMax(1.0, qMax(std::fabs(x), std::fabs(y)));
+}
+
+} // namespace
+
+Result copyToServer(const Config::DbServer &server, const QString &database)
+{
+    Result r;
+    r.database = database;
+    QSqlDatabase file = QSqlDatabase::database(TDataModule1::ADOConnection1, false);
+    if (!file.isOpen()) {
+        r.message = QStringLiteral("没有打开帐套，无法迁移。");
+        return r;
+    }
+    QString error;
+    const QList<Table> tables = fileTables(file, &error);
+    if (tables.isEmpty()) {
+        r.message = error.isEmpty() ? QStringLiteral("帐套中没有数据表。") : error;
+        return r;
+    }
+    if (!ServerDb::create(server, database, Delivery::serverAccountScripts(), &error)) {
+        r.message = error;
+        return r;
+    }
+    const QString connection = QStringLiteral("migrate-") + QUuid::createUuid().toString(QUuid::Id128);
+    bool ok = ServerDb::open(connection, server, database, &error);
+    if (ok) {
+        QSqlDatabase target = QSqlDatabase::database(connection, false);
+        {
+        QSqlQuery q(target);
+        // One transaction: the shipped rows of the new database give way to the account set's own rows.
+        ok = execOn(q, QStringLiteral("begin"), &error);
+        if (ok) {
+            const Engine::PaidRecordDeletes scope(connection);
+            for (auto it = tables.crbegin(); ok && it != tables.crend(); ++it)
+                ok = execOn(q, QStringLiteral("delete from ") + serverName(it->name), &error);
+            for (const Table &t : tables) {
+                if (!ok)
+                    break;
+                ok = copyTable(file, target, t, &error);
+            }
+        }
+        ok = ok && execOn(q, QStringLiteral("select jjgz_set_identities()"), &error);
+        ok = ok && execOn(q, QStringLiteral("commit"), &error);
+        if (!ok)
+            q.exec(QStringLiteral("rollback"));
+        }
+        // The figures of both sides, table by table.
+        for (const Table &t : tables) {
+            if (!ok)
+                break;
+            const QVariantList a = figures(file, t, false, &error);
+            const QVariantList b = figures(target, t, true, &error);
+            if (a.isEmpty() || b.isEmpty()) {
+                ok = false;
+                break;
+            }
+            TableCheck check;
+            check.table = t.name;
+            check.fileRows = a.value(0).toLongLong();
+            check.serverRows = b.value(0).toLongLong();
+            if (check.fileRows != check.serverRows)
+                check.differences << QStringLiteral("记录数: %1 / %2").arg(check.fileRows).arg(check.serverRows);
+            for (int i = 0; i < t.columns.size(); ++i) {
+                const Column &c = t.columns[i];
+                if (!sameFigure(a.value(i + 1), b.value(i + 1), c.whole || !c.number))
+                    check.differences << QStringLiteral("%1(%2): %3 / %4")
+                                             .arg(c.number ? QStringLiteral("合计") : QStringLiteral("个数"), c.name,
+                                                  a.value(i + 1).toString(), b.value(i + 1).toString());
+            }
+            r.tables << check;
+        }
+        target.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    int differing = 0;
+    for (const TableCheck &c : std::as_const(r.tables))
+        differing += c.differences.isEmpty() ? 0 : 1;
+    if (ok && differing == 0) {
+        r.ok = true;
+        qint64 rows = 0;
+        for (const TableCheck &c : std::as_const(r.tables))
+            rows += c.serverRows;
+        r.message = QStringLiteral("帐套已复制到数据库服务器(%1)：%2个数据表，%3条记录，记录数和金额核对一致。")
+                        .arg(database).arg(r.tables.size()).arg(rows);
+        return r;
+    }
+    r.message = ok ? QStringLiteral("复制后有%1个数据表的记录数或金额与原帐套不一致，没有迁移。").arg(differing)
+                   : QStringLiteral("迁移失败，没有迁移: ") + error;
+    ServerDb::drop(server, database, nullptr);
+    return r;
+}
+
+bool listOnServer(const Config::DbServer &server, const QString &database, const QString &accountName, QString *error)
+{
+    QString lookError;
+    if (!ServerDb::exists(server, server.name, &lookError)) {
+        if (!lookError.isEmpty()) {
+            *error = lookError;
+            return false;
+        }
+        if (!ServerDb::create(server, server.name, {QStringLiteral(":/schema/postgresql/system.sql")}, error))
+            return false;
+    }
+    const QString connection = QStringLiteral("migrate-system-") + QUuid::createUuid().toString(QUuid::Id128);
+    bool ok = ServerDb::open(connection, server, server.name, error);
+    if (ok) {
+        QSqlQuery q(QSqlDatabase::database(connection, false));
+        q.prepare(QStringLiteral("insert into zt(name, filename, filepath, memo) select ?, ?, '', ? "
+                                 "where not exists (select 1 from zt where filename = ?)"));
+        q.addBindValue(accountName);
+        q.addBindValue(database);
+        q.addBindValue(QStringLiteral("由帐套文件迁移"));
+        q.addBindValue(database);
+        ok = q.exec();
+        if (!ok)
+            *error = DbFailure::fromSqlError(q.lastError()).message();
+    }
+    QSqlDatabase::database(connection, false).close();
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
+
+} // namespace Migration
