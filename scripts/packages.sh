@@ -6,7 +6,7 @@ set -euo pipefail
 JJGZ_PACKAGES=(
   build-essential cmake pkg-config git
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
-  libsqlite3-dev libsodium-dev
+  libsqlite3-dev libsodium-dev libpq-dev
   fonts-wqy-microhei
   poppler-utils xvfb
   postgresql postgresql-client

@@ -2,6 +2,9 @@
 
 #include "Config.h"
 #include "Engine.h"
+#include "ServerDb.h"
+
+#include <QFileInfo>
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -21,9 +24,24 @@ TDataModule1::~TDataModule1()
         g_module = nullptr;
 }
 
+// On a server an account set is a database: its name stands where a file's path would.
+static QString serverDatabase(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
 bool TDataModule1::openAccount(const QString &path, QString *error)
 {
     ADOQueryComm.close();
+    Config::DbServer server;
+    if (Config::usesServer(&server)) {
+        Engine::closeConnection(ADOConnection1);
+        const bool ok = ServerDb::open(ADOConnection1, server, serverDatabase(path), error);
+        if (!ok)
+            Engine::closeConnection(ADOConnection1);
+        m_accountPath = ok ? serverDatabase(path) : QString();
+        return ok;
+    }
     bool ok = Engine::openFile(ADOConnection1, path, Config::databasePassword(), error);
     if (ok) {
         // Files of earlier versions get the paid-record protection on opening.
@@ -39,8 +57,16 @@ bool TDataModule1::openAccount(const QString &path, QString *error)
 bool TDataModule1::openSystem(const QString &path, QString *error)
 {
     ADOQueryComm2.close();
-    if (!Engine::openFile(ADOConnection2, path, Config::databasePassword(), error))
+    Config::DbServer server;
+    if (Config::usesServer(&server)) {
+        Engine::closeConnection(ADOConnection2);
+        if (!ServerDb::open(ADOConnection2, server, server.name, error)) {
+            Engine::closeConnection(ADOConnection2);
+            return false;
+        }
+    } else if (!Engine::openFile(ADOConnection2, path, Config::databasePassword(), error)) {
         return false;
+    }
     // The selection and budget tables of this program, private to it.
     QSqlDatabase db = QSqlDatabase::database(ADOConnection2, false);
     if (!Engine::makeWorkingTablesPrivate(db, error)) {

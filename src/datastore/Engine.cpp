@@ -3,6 +3,7 @@
 
 #include "PasswordHash.h"
 #include "SqlDate.h"
+#include "ServerDb.h"
 #include "SqlStatement.h"
 
 #include <QCryptographicHash>
@@ -441,14 +442,28 @@ PaidBatchReversal::~PaidBatchReversal()
 bool makeWorkingTablesPrivate(QSqlDatabase &db, QString *error)
 {
     loadSchemaResources();
-    QFile f(QStringLiteral(":/schema/system_private.sql"));
+    const bool server = db.driverName() == QLatin1String("QPSQL");
+    QFile f(server ? QStringLiteral(":/schema/postgresql/system_private.sql") : QStringLiteral(":/schema/system_private.sql"));
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
             *error = QStringLiteral("缺少数据库结构文件:system_private.sql");
         return false;
     }
     QString scriptError;
-    if (!runScript(db, QString::fromUtf8(f.readAll()), &scriptError)) {
+    bool ok = true;
+    if (server) {
+        QSqlQuery q(db);
+        for (const QString &statement : ServerDb::splitScript(QString::fromUtf8(f.readAll()))) {
+            if (!q.exec(statement)) {
+                scriptError = q.lastError().text();
+                ok = false;
+                break;
+            }
+        }
+    } else {
+        ok = runScript(db, QString::fromUtf8(f.readAll()), &scriptError);
+    }
+    if (!ok) {
         qWarning("private working tables: %s", qPrintable(scriptError));
         if (error)
             *error = QStringLiteral("无法建立工作表");

@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace {
@@ -13,10 +14,21 @@ namespace {
 bool insideTransaction(QSqlDatabase &db)
 {
     const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+    if (!v.isValid())
+        return false;
+    if (qstrcmp(v.typeName(), "PGconn*") == 0) {
+        PGconn *c = *static_cast<PGconn *const *>(v.constData());
+        return c && PQtransactionStatus(c) != PQTRANS_IDLE;
+    }
+    if (qstrcmp(v.typeName(), "sqlite3*") != 0)
         return false;
     sqlite3 *h = *static_cast<sqlite3 *const *>(v.constData());
     return h && sqlite3_get_autocommit(h) == 0;
+}
+
+bool onServer(QSqlDatabase &db)
+{
+    return db.driverName() == QLatin1String("QPSQL");
 }
 
 QAtomicInt g_savepoints;
@@ -34,7 +46,8 @@ Transaction::Transaction(const QString &connectionName) : m_connection(connectio
         m_savepoint = QStringLiteral("jjgz_tx_") + QString::number(g_savepoints.fetchAndAddRelaxed(1) + 1);
         m_active = run(QStringLiteral("savepoint ") + m_savepoint);
     } else {
-        m_active = run(QStringLiteral("begin immediate"));
+        // The file's write lock is taken at the start; a server locks the rows written.
+        m_active = run(onServer(db) ? QStringLiteral("begin") : QStringLiteral("begin immediate"));
     }
 }
 

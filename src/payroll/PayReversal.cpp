@@ -113,7 +113,7 @@ Outcome reverse(const QString &label, const QString &reason, const QString &oper
         q.exec();
         int records = 0;
         for (const char *table : {"jjgzl", "jsgzl", "kkjb"}) {
-            q.setSql(QStringLiteral("update %1 set yxbz = true, pc = null where pc = ? and yxbz = false").arg(QLatin1String(table)), {label});
+            q.setSql(QStringLiteral("update %1 set yxbz = 1, pc = null where pc = ? and yxbz = false").arg(QLatin1String(table)), {label});
             records += q.exec();
         }
         q.setSql(QStringLiteral("delete from sfgzb where pc = ?"), {label});

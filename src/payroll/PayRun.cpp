@@ -300,7 +300,7 @@ void settleTogether(const QList<Selected> &employees, const Period &period, int 
                 exec(q, QStringLiteral("drop index ") + index);
         }
         exec(q,
-             QStringLiteral("update %1%2 set yxbz = false, pc = ? where yxbz = true and gzrq >= ? and gzrq <= ? "
+             QStringLiteral("update %1%2 set yxbz = 0, pc = ? where yxbz = true and gzrq >= ? and gzrq <= ? "
                             "and zgxh in (select xh from temp.pay_run where paid)")
                  .arg(table, bulk ? QStringLiteral(" not indexed") : QString()),
              {label, SqlDate::fromDateTime(period.from), SqlDate::fromDateTime(period.to)});
@@ -315,6 +315,11 @@ void settleTogether(const QList<Selected> &employees, const Period &period, int 
 PagesHeldUntilCommit::PagesHeldUntilCommit(const QString &connectionName) : m_connection(connectionName)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    // A server keeps its own pages.
+    if (db.driverName() == QLatin1String("QPSQL")) {
+        m_connection.clear();
+        return;
+    }
     const qint64 memory = qint64(::sysconf(_SC_PHYS_PAGES)) * qint64(::sysconf(_SC_PAGESIZE));
     QSqlQuery q(db);
     const qint64 pageSize = q.exec(QStringLiteral("PRAGMA page_size")) && q.next() ? q.value(0).toLongLong() : 4096;
@@ -326,6 +331,8 @@ PagesHeldUntilCommit::PagesHeldUntilCommit(const QString &connectionName) : m_co
 PagesHeldUntilCommit::~PagesHeldUntilCommit()
 {
     // Back to spilling at the page cache's size, and the memory of the run given back.
+    if (m_connection.isEmpty())
+        return;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     run(db, QStringLiteral("PRAGMA main.cache_spill = 1"));
     run(db, QStringLiteral("PRAGMA shrink_memory"));
@@ -334,15 +341,60 @@ PagesHeldUntilCommit::~PagesHeldUntilCommit()
 std::function<void()> payoutTestHook;
 bool payoutOneByOneOnly = false;
 
+namespace {
+
+// The turn of one pay-out on a server: a session lock of the account set's
+// database, taken before the run's transaction so that its snapshot comes
+// after the previous pay-out's commit, and given back after the commit (or
+// with the connection, if it is lost).
+class ServerPayoutTurn
+{
+public:
+    ServerPayoutTurn(QSqlDatabase db, bool server) : m_db(db)
+    {
+        if (!server)
+            return;
+        QSqlQuery q(m_db);
+        m_taken = q.exec(QStringLiteral("select pg_advisory_lock(%1)").arg(Key));
+        if (!m_taken)
+            m_error = DbFailure::fromSqlError(q.lastError()).message();
+    }
+    ~ServerPayoutTurn()
+    {
+        if (m_taken)
+            QSqlQuery(m_db).exec(QStringLiteral("select pg_advisory_unlock(%1)").arg(Key));
+    }
+    bool taken() const { return m_taken; }
+    QString error() const { return m_error; }
+
+private:
+    static constexpr qint64 Key = 0x6a6a677a; // "jjgz"
+    QSqlDatabase m_db;
+    bool m_taken = false;
+    QString m_error;
+};
+
+} // namespace
+
 Payout payout(const QList<Selected> &employees, const Period &period, int precision, const QString &yearMonth)
 {
     Payout out;
     QSqlDatabase db = QSqlDatabase::database(TDataModule1::ADOConnection1, false);
     QString error;
     const PagesHeldUntilCommit held(TDataModule1::ADOConnection1);
+    const bool server = db.driverName() == QLatin1String("QPSQL");
+    // On a server pay-outs take turns (a lock of the account set's database,
+    // held from before the run's snapshot until after its commit), and the run
+    // reads one snapshot: a record entered meanwhile is neither summed nor
+    // stamped; a record changed meanwhile fails the run as a whole.
+    const ServerPayoutTurn turn(db, server);
+    if (server && !turn.taken()) {
+        out.fatal = QStringLiteral("工资发放无法开始：") + turn.error();
+        return out;
+    }
     // The whole run holds the write lock, from the sums to the stamps: a record
     // entered meanwhile is neither summed nor stamped. One commit at the end.
-    if (!run(db, QStringLiteral("BEGIN IMMEDIATE"), &error)) {
+    if (!run(db, server ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ") : QStringLiteral("BEGIN IMMEDIATE"), &error)) {
         out.fatal = QStringLiteral("工资发放无法开始：") + error;
         return out;
     }
@@ -356,7 +408,8 @@ Payout payout(const QList<Selected> &employees, const Period &period, int precis
     const QString label = out.label;
     Ui::prompt().progressBegin(QStringLiteral("计算进度(如停止,请按回车.)"), int(employees.size()));
     bool together = false;
-    if (!payoutOneByOneOnly) {
+    // The set-based settlement is the file's; a server settles employee by employee.
+    if (!payoutOneByOneOnly && !server) {
         run(db, QStringLiteral("SAVEPOINT together"));
         try {
             settleTogether(employees, period, precision, label, yearMonth, &out);
@@ -373,7 +426,10 @@ Payout payout(const QList<Selected> &employees, const Period &period, int precis
             out.paid = out.skipped = 0;
         }
     }
-    if (!together && !settleOneByOne(db, employees, period, precision, label, yearMonth, &out)) {
+    const bool settled = together || settleOneByOne(db, employees, period, precision, label, yearMonth, &out);
+    if (settled && !together && payoutTestHook)
+        payoutTestHook();
+    if (!settled) {
         run(db, QStringLiteral("ROLLBACK"));
         Ui::prompt().progressEnd();
         out.errors.clear();

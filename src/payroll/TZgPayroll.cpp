@@ -139,7 +139,7 @@ void TZg::settle(double jjgz, double jsgz, double kkjb, const QString &apc, cons
                   Money::fromYuan(jsgz).toDb(), Money::fromYuan(kkjb).toDb(), apc, any});
     const QVariantList params{apc, xh, SqlDate::fromDateTime(qsrq), SqlDate::fromDateTime(jzrq)};
     for (const char *table : {"jjgzl", "jsgzl", "kkjb"})
-        ExecSqlQuiet(QStringLiteral("update %1 set yxbz = false, pc = ? where zgxh = ? and yxbz = true "
+        ExecSqlQuiet(QStringLiteral("update %1 set yxbz = 0, pc = ? where zgxh = ? and yxbz = true "
                                     "and gzrq >= ? and gzrq <= ?")
                          .arg(QLatin1String(table)),
                      q, params);

@@ -41,14 +41,14 @@ void TPlan::WriEndTag()
 {
     QString res;
     SqlStatement q(TDataModule1::ADOConnection1);
-    ExecSql(QStringLiteral("update plan set finished = true where id = ?"), res, q, {ID});
+    ExecSql(QStringLiteral("update plan set finished = 1 where id = ?"), res, q, {ID});
 }
 
 void TPlan::WriNotEndTag()
 {
     QString res;
     SqlStatement q(TDataModule1::ADOConnection1);
-    ExecSql(QStringLiteral("update plan set finished = false where id = ?"), res, q, {ID});
+    ExecSql(QStringLiteral("update plan set finished = 0 where id = ?"), res, q, {ID});
 }
 
 bool PlanCompletionCache::isEnd(const QString &planId)

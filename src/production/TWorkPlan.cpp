@@ -58,12 +58,12 @@ void TWorkPlan::WriEndTag()
 {
     QString res;
     SqlStatement q(TDataModule1::ADOConnection1);
-    ExecSql(QStringLiteral("update workplan set finished = true where id = ? and pmdm = ?"), res, q, {ID, Pmdm});
+    ExecSql(QStringLiteral("update workplan set finished = 1 where id = ? and pmdm = ?"), res, q, {ID, Pmdm});
 }
 
 void TWorkPlan::WriNotEndTag()
 {
     QString res;
     SqlStatement q(TDataModule1::ADOConnection1);
-    ExecSql(QStringLiteral("update workplan set finished = false where id = ? and pmdm = ?"), res, q, {ID, Pmdm});
+    ExecSql(QStringLiteral("update workplan set finished = 0 where id = ? and pmdm = ?"), res, q, {ID, Pmdm});
 }

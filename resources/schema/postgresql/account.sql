@@ -23,6 +23,15 @@ as $$ select case when t ~ '^.{8}[0-9]{2}' then substr(t, 9, 2)::integer end $$;
 -- The local date-time as stored text.
 create function now() returns varchar language sql stable
 as $$ select to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS')::varchar $$;
+-- Yes-no columns hold 0/1 (smallint), and the program's statements compare
+-- them with true and false, as the file's engine allows.
+create function jjgz_flag_eq(smallint, boolean) returns boolean language sql immutable
+as $$ select $1 = $2::integer $$;
+create function jjgz_flag_ne(smallint, boolean) returns boolean language sql immutable
+as $$ select $1 <> $2::integer $$;
+create operator = (leftarg = smallint, rightarg = boolean, function = jjgz_flag_eq, negator = <>);
+create operator <> (leftarg = smallint, rightarg = boolean, function = jjgz_flag_ne, negator = =);
+
 -- iif() and round() of a double as the program's statements use them.
 create function iif(c boolean, a anycompatible, b anycompatible) returns anycompatible language sql immutable
 as $$ select case when c then a else b end $$;

@@ -1,0 +1,233 @@
+// The pay-out on an account set on a PostgreSQL server, as the program and
+// jjgzctl run it there: the same batch as on the account file for the same
+// records; a record entered by another copy of the program during the run is
+// neither summed nor stamped; a second pay-out started meanwhile waits for the
+// first and pays only what is left; nothing is paid twice. Runs against the
+// private test server the test command starts (JJGZ_TEST_PG_HOST).
+#include "TestSupport.h"
+
+#include "datastore/AppContext.h"
+#include "datastore/Config.h"
+#include "datastore/Delivery.h"
+#include "datastore/Engine.h"
+#include "datastore/ServerDb.h"
+#include "payroll/PayRun.h"
+#include "production/TZg.h"
+#include "shell/LoginRules.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+const QDateTime Day5(QDate(2024, 3, 5), QTime(0, 0));
+const QDateTime Day6(QDate(2024, 3, 6), QTime(0, 0));
+
+QStringList rows(const QString &connection, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    if (!q.exec(sql))
+        return {QStringLiteral("error: ") + q.lastError().text()};
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+            cells << (q.isNull(i) ? QStringLiteral("-") : q.value(i).toString());
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+bool exec(const QString &connection, const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    if (q.exec(sql))
+        return true;
+    qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    return false;
+}
+
+// The same work on whichever account set the data module has open: two
+// employees, piece records through the entry's own call, an hour record and a
+// deduction.
+void enterWork()
+{
+    const QString acc = TDataModule1::ADOConnection1;
+    QVERIFY(exec(acc, QStringLiteral("insert into chejian(dm, mc) values ('01', '裁剪车间')")));
+    QVERIFY(exec(acc, QStringLiteral("insert into pinming(dm, mc) values ('P1', '衬衫')")));
+    QVERIFY(exec(acc, QStringLiteral("insert into zgqk(bh, xm, cjdm) values ('001', '张三', '01'), ('002', '李四', '01')")));
+    QVERIFY(exec(acc, QStringLiteral("insert into jsgzl(zgxh, cjdm, gzrq, gzsj, xsgz) values (1, '01', '2024-03-05 00:00:00', 7.5, 120000)")));
+    QVERIFY(exec(acc, QStringLiteral("insert into kkjb(zgxh, cjdm, gzrq, je) values (2, '01', '2024-03-05 00:00:00', -50000)")));
+    TZg z;
+    z.bh = QStringLiteral("001");
+    z.GetZgxx();
+    QVERIFY(z.ist_a_jjgz(QStringLiteral("JH1"), QStringLiteral("P1"), QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("录入员"),
+                         Day5, 10, 0.35));
+    QVERIFY(z.ist_a_jjgz(QStringLiteral("JH1"), QStringLiteral("P1"), QStringLiteral("B"), QStringLiteral("01"), QStringLiteral("录入员"),
+                         Day6, 2.5, 1.2345));
+    TZg w;
+    w.bh = QStringLiteral("002");
+    w.GetZgxx();
+    QVERIFY(w.ist_a_jjgz(QStringLiteral("JH1"), QStringLiteral("P1"), QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("录入员"),
+                         Day6, 3, 0.35));
+}
+
+PayRun::Payout payAll(const QString &yearMonth)
+{
+    PayRun::startSelection();
+    TZg().xzqbzg();
+    return PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 2, yearMonth);
+}
+
+} // namespace
+
+class tst_serverpayout : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void sameBatchAsOnTheFile();
+    void copiesEnteringAndPayingAtOnce();
+
+private:
+    // A program folder on the test server: made, configured and opened.
+    void openServerFolder();
+
+    QTemporaryDir m_dir;
+    Config::DbServer m_server;
+    std::unique_ptr<TDataModule1> m_dm;
+};
+
+void tst_serverpayout::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("JJGZ_TEST_PG_HOST"), "JJGZ_TEST_PG_HOST is set by the test command's server fixture");
+}
+
+void tst_serverpayout::openServerFolder()
+{
+    m_server.host = qEnvironmentVariable("JJGZ_TEST_PG_HOST");
+    m_server.user = QStringLiteral("jjgz");
+    m_server.name = QStringLiteral("p") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString folder = m_dir.filePath(m_server.name);
+    QString error;
+    QVERIFY2(Delivery::makeServerDatabases(m_server, &error), qPrintable(error));
+    QVERIFY2(Delivery::makeServerProgramFolder(folder, m_server, &error), qPrintable(error));
+    AppContext &g = Globals();
+    g.programFolder = folder + u'/';
+    QVERIFY(Config::ReadConfig());
+    QVERIFY(Config::usesServer());
+    m_dm = std::make_unique<TDataModule1>();
+    QVERIFY2(m_dm->openSystem(g.programFolder + QLatin1String(Delivery::SystemDbName), &error), qPrintable(error));
+    QVERIFY2(m_dm->openAccount(Config::resolvePath(g.accountFile), &error), qPrintable(error));
+    QCOMPARE(QSqlDatabase::database(TDataModule1::ADOConnection1, false).driverName(), QStringLiteral("QPSQL"));
+    QCOMPARE(LoginRules::check(QStringLiteral("系统管理员"), QString()), LoginRules::Result::Ok);
+}
+
+void tst_serverpayout::cleanup()
+{
+    m_dm.reset();
+    if (!m_server.name.isEmpty()) {
+        QString error;
+        ServerDb::drop(m_server, Delivery::serverAccountName(m_server.name), &error);
+        ServerDb::drop(m_server, m_server.name, &error);
+        m_server.name.clear();
+    }
+}
+
+// The same records paid on the file and on the server: the same pay-out rows,
+// the same records stamped with the same label.
+void tst_serverpayout::sameBatchAsOnTheFile()
+{
+    QStringList onFile;
+    QStringList stampedOnFile;
+    {
+        TestHome home;
+        home.openDataModule();
+        enterWork();
+        const PayRun::Payout p = payAll(QStringLiteral("202403"));
+        QVERIFY2(p.fatal.isEmpty(), qPrintable(p.fatal));
+        QCOMPARE(p.paid, 2);
+        onFile = rows(TDataModule1::ADOConnection1, QStringLiteral("select bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny from sfgzb order by bh"));
+        stampedOnFile = rows(TDataModule1::ADOConnection1, QStringLiteral(
+            "select 'p', xh, yxbz, pc from jjgzl union all select 't', xh, yxbz, pc from jsgzl "
+            "union all select 'k', xh, yxbz, pc from kkjb order by 1, 2"));
+    }
+    openServerFolder();
+    enterWork();
+    const PayRun::Payout p = payAll(QStringLiteral("202403"));
+    QVERIFY2(p.fatal.isEmpty(), qPrintable(p.fatal));
+    QVERIFY2(p.errors.isEmpty(), qPrintable(p.errors.join(u'\n')));
+    QCOMPARE(p.paid, 2);
+    QCOMPARE(p.label, QStringLiteral("202403"));
+    QCOMPARE(rows(TDataModule1::ADOConnection1, QStringLiteral("select bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny from sfgzb order by bh")),
+             onFile);
+    QCOMPARE(rows(TDataModule1::ADOConnection1, QStringLiteral(
+                 "select 'p', xh, yxbz, pc from jjgzl union all select 't', xh, yxbz, pc from jsgzl "
+                 "union all select 'k', xh, yxbz, pc from kkjb order by 1, 2")),
+             stampedOnFile);
+    // Paid once: a second run finds nothing left.
+    const PayRun::Payout again = payAll(QStringLiteral("202403"));
+    QCOMPARE(again.paid, 0);
+    QCOMPARE(rows(TDataModule1::ADOConnection1, QStringLiteral("select count(*) from sfgzb")), QStringList{QStringLiteral("2")});
+}
+
+// Another copy of the program enters a record while the pay-out runs, and
+// jjgzctl starts a second pay-out meanwhile: the first run pays what it saw,
+// the second waits for it and pays only the new record; every record is paid
+// exactly once and the batch totals add up to the records.
+void tst_serverpayout::copiesEnteringAndPayingAtOnce()
+{
+    openServerFolder();
+    enterWork();
+    QString error;
+    const QString clerk = QStringLiteral("clerk");
+    QVERIFY2(ServerDb::open(clerk, m_server, Delivery::serverAccountName(m_server.name), &error), qPrintable(error));
+    QProcess second;
+    QElapsedTimer waited;
+    bool secondWaited = false;
+    bool entered = false;
+    PayRun::payoutTestHook = [&] {
+        // The clerk's record is committed while the run is still open.
+        entered = exec(clerk, QStringLiteral("insert into jjgzl(zgxh, pmdm, gxdm, cjdm, gzrq, sl, dj, czr) "
+                                             "values (2, 'P1', 'A', '01', '2024-03-06 00:00:00', 4, 10000, '录入员')"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("JJGZ_PASSWORD"), QString());
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(JJGZCTL), {QStringLiteral("--home"), Globals().programFolder, QStringLiteral("--operator"),
+                                               QStringLiteral("系统管理员"), QStringLiteral("payout"), QStringLiteral("--ym"),
+                                               QStringLiteral("202403"), QStringLiteral("--all")});
+        QVERIFY(second.waitForStarted());
+        // The second pay-out must still be waiting for this one's turn.
+        waited.start();
+        secondWaited = !second.waitForFinished(1500);
+    };
+    const PayRun::Payout first = payAll(QStringLiteral("202403"));
+    PayRun::payoutTestHook = nullptr;
+    QVERIFY(entered);
+    QVERIFY2(first.fatal.isEmpty(), qPrintable(first.fatal));
+    QCOMPARE(first.paid, 2);
+    QVERIFY(secondWaited);
+    QVERIFY(second.waitForFinished(60000));
+    QVERIFY2(second.exitCode() == 0, qPrintable(QString::fromUtf8(second.readAllStandardError())));
+    // The first batch holds what it saw; the second only the clerk's record.
+    QCOMPARE(rows(TDataModule1::ADOConnection1, QStringLiteral("select pc, bh, jjgz from sfgzb order by pc, bh")),
+             (QStringList{QStringLiteral("202403|001|65900"), QStringLiteral("202403|002|10500"),
+                          QStringLiteral("202403-1|002|40000")}));
+    QCOMPARE(rows(TDataModule1::ADOConnection1, QStringLiteral("select xh, yxbz, pc from jjgzl order by xh")),
+             (QStringList{QStringLiteral("1|0|202403"), QStringLiteral("2|0|202403"), QStringLiteral("3|0|202403"),
+                          QStringLiteral("4|0|202403-1")}));
+    QSqlDatabase::database(clerk, false).close();
+    QSqlDatabase::removeDatabase(clerk);
+}
+
+QTEST_GUILESS_MAIN(tst_serverpayout)
+#include "tst_serverpayout.moc"
