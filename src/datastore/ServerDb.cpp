@@ -3,6 +3,8 @@
 #include "DbError.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimeZone>
@@ -245,6 +247,107 @@ bool drop(const Config::DbServer &server, const QString &database, QString *erro
                 : DbFailure::fromSqlError(q.lastError()).message();
     }
     QSqlDatabase::removeDatabase(admin);
+    return ok;
+}
+
+namespace {
+
+// Runs one of the server's client programs with the connection's settings;
+// the password goes through the environment, never the command line.
+bool runClient(const Config::DbServer &server, const QString &program, const QStringList &args, QString *error)
+{
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("缺少PostgreSQL客户端程序%1(软件包postgresql-client)。").arg(program);
+        return false;
+    }
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!server.password.isEmpty())
+        env.insert(QStringLiteral("PGPASSWORD"), server.password);
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
+    p.setProcessEnvironment(env);
+    p.start(path, QStringList{QStringLiteral("-h"), server.host, QStringLiteral("-p"), QString::number(server.port),
+                              QStringLiteral("-U"), server.user, QStringLiteral("--no-password")}
+                      + args);
+    const bool finished = p.waitForFinished(-1);
+    if (finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return true;
+    qWarning("%s failed: %s", qPrintable(program), qPrintable(QString::fromLocal8Bit(p.readAllStandardError())));
+    if (error)
+        *error = QStringLiteral("%1没有成功完成。").arg(program);
+    return false;
+}
+
+} // namespace
+
+bool dump(const Config::DbServer &server, const QString &database, const QString &file, QString *error)
+{
+    if (!validName(database, error))
+        return false;
+    if (!runClient(server, QStringLiteral("pg_dump"),
+                   {QStringLiteral("-Fc"), QStringLiteral("-f"), file, QStringLiteral("-d"), database}, error)) {
+        QFile::remove(file);
+        return false;
+    }
+    return true;
+}
+
+bool restoreNew(const Config::DbServer &server, const QString &file, const QString &database, QString *error)
+{
+    if (!validName(database, error))
+        return false;
+    // A pg_dump archive starts with "PGDMP".
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly) || f.read(5) != "PGDMP") {
+        if (error)
+            *error = QStringLiteral("不是数据库服务器的备份文件:") + file;
+        return false;
+    }
+    f.close();
+    QString lookError;
+    if (exists(server, database, &lookError) || !lookError.isEmpty()) {
+        if (error)
+            *error = lookError.isEmpty() ? QStringLiteral("数据库服务器上已经有这个数据库:") + database : lookError;
+        return false;
+    }
+    const QString admin = uniqueName("pg-restore-");
+    bool made = false;
+    if (open(admin, server, MaintenanceDb, error)) {
+        QSqlQuery q(QSqlDatabase::database(admin, false));
+        // The program's functions come first, on the restored database as on a new one.
+        made = q.exec(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(quotedName(database)))
+            && q.exec(QStringLiteral("alter database %1 set search_path = public, pg_catalog").arg(quotedName(database)));
+        if (!made && error)
+            *error = DbFailure::fromSqlError(q.lastError()).message();
+    }
+    QSqlDatabase::removeDatabase(admin);
+    if (!made) {
+        drop(server, database, nullptr);
+        return false;
+    }
+    if (!runClient(server, QStringLiteral("pg_restore"),
+                   {QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"), QStringLiteral("--no-owner"),
+                    QStringLiteral("-d"), database, file},
+                   error)) {
+        drop(server, database, nullptr);
+        return false;
+    }
+    return true;
+}
+
+bool vacuum(const Config::DbServer &server, const QString &database, QString *error)
+{
+    const QString name = uniqueName("pg-vacuum-");
+    bool ok = open(name, server, database, error);
+    if (ok) {
+        QSqlQuery q(QSqlDatabase::database(name, false));
+        ok = q.exec(QStringLiteral("vacuum (analyze)"));
+        if (!ok && error)
+            *error = DbFailure::fromSqlError(q.lastError()).message();
+    }
+    QSqlDatabase::removeDatabase(name);
     return ok;
 }
 

@@ -29,6 +29,15 @@ bool create(const Config::DbServer &server, const QString &database, const QStri
 // Drops a database of the server (refused while others are connected to it).
 bool drop(const Config::DbServer &server, const QString &database, QString *error);
 
+// A backup of a database: a pg_dump archive (custom format) written to file
+// (package postgresql-client). False with the Chinese message on failure.
+bool dump(const Config::DbServer &server, const QString &database, const QString &file, QString *error);
+// A pg_dump archive restored into the new database `database`; a database
+// whose restore fails is dropped again. Refuses a file that is no archive.
+bool restoreNew(const Config::DbServer &server, const QString &file, const QString &database, QString *error);
+// VACUUM (ANALYZE) of a database: the server's compaction.
+bool vacuum(const Config::DbServer &server, const QString &database, QString *error);
+
 // The Chinese message for a connection that failed or was lost.
 QString connectionMessage(const QSqlError &error, const Config::DbServer &server, const QString &database);
 

@@ -5,10 +5,13 @@
 #include "datastore/Config.h"
 #include "datastore/DataModule1.h"
 #include "datastore/Engine.h"
+#include "datastore/ServerDb.h"
 #include "datastore/Prompt.h"
+#include "datastore/SqlStatement.h"
 #include "datastore/Transaction.h"
 #include "datastore/Uglobal.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -213,6 +216,23 @@ QString backupResultText(BackupResult r)
 
 BackupResult backupTo(const QString &target, bool overwrite)
 {
+    Config::DbServer server;
+    if (Config::usesServer(&server)) {
+        // On a server the backup is the server's own archive of the account
+        // set's database, a consistent copy taken while others keep working.
+        if (QFileInfo::exists(target) && !overwrite)
+            return BackupResult::Exists;
+        if (QFileInfo(target).isDir())
+            return BackupResult::Failed;
+        const QString aside = besideTarget(target, "backup");
+        QString error;
+        const bool ok = ServerDb::dump(server, accountPath(), aside, &error) && replaceWith(aside, target);
+        if (!ok) {
+            qWarning("backup: %s", qPrintable(error));
+            QFile::remove(aside);
+        }
+        return ok ? BackupResult::Done : BackupResult::Failed;
+    }
     // The account file, the system database or any other open database as
     // the target would destroy it: compared as files, not as texts.
     for (const QString &open : openDatabaseFiles())
@@ -295,6 +315,74 @@ QString panelText(bool automatic)
     return automatic ? QStringLiteral("【自动备份】") : QStringLiteral("【手工备份】");
 }
 
+namespace {
+
+// A restore on a server: the archive goes into a new database, which is
+// checked and then takes the account set's place (in the system database's
+// list and in jjgz.ini); the database it replaces is kept on the server.
+RestoreOutcome restoreOnServer(const Config::DbServer &server, const QString &backupFile, const std::function<bool()> &confirm,
+                               bool *restored)
+{
+    Prompt &ui = Ui::prompt();
+    AppContext &g = Globals();
+    const bool yes = confirm ? confirm()
+                             : ui.askYesNo(QStringLiteral("数据恢复将覆盖掉当前数据库中的数据，请慎重考虑是否恢复，真的恢复吗?"),
+                                           QString(), Prompt::Icon::Question);
+    if (!yes) {
+        ui.message(QStringLiteral("没有进行数据恢复!"));
+        return RestoreOutcome::Stay;
+    }
+    const QString current = accountPath();
+    const QString restoredDb = current.left(40) + u'_' + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    QString error;
+    if (!ServerDb::restoreNew(server, backupFile, restoredDb, &error)) {
+        ui.message(QStringLiteral("数据恢复失败，当前数据没有改变。") + error);
+        return RestoreOutcome::Stay;
+    }
+    // The restored database must be this account set's.
+    QString name;
+    int names = 0;
+    {
+        const QString check = QStringLiteral("restore-check-") + QUuid::createUuid().toString(QUuid::Id128);
+        if (ServerDb::open(check, server, restoredDb, &error)) {
+            QSqlQuery q(QSqlDatabase::database(check, false));
+            if (q.exec(QStringLiteral("select name from account")))
+                while (q.next()) {
+                    name = q.value(0).toString();
+                    ++names;
+                }
+            QSqlDatabase::database(check, false).close();
+        }
+        QSqlDatabase::removeDatabase(check);
+    }
+    if (names != 1 || name != g.accountName) {
+        ServerDb::drop(server, restoredDb, nullptr);
+        ui.message(names != 1 ? DamagedText
+                              : QStringLiteral("要恢复的帐套名称：") + name + QStringLiteral("不同于当前帐套名称:") + g.accountName
+                                    + QStringLiteral("，不能恢复，请新建同名帐套再恢复或者用打开其他帐套的方法打开备份帐套！"));
+        return RestoreOutcome::Stay;
+    }
+    SqlStatement list(TDataModule1::ADOConnection2);
+    list.setSql(QStringLiteral("update zt set filename = ? where filename = ?"), {restoredDb, current});
+    try {
+        list.exec();
+    } catch (const DbError &e) {
+        ServerDb::drop(server, restoredDb, nullptr);
+        ui.message(QStringLiteral("数据恢复失败，当前数据没有改变。") + e.text());
+        return RestoreOutcome::Stay;
+    }
+    g.accountFile = restoredDb;
+    Config::writeValue(QStringLiteral("Account"), QStringLiteral("File"), restoredDb);
+    if (TDataModule1 *dm = DataModule1())
+        dm->closeAccount();
+    if (restored)
+        *restored = true;
+    ui.message(DoneText);
+    return RestoreOutcome::EndProgram;
+}
+
+} // namespace
+
 RestoreOutcome Restore(const QString &backupFile, const std::function<bool()> &confirm, bool *restored)
 {
     Prompt &ui = Ui::prompt();
@@ -305,6 +393,9 @@ RestoreOutcome Restore(const QString &backupFile, const std::function<bool()> &c
         ui.message(QStringLiteral("用于恢复的备份文件不存在,请重新选择!"));
         return RestoreOutcome::Stay;
     }
+    Config::DbServer server;
+    if (Config::usesServer(&server))
+        return restoreOnServer(server, backupFile, confirm, restored);
     // Nothing is replaced by a file that is damaged or of another deployment.
     QString name;
     int names = 0;

@@ -13,9 +13,13 @@
 #include "datastore/ServerDb.h"
 #include "payroll/PayRun.h"
 #include "production/TZg.h"
+#include "shell/Backup.h"
 #include "shell/LoginRules.h"
+#include "datastore/ScriptedPrompt.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
@@ -97,6 +101,7 @@ private slots:
     void cleanup();
     void sameBatchAsOnTheFile();
     void copiesEnteringAndPayingAtOnce();
+    void backupAndRestoreOnTheServer();
 
 private:
     // A program folder on the test server: made, configured and opened.
@@ -227,6 +232,56 @@ void tst_serverpayout::copiesEnteringAndPayingAtOnce()
                           QStringLiteral("4|0|202403-1")}));
     QSqlDatabase::database(clerk, false).close();
     QSqlDatabase::removeDatabase(clerk);
+}
+
+// The backup is the server's archive of the account set; the restore brings it
+// back into a new database that takes the set's place, keeping the replaced
+// one; a file that is no archive changes nothing.
+void tst_serverpayout::backupAndRestoreOnTheServer()
+{
+    openServerFolder();
+    enterWork();
+    QCOMPARE(payAll(QStringLiteral("202403")).paid, 2);
+    ScriptedPrompt prompt;
+    const QString archive = m_dir.filePath(QStringLiteral("backup.dump"));
+    QCOMPARE(Backup::backupTo(archive, false), Backup::BackupResult::Done);
+    QVERIFY(QFileInfo(archive).size() > 1000);
+    QCOMPARE(Backup::backupTo(archive, false), Backup::BackupResult::Exists);
+    const QString before = Delivery::serverAccountName(m_server.name);
+    QVERIFY(exec(TDataModule1::ADOConnection1, QStringLiteral("insert into jjgzl(zgxh, gzrq, sl, dj) values (1, '2024-03-09 00:00:00', 1, 1)")));
+
+    // Not an archive: refused, the account set unchanged.
+    const QString notArchive = m_dir.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile f(notArchive);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("hello");
+    }
+    bool restored = true;
+    QCOMPARE(Backup::Restore(notArchive, [] { return true; }, &restored), Backup::RestoreOutcome::Stay);
+    QVERIFY(!restored);
+    QVERIFY(prompt.messages().last().startsWith(QStringLiteral("数据恢复失败，当前数据没有改变。不是数据库服务器的备份文件")));
+    QCOMPARE(Globals().accountFile, before);
+
+    QCOMPARE(Backup::Restore(archive, [] { return true; }, &restored), Backup::RestoreOutcome::EndProgram);
+    QVERIFY(restored);
+    QCOMPARE(prompt.messages().last(), QStringLiteral("数据恢复完毕!，系统将退出！退出后请重新进入本软件"));
+    const QString now = Globals().accountFile;
+    QVERIFY(now != before && now.startsWith(before + u'_'));
+    QCOMPARE(Config::readValue(QStringLiteral("Account"), QStringLiteral("File")), now);
+    QCOMPARE(rows(TDataModule1::ADOConnection2, QStringLiteral("select filename from zt")), QStringList{now});
+    // Opened as the program opens it next time: the data of the backup, paid records as they were.
+    QString error;
+    QVERIFY2(m_dm->openAccount(Config::resolvePath(Globals().accountFile), &error), qPrintable(error));
+    QCOMPARE(rows(TDataModule1::ADOConnection1, QStringLiteral("select xh, yxbz, pc from jjgzl order by xh")),
+             (QStringList{QStringLiteral("1|0|202403"), QStringLiteral("2|0|202403"), QStringLiteral("3|0|202403")}));
+    QCOMPARE(rows(TDataModule1::ADOConnection1, QStringLiteral("select year(gzrq), now() > '2000' from jjgzl where xh = 1")),
+             QStringList{QStringLiteral("2024|true")});
+    QCOMPARE(rows(TDataModule1::ADOConnection1, QStringLiteral("update jjgzl set sl = 1 where xh = 1")).value(0).contains(QLatin1String("jjgz:paid-record")), true);
+    // The replaced database is kept.
+    QVERIFY(ServerDb::exists(m_server, before, &error));
+    m_dm->closeAccount();
+    QVERIFY(ServerDb::drop(m_server, now, &error));
 }
 
 QTEST_GUILESS_MAIN(tst_serverpayout)
