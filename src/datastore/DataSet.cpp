@@ -113,7 +113,7 @@ QString DataSet::countStatement(QVariantList *params) const
     for (const QString &f : m_sumFields)
         columns += QStringLiteral(", sum(%1)").arg(quoted(f));
     // One pass over the rows the set holds, the count and the sums together.
-    return QStringLiteral("select %1 from (").arg(columns) + baseSelect() + whereClause(params) + u')';
+    return QStringLiteral("select %1 from (").arg(columns) + baseSelect() + whereClause(params) + QStringLiteral(") as jjgz_rows");
 }
 
 bool DataSet::countNow()
@@ -285,14 +285,22 @@ void DataSet::setQuery(const QString &select, const QVariantList &params)
     m_useRowid = false;
 }
 
-QString DataSet::quoted(const QString &field) const { return Engine::quotedName(field); }
+bool DataSet::onServer() const
+{
+    return QSqlDatabase::database(m_connection, false).driverName() == QLatin1String("QPSQL");
+}
+
+QString DataSet::quoted(const QString &field) const
+{
+    return Engine::quotedName(onServer() ? field.toLower() : field);
+}
 
 QString DataSet::baseSelect() const
 {
     if (!m_table.isEmpty())
-        return m_useRowid ? QStringLiteral("select *, rowid as %1 from %2").arg(RowidField, quoted(m_table))
+        return m_useRowid ? QStringLiteral("select *, %1 as %2 from %3").arg(rowidExpr(), RowidField, quoted(m_table))
                           : QStringLiteral("select * from %1").arg(quoted(m_table));
-    return QStringLiteral("select * from (%1)").arg(m_select);
+    return QStringLiteral("select * from (%1) as jjgz_query").arg(m_select);
 }
 
 QString DataSet::whereClause(QVariantList *params) const
@@ -469,7 +477,7 @@ QString DataSet::tiebreakColumn() const
     return m_table.isEmpty() ? m_queryKey : QString();
 }
 
-QString DataSet::tiebreakExpr() const { return m_useRowid ? QStringLiteral("rowid") : quoted(tiebreakColumn()); }
+QString DataSet::tiebreakExpr() const { return m_useRowid ? rowidExpr() : quoted(tiebreakColumn()); }
 
 QString DataSet::orderBy(bool reverse, bool outer) const
 {
@@ -813,7 +821,7 @@ int DataSet::findByKey(const QVariantList &key) const
         QVariantList second = params;
         where += where.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ");
         const QString t = tiebreakExpr();
-        const QString sql = QStringLiteral("select (select count(*) from (%1%2%3 < ?)), (select count(*) from (%1%2%3 = ?))")
+        const QString sql = QStringLiteral("select (select count(*) from (%1%2%3 < ?) as jjgz_before), (select count(*) from (%1%2%3 = ?) as jjgz_at)")
                                 .arg(baseSelect(), where, t);
         params << key.first() << second << key.first();
         QSqlQuery q(QSqlDatabase::database(m_connection, false));
@@ -829,7 +837,7 @@ int DataSet::findByKey(const QVariantList &key) const
     const QString order = orderBy(false, true).mid(1);
     QString sql = QStringLiteral("select rn from (select row_number() over (%1) - 1 as rn, * from (")
                       .arg(order)
-        + baseSelect() + whereClause(&params) + QStringLiteral(")) where ");
+        + baseSelect() + whereClause(&params) + QStringLiteral(") as jjgz_rows) as jjgz_numbered where ");
     QStringList conds;
     for (int i = 0; i < m_keyFields.size(); ++i) {
         conds << quoted(m_keyFields[i]) + QStringLiteral(" = ?");
@@ -878,7 +886,7 @@ DbResult DataSet::post()
         if (!cols.isEmpty()) {
             QStringList where;
             for (int i = 0; i < m_keyFields.size(); ++i) {
-                where << (m_keyFields[i] == RowidField ? QStringLiteral("rowid") : quoted(m_keyFields[i]))
+                where << (m_keyFields[i] == RowidField ? rowidExpr() : quoted(m_keyFields[i]))
                         + QStringLiteral(" = ?");
                 params << oldKey[i];
             }
@@ -898,10 +906,14 @@ DbResult DataSet::post()
             marks << QStringLiteral("?");
             params << m_buffer[i];
         }
-        const QString sql = names.isEmpty()
+        QString sql = names.isEmpty()
             ? QStringLiteral("insert into %1 default values").arg(quoted(m_table))
             : QStringLiteral("insert into %1(%2) values (%3)")
                   .arg(quoted(m_table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        // A server tells the new row's address with the insert.
+        const bool returning = m_useRowid && onServer();
+        if (returning)
+            sql += QStringLiteral(" returning ctid");
         QSqlQuery q(QSqlDatabase::database(m_connection, false));
         bool ok = q.prepare(sql);
         for (int i = 0; ok && i < params.size(); ++i)
@@ -912,7 +924,9 @@ DbResult DataSet::post()
             emit errorOccurred(lastError());
             return m_lastFailure;
         }
-        if (m_useRowid)
+        if (returning)
+            key = {q.next() ? q.value(0) : QVariant()};
+        else if (m_useRowid)
             key = {q.lastInsertId()};
         else
             for (const QString &k : m_keyFields)
@@ -993,7 +1007,7 @@ DbResult DataSet::removeRows(const QList<int> &rows)
         for (const QVariantList &k : keys) {
             QStringList where;
             for (const QString &f : m_keyFields)
-                where << (f == RowidField ? QStringLiteral("rowid") : quoted(f)) + QStringLiteral(" = ?");
+                where << (f == RowidField ? rowidExpr() : quoted(f)) + QStringLiteral(" = ?");
             if (!execWrite(QStringLiteral("delete from %1 where %2").arg(quoted(m_table), where.join(QStringLiteral(" and "))), k)) {
                 emit errorOccurred(lastError());
                 return m_lastFailure;
@@ -1062,7 +1076,7 @@ bool DataSet::locateWhere(const QString &cond, const QVariantList &condParams, i
     QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
     const QString order = orderBy(false, true).mid(1);
     const QString sql = QStringLiteral("select rn from (select row_number() over (%1) - 1 as rn, * from (").arg(order)
-        + baseSelect() + whereClause(&params) + QStringLiteral(")) where rn >= ? and ") + cond
+        + baseSelect() + whereClause(&params) + QStringLiteral(") as jjgz_rows) as jjgz_numbered where rn >= ? and ") + cond
         + QStringLiteral(" order by rn limit 1");
     params << from << condParams;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
@@ -1210,7 +1224,7 @@ QVariant DataSet::aggregate(const QString &function, const QString &field) const
         for (const QString &f : m_sumFields)
             columns += (columns.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("sum(%1)").arg(quoted(f));
         QSqlQuery q(QSqlDatabase::database(m_connection, false));
-        if (!q.prepare(QStringLiteral("select %1 from (").arg(columns) + baseSelect() + whereClause(&params) + u')'))
+        if (!q.prepare(QStringLiteral("select %1 from (").arg(columns) + baseSelect() + whereClause(&params) + QStringLiteral(") as jjgz_rows")))
             return {};
         for (int i = 0; i < params.size(); ++i)
             q.bindValue(i, params[i]);
@@ -1222,7 +1236,7 @@ QVariant DataSet::aggregate(const QString &function, const QString &field) const
     }
     QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
     const QString sql = QStringLiteral("select %1(%2) from (").arg(function.toLower(), quoted(field)) + baseSelect()
-        + whereClause(&params) + u')';
+        + whereClause(&params) + QStringLiteral(") as jjgz_rows");
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.prepare(sql))
         return {};

@@ -8,6 +8,7 @@
 
 #include "datastore/AppContext.h"
 #include "datastore/Config.h"
+#include "datastore/DataSet.h"
 #include "datastore/Delivery.h"
 #include "datastore/Engine.h"
 #include "datastore/ServerDb.h"
@@ -102,6 +103,7 @@ private slots:
     void sameBatchAsOnTheFile();
     void copiesEnteringAndPayingAtOnce();
     void backupAndRestoreOnTheServer();
+    void listsAndEditsOnTheServer();
 
 private:
     // A program folder on the test server: made, configured and opened.
@@ -282,6 +284,71 @@ void tst_serverpayout::backupAndRestoreOnTheServer()
     QVERIFY(ServerDb::exists(m_server, before, &error));
     m_dm->closeAccount();
     QVERIFY(ServerDb::drop(m_server, now, &error));
+}
+
+// The screens' data sets on a server: a condition, footer sums, a sort and a
+// locate over a view; a table without a key written back row by row (insert,
+// edit, delete); a view written through its triggers; mixed-case names.
+void tst_serverpayout::listsAndEditsOnTheServer()
+{
+    openServerFolder();
+    enterWork();
+    const QString acc = TDataModule1::ADOConnection1;
+    DataSet list(acc);
+    list.setTable(QStringLiteral("v_jjgzl"), {QStringLiteral("流水号")});
+    list.setReadOnly(true);
+    list.setCondition(QStringLiteral("有效标志 = true and 操作人 = ?"), {QStringLiteral("录入员")});
+    list.sumWithCount({QStringLiteral("数量"), QStringLiteral("金额")});
+    QVERIFY2(list.open(), qPrintable(list.lastError()));
+    QCOMPARE(list.recordCount(), 3);
+    QCOMPARE(list.aggregate(QStringLiteral("sum"), QStringLiteral("数量")).toDouble(), 15.5);
+    QCOMPARE(list.aggregate(QStringLiteral("sum"), QStringLiteral("金额")).toDouble(), 35000.0 + 30862.5 + 10500.0);
+    list.setSort(QStringLiteral("姓名"), Qt::DescendingOrder);
+    QCOMPARE(list.value(0, QStringLiteral("姓名")).toString(), QStringLiteral("李四"));
+    QCOMPARE(list.value(2, QStringLiteral("姓名")).toString(), QStringLiteral("张三"));
+    QVERIFY(list.locate(QStringLiteral("职工编号"), QStringLiteral("002")));
+    QCOMPARE(list.currentRow(), 0);
+
+    // A table without a key: rows found again by their address on the server.
+    DataSet absences(acc);
+    absences.setTable(QStringLiteral("cqb"));
+    QVERIFY2(absences.open(), qPrintable(absences.lastError()));
+    QVERIFY(absences.insert());
+    absences.setFieldValue(QStringLiteral("zgbh"), QStringLiteral("001"));
+    absences.setFieldValue(QStringLiteral("rq"), QStringLiteral("2024-03-05 00:00:00"));
+    absences.setFieldValue(QStringLiteral("lx"), QStringLiteral("事假"));
+    absences.setFieldValue(QStringLiteral("ts"), 1);
+    QVERIFY2(absences.post().ok(), qPrintable(absences.lastError()));
+    QVERIFY(absences.insert());
+    absences.setFieldValue(QStringLiteral("zgbh"), QStringLiteral("002"));
+    absences.setFieldValue(QStringLiteral("ts"), 2);
+    QVERIFY2(absences.post().ok(), qPrintable(absences.lastError()));
+    QVERIFY(absences.locate(QStringLiteral("zgbh"), QStringLiteral("001")));
+    QVERIFY(absences.setFieldValue(QStringLiteral("ts"), 3));
+    QVERIFY2(absences.post().ok(), qPrintable(absences.lastError()));
+    QVERIFY(absences.setFieldValue(QStringLiteral("ts"), -1));
+    QVERIFY(!absences.post().ok());
+    QCOMPARE(absences.lastError(), QStringLiteral("天(次)数的内容不符合要求，没有保存!"));
+    absences.cancel();
+    QCOMPARE(rows(acc, QStringLiteral("select zgbh, ts from cqb order by zgbh")),
+             (QStringList{QStringLiteral("001|3"), QStringLiteral("002|2")}));
+    QVERIFY(absences.locate(QStringLiteral("zgbh"), QStringLiteral("002")));
+    QVERIFY(absences.remove().ok());
+    QCOMPARE(rows(acc, QStringLiteral("select zgbh from cqb")), QStringList{QStringLiteral("001")});
+
+    // A view written through its triggers, and a mixed-case column.
+    DataSet employees(acc);
+    employees.setTable(QStringLiteral("v_zgqk"), {QStringLiteral("职工编号")});
+    QVERIFY2(employees.open(), qPrintable(employees.lastError()));
+    QVERIFY(employees.locate(QStringLiteral("职工编号"), QStringLiteral("002")));
+    QVERIFY(employees.setFieldValue(QStringLiteral("姓名"), QStringLiteral("李四海")));
+    QVERIFY2(employees.post().ok(), qPrintable(employees.lastError()));
+    QCOMPARE(rows(acc, QStringLiteral("select xm from zgqk where bh = '002'")), QStringList{QStringLiteral("李四海")});
+    DataSet grants(acc);
+    grants.setTable(QStringLiteral("permission"));
+    QVERIFY2(grants.open(), qPrintable(grants.lastError()));
+    QVERIFY(grants.locate(QStringLiteral("ActionName"), QStringLiteral("ActionGzff")));
+    QCOMPARE(grants.fieldValue(QStringLiteral("ActionName")).toString(), QStringLiteral("ActionGzff"));
 }
 
 QTEST_GUILESS_MAIN(tst_serverpayout)
