@@ -79,6 +79,14 @@ bool TDataModule1::openSystem(const QString &path, QString *error)
 
 bool TDataModule1::openScratch(const QString &path, QString *error)
 {
+    Config::DbServer server;
+    if (Config::usesServer(&server)) {
+        Engine::closeConnection(ADOConnection3);
+        const bool ok = ServerDb::open(ADOConnection3, server, serverDatabase(path), error);
+        if (!ok)
+            Engine::closeConnection(ADOConnection3);
+        return ok;
+    }
     return Engine::openFile(ADOConnection3, path, Config::databasePassword(), error);
 }
 

@@ -389,8 +389,10 @@ void serverScope(const QString &connectionName, const char *setting, int step)
         if (now <= 0)
             g_serverScopes.remove(key);
     }
-    if ((step > 0 && now == 1) || (step < 0 && now <= 0)) {
-        QSqlQuery q(QSqlDatabase::database(connectionName, false));
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    // A connection already closed took its session, and the setting, with it.
+    if (db.isOpen() && ((step > 0 && now == 1) || (step < 0 && now <= 0))) {
+        QSqlQuery q(db);
         q.prepare(QStringLiteral("select set_config(?, ?, false)"));
         q.addBindValue(QLatin1String(setting));
         q.addBindValue(step > 0 ? QStringLiteral("on") : QStringLiteral("off"));

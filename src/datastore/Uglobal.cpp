@@ -1,4 +1,5 @@
 #include "Uglobal.h"
+#include "ServerDb.h"
 
 #include "AppContext.h"
 #include "Config.h"
@@ -215,8 +216,28 @@ bool CompactDatabase(const QString &source, const QString &target)
     return Engine::compact(source, target, Config::databasePassword(), &error);
 }
 
+bool RepairOnServer(const QString &database)
+{
+    Config::DbServer server;
+    Config::usesServer(&server);
+    QString error;
+    bool ok;
+    {
+        Ui::BusyCursor busy;
+        ok = ServerDb::vacuum(server, QFileInfo(database).fileName(), &error);
+    }
+    Ui::prompt().message(ok ? QStringLiteral("帐套数据库已经整理完毕。数据库服务器上的帐套由服务器保证完整，不需要修复；"
+                                             "如果服务器报告数据损坏，请数据库管理员用备份恢复。")
+                            : QStringLiteral("修复操作失败！") + error);
+    return ok;
+}
+
 void RepairDatabase(const QString &file)
 {
+    if (Config::usesServer()) {
+        RepairOnServer(file);
+        return;
+    }
     Ui::BusyCursor busy;
     if (!QFileInfo::exists(file)) {
         Ui::prompt().message(QStringLiteral("没有发现帐套文件!"));

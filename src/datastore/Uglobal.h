@@ -50,6 +50,9 @@ bool CompactDatabase(const QString &source, const QString &target);
 // base + "修复前备份.mdb" in the program folder. Closes every connection of
 // the data module; the caller reopens what it needs.
 void RepairDatabase(const QString &file);
+// On a server: the account set's database compacted (VACUUM) and the
+// operator told what a repair there means. False when the server refused.
+bool RepairOnServer(const QString &database);
 
 // Moves the paid records (valid flag false) entered before the current year
 // from jjgzl, jsgzl and kkjb into old_jjgzl, old_jsgzl and old_kkjb, whole

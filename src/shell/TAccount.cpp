@@ -6,11 +6,13 @@
 #include "datastore/Engine.h"
 #include "datastore/DbError.h"
 #include "datastore/Prompt.h"
+#include "datastore/ServerDb.h"
 #include "datastore/Uglobal.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -56,7 +58,8 @@ QString TAccount::checkNewName(const QString &name)
 
 bool TAccount::Open(const QString &fileName, bool needAdd)
 {
-    if (!QFileInfo(fileName).isFile()) {
+    const bool server = Config::usesServer();
+    if (!server && !QFileInfo(fileName).isFile()) {
         Ui::prompt().message(QStringLiteral("没有找到帐套文件，无法打开！"));
         return false;
     }
@@ -78,7 +81,16 @@ bool TAccount::Open(const QString &fileName, bool needAdd)
         readMemo = q.value(1).toString();
         q.close();
         dm->closeScratch();
-        if (needAdd) {
+        if (needAdd && server) {
+            // On a server the database's name is the whole address.
+            SqlStatement &s = systemStatement();
+            OpenSqlQuiet(QStringLiteral("select count(*) from zt where filename = ?"), s, {fi.fileName()});
+            const bool listed = !s.eof() && s.value(0).toInt() > 0;
+            s.close();
+            if (!listed)
+                ExecSqlQuiet(QStringLiteral("insert into zt(name, filename, filepath, memo) values (?, ?, ?, ?)"), s,
+                             {readName, fi.fileName(), QString(), readMemo});
+        } else if (needAdd) {
             const QString folder = canonicalFolder(fi.absolutePath());
             SqlStatement &s = systemStatement();
             OpenSqlQuiet(QStringLiteral("select filepath from zt where filename = ?"), s, {fi.fileName()});
@@ -98,13 +110,15 @@ bool TAccount::Open(const QString &fileName, bool needAdd)
     name = readName;
     memo = readMemo;
     filename = fi.fileName();
-    path = canonicalFolder(fi.absolutePath());
+    path = server ? QString() : canonicalFolder(fi.absolutePath());
     return true;
 }
 
 bool TAccount::New(const QString &sourceDb)
 {
-    if (!QFileInfo(sourceDb).isFile())
+    Config::DbServer server;
+    const bool onServer = Config::usesServer(&server);
+    if (!onServer && !QFileInfo(sourceDb).isFile())
         return false;
     // The name becomes a file name: it never reaches outside the folder.
     const QString refusal = checkNewName(name);
@@ -114,13 +128,28 @@ bool TAccount::New(const QString &sourceDb)
     }
     name = name.trimmed();
     filename = name + QStringLiteral(".mdb");
-    const QString target = fullPath(path, name + QStringLiteral(".mdb"));
-    if (QFile::exists(target)) {
+    QString target = fullPath(path, name + QStringLiteral(".mdb"));
+    if (onServer) {
+        // On a server the new set is a new database: the source's archive restored under the new name.
+        filename = target = server.name + u'_' + name;
+        path.clear();
+        QString error;
+        if (ServerDb::exists(server, target, &error)) {
+            Ui::prompt().message(QStringLiteral("要新建的帐套文件已经存在，无法新建！"));
+            return false;
+        }
+        QTemporaryDir work;
+        const QString archive = work.filePath(QStringLiteral("source.dump"));
+        if (!error.isEmpty() || !ServerDb::dump(server, QFileInfo(sourceDb).fileName(), archive, &error)
+            || !ServerDb::restoreNew(server, archive, target, &error)) {
+            Ui::prompt().message(QStringLiteral("无法复制帐套:") + error);
+            return false;
+        }
+    } else if (QFile::exists(target)) {
         Ui::prompt().message(QStringLiteral("要新建的帐套文件已经存在，无法新建！"));
         return false;
-    }
-    // QFile::copy never overwrites.
-    if (!QFile::copy(sourceDb, target)) {
+    } else if (!QFile::copy(sourceDb, target)) {
+        // QFile::copy never overwrites.
         Ui::prompt().message(QStringLiteral("无法复制帐套文件:") + target);
         return false;
     }
@@ -198,6 +227,11 @@ QString TAccount::GetAccountFileName()
 
 bool TAccount::Repair(const QString &filepath, const QString &filename)
 {
+    // On a server the program goes on: nothing was closed.
+    if (Config::usesServer()) {
+        RepairOnServer(filename);
+        return false;
+    }
     Ui::BusyCursor busy;
     const QString file = fullPath(filepath, filename);
     if (!QFileInfo(file).isFile()) {

@@ -15,6 +15,7 @@
 #include "payroll/PayRun.h"
 #include "production/TZg.h"
 #include "shell/Backup.h"
+#include "shell/TAccount.h"
 #include "shell/LoginRules.h"
 #include "datastore/ScriptedPrompt.h"
 
@@ -104,6 +105,7 @@ private slots:
     void copiesEnteringAndPayingAtOnce();
     void backupAndRestoreOnTheServer();
     void listsAndEditsOnTheServer();
+    void accountSetsOnTheServer();
 
 private:
     // A program folder on the test server: made, configured and opened.
@@ -349,6 +351,59 @@ void tst_serverpayout::listsAndEditsOnTheServer()
     QVERIFY2(grants.open(), qPrintable(grants.lastError()));
     QVERIFY(grants.locate(QStringLiteral("ActionName"), QStringLiteral("ActionGzff")));
     QCOMPARE(grants.fieldValue(QStringLiteral("ActionName")).toString(), QStringLiteral("ActionGzff"));
+}
+
+// The account-set manager on a server: a new set is a new database copied
+// from the current one and emptied as the keep choices say, listed in the
+// system database; opening lists a set once; a name taken is refused;
+// removing from the list keeps the database; the repair compacts.
+void tst_serverpayout::accountSetsOnTheServer()
+{
+    openServerFolder();
+    enterWork();
+    ScriptedPrompt prompt;
+    const QString current = Delivery::serverAccountName(m_server.name);
+    TAccount a;
+    a.name = QStringLiteral("二车间");
+    a.memo = QStringLiteral("新帐套");
+    a.KeepZg = true;
+    a.KeepJJgz = false;
+    QVERIFY(a.New(current));
+    const QString made = m_server.name + QStringLiteral("_二车间");
+    QCOMPARE(a.filename, made);
+    QString error;
+    QVERIFY(ServerDb::exists(m_server, made, &error));
+    TAccount list;
+    list.GetAccountList();
+    QCOMPARE(list.AccountList, (QStringList{QStringLiteral("默认"), QStringLiteral("二车间")}));
+    {
+        const QString c = QStringLiteral("made");
+        QVERIFY2(ServerDb::open(c, m_server, made, &error), qPrintable(error));
+        QCOMPARE(rows(c, QStringLiteral("select count(*) from jjgzl")), QStringList{QStringLiteral("0")});
+        QCOMPARE(rows(c, QStringLiteral("select count(*) from zgqk")), QStringList{QStringLiteral("2")});
+        QCOMPARE(rows(c, QStringLiteral("select name, memo from account")), QStringList{QStringLiteral("二车间|新帐套")});
+        QCOMPARE(rows(c, QStringLiteral("select year('2024-03-05'), now() > '2000'")), QStringList{QStringLiteral("2024|true")});
+        QSqlDatabase::database(c, false).close();
+        QSqlDatabase::removeDatabase(c);
+    }
+    TAccount again;
+    again.name = QStringLiteral("二车间");
+    QVERIFY(!again.New(current));
+    QCOMPARE(prompt.messages().last(), QStringLiteral("要新建的帐套文件已经存在，无法新建！"));
+
+    // Removed from the list, opened again: listed once, by its database's name.
+    TAccount del;
+    del.name = QStringLiteral("二车间");
+    del.Del();
+    TAccount open;
+    QVERIFY(open.Open(made, true));
+    QVERIFY(open.Open(made, true));
+    QCOMPARE(open.name, QStringLiteral("二车间"));
+    QCOMPARE(rows(TDataModule1::ADOConnection2, QStringLiteral("select count(*) from zt where filename = '") + made + u'\''),
+             QStringList{QStringLiteral("1")});
+    QVERIFY(!TAccount::Repair(QString(), made));
+    QVERIFY(prompt.messages().last().startsWith(QStringLiteral("帐套数据库已经整理完毕。")));
+    QVERIFY(ServerDb::drop(m_server, made, &error));
 }
 
 QTEST_GUILESS_MAIN(tst_serverpayout)
