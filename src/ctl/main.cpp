@@ -6,6 +6,7 @@
 #include "datastore/Delivery.h"
 #include "shell/Migration.h"
 #include "datastore/Money.h"
+#include "datastore/SqlDialect.h"
 #include "datastore/Uglobal.h"
 #include "payroll/MonthlyTable.h"
 #include "payroll/PayReversal.h"
@@ -613,7 +614,7 @@ int payroll(const QStringList &args)
         }
         std::printf("bh,xm,cjdm,jjgz,jsgz,kkjb,hj\n");
         SqlStatement q(TDataModule1::ADOConnection2);
-        q.setSql(QStringLiteral("select bh, xm, cjdm, jjgz, jsgz, kkjb from gzb order by rowid"));
+        q.setSql(QStringLiteral("select bh, xm, cjdm, jjgz, jsgz, kkjb from gzb order by ") + SqlDialect::writeOrder(TDataModule1::ADOConnection2));
         q.open();
         for (const QVariantList &r : q.rows()) {
             const Money j = Money::fromDb(r[3]), t = Money::fromDb(r[4]), k = Money::fromDb(r[5]);

@@ -1,6 +1,7 @@
 #include "DataSet.h"
 
 #include "Engine.h"
+#include "SqlDialect.h"
 #include "Transaction.h"
 
 #include <QFileInfo>
@@ -285,10 +286,9 @@ void DataSet::setQuery(const QString &select, const QVariantList &params)
     m_useRowid = false;
 }
 
-bool DataSet::onServer() const
-{
-    return QSqlDatabase::database(m_connection, false).driverName() == QLatin1String("QPSQL");
-}
+bool DataSet::onServer() const { return SqlDialect::onServer(m_connection); }
+
+QString DataSet::rowidExpr() const { return SqlDialect::writeOrder(m_connection); }
 
 QString DataSet::quoted(const QString &field) const
 {

@@ -173,7 +173,7 @@ private:
     // On a server: the row's physical address stands for the file's rowid, and
     // mixed-case names are the server's lower-case ones.
     bool onServer() const;
-    QString rowidExpr() const { return onServer() ? QStringLiteral("ctid") : QStringLiteral("rowid"); }
+    QString rowidExpr() const;
     const QVariantList *rowAt(int row) const;
     // Paging by key: the rows continue from the sort value and the unique
     // key (rowid or the one key field) of a row already read, never by OFFSET.

@@ -180,7 +180,7 @@ LookupSource departments()
 
 LookupSource processNames()
 {
-    return source("processNames", QStringLiteral("select gxdm, gxmc from pmgx order by rowid"),
+    return source("processNames", QStringLiteral("select gxdm, gxmc from pmgx order by id"),
                   {QStringLiteral("工序代码"), QStringLiteral("工序名称")});
 }
 

@@ -7,6 +7,7 @@
 #include "DbError.h"
 #include "Engine.h"
 #include "Prompt.h"
+#include "SqlDialect.h"
 #include "Transaction.h"
 
 #include <QDir>
@@ -303,9 +304,8 @@ bool ArchiveOldRecords()
         const QString table = QLatin1String(t);
         // Whole rows: every column of the record table into the archive's column of the same name.
         QStringList columns;
-        if (q.exec(QStringLiteral("pragma table_info(\"%1\")").arg(table)))
-            while (q.next())
-                columns << Engine::quotedName(q.value(1).toString());
+        for (const QString &c : SqlDialect::columnsOf(TDataModule1::ADOConnection1, table))
+            columns << Engine::quotedName(c);
         const QString list = columns.join(QStringLiteral(", "));
         if (columns.isEmpty()
             || !q.exec(QStringLiteral("insert into \"old_%1\"(%2) select %2 from \"%1\" where %3").arg(table, list, ArchivableCondition))

@@ -87,7 +87,7 @@ DbResult adjust(const QStringList &employeeNumbers, const QString &itemCode, Op 
         if (op == Op::Divide && !computed && amount == 0)
             return DbFailure::other(refusal(op, amount));
         for (const QString &bh : employeeNumbers) {
-            add.setSql(QStringLiteral("insert or ignore into gdgz(zgbh, gzxmdm, je) values (?, ?, 0)"), {bh, itemCode});
+            add.setSql(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values (?, ?, 0) on conflict do nothing"), {bh, itemCode});
             add.exec();
             change.setSql(QStringLiteral("update gdgz set je = %1 where zgbh = ? and gzxmdm = ?").arg(set), {operand, bh, itemCode});
             change.exec();

@@ -4,6 +4,7 @@
 
 #include "datastore/DataModule1.h"
 #include "datastore/Money.h"
+#include "datastore/SqlDialect.h"
 #include "datastore/Transaction.h"
 
 namespace MonthlyTable {
@@ -103,7 +104,7 @@ DbResult make(const QString &ym, bool withPiece)
              {ym});
         // The item names of this moment: later renames leave this table's titles alone.
         exec(q, QStringLiteral("delete from nygzdmb where ny = ?"), {ym});
-        exec(q, QStringLiteral("insert into nygzdmb(dm, mc, ny) select dm, mc, ? from gzdmb order by rowid"), {ym});
+        exec(q, QStringLiteral("insert into nygzdmb(dm, mc, ny) select dm, mc, ? from gzdmb order by ") + SqlDialect::writeOrder(TDataModule1::ADOConnection1), {ym});
         if (withPiece) {
             for (const auto &[code, column] : {std::pair{"J00", "jjgz"}, {"J01", "jsgz"}, {"J02", "kkjb"}})
                 exec(q,
@@ -124,7 +125,8 @@ DbResult make(const QString &ym, bool withPiece)
 CrossTab crossTab(const QString &ym, bool withPiece)
 {
     SqlStatement q(Conn);
-    q.setSql(QStringLiteral("select dm, mc from nygzdmb where ny = ? and dm not in ('J00', 'J01', 'J02') order by rowid"), {ym});
+    q.setSql(QStringLiteral("select dm, mc from nygzdmb where ny = ? and dm not in ('J00', 'J01', 'J02') order by ")
+                 + SqlDialect::writeOrder(TDataModule1::ADOConnection1), {ym});
     q.open();
     CrossTab t;
     if (q.eof())

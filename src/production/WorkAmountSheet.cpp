@@ -16,7 +16,7 @@ QList<QVariantList> build(const QString &planId, const QString &productCode, con
     QVariantList prices;
     {
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("select gxdm, gxmc, dj from pmgx where pmdm = ? order by rowid"));
+        q.prepare(QStringLiteral("select gxdm, gxmc, dj from pmgx where pmdm = ? order by id"));
         q.addBindValue(productCode);
         if (q.exec())
             while (q.next()) {
@@ -45,7 +45,7 @@ QList<QVariantList> build(const QString &planId, const QString &productCode, con
 
     QSqlQuery employees(db);
     employees.setForwardOnly(true);
-    if (!employees.exec(QStringLiteral("select xh, bh, xm from zgqk order by rowid")))
+    if (!employees.exec(QStringLiteral("select xh, bh, xm from zgqk order by xh")))
         return cells;
     QSqlQuery amount(db), quantity(db);
     amount.prepare(QStringLiteral("select coalesce(sum(sl * dj), 0) from jjgzl where zgxh = ? and pmdm = ? and yxbz = true"));

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The few places where the account file's engine and a PostgreSQL server
+// differ for the program's statements; every statement is written once and
+// asks here for the part that differs.
+namespace SqlDialect {
+
+// Whether the connection is one to a server.
+bool onServer(const QString &connectionName);
+// The rows in the order they were written (the file's rowid, the server's
+// physical address) — for tables without a column that tells.
+QString writeOrder(const QString &connectionName);
+// A table's columns, in their order.
+QStringList columnsOf(const QString &connectionName, const QString &table);
+
+} // namespace SqlDialect
