@@ -4,6 +4,10 @@
 
 #include "datastore/AppContext.h"
 #include "datastore/Delivery.h"
+#include "datastore/IniFile.h"
+#include "datastore/ServerDb.h"
+
+#include <QUuid>
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +26,20 @@ QString deliveredTemplateFolder()
     return dir.path() + u'/';
 }
 
+bool testsOnServer()
+{
+    return qEnvironmentVariable("JJGZ_TEST_ENGINE") == QLatin1String("postgresql");
+}
+
+Config::DbServer testServer()
+{
+    Config::DbServer s;
+    s.host = qEnvironmentVariable("JJGZ_TEST_PG_HOST");
+    s.user = QStringLiteral("jjgz");
+    s.name = QStringLiteral("h") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    return s;
+}
+
 TestHome::TestHome()
 {
     const QString src = deliveredTemplateFolder();
@@ -30,11 +48,30 @@ TestHome::TestHome()
     AppContext &g = Globals();
     g = AppContext();
     g.programFolder = folder();
+    if (testsOnServer()) {
+        // The same program folder, its account set and system database on the test server.
+        m_server = testServer();
+        QString error;
+        if (!Delivery::makeServerDatabases(m_server, &error))
+            qFatal("server databases: %s", qPrintable(error));
+        IniFile ini(file(QStringLiteral("jjgz.ini")));
+        const QString section = QStringLiteral("DataBase");
+        ini.writeString(section, QStringLiteral("Engine"), QStringLiteral("postgresql"));
+        ini.writeString(section, QStringLiteral("Host"), m_server.host);
+        ini.writeString(section, QStringLiteral("Port"), QString::number(m_server.port));
+        ini.writeString(section, QStringLiteral("User"), m_server.user);
+        ini.writeString(section, QStringLiteral("Name"), m_server.name);
+        ini.writeString(QStringLiteral("Account"), QStringLiteral("File"), Delivery::serverAccountName(m_server.name));
+    }
 }
 
 TestHome::~TestHome()
 {
     m_dm.reset();
+    if (!m_server.name.isEmpty()) {
+        ServerDb::drop(m_server, Delivery::serverAccountName(m_server.name), nullptr);
+        ServerDb::drop(m_server, m_server.name, nullptr);
+    }
     Globals() = AppContext();
 }
 
@@ -46,7 +83,8 @@ TDataModule1 &TestHome::openDataModule()
     QString error;
     if (!m_dm->openSystem(file(QStringLiteral("db.mdb")), &error))
         qFatal("system database: %s", qPrintable(error));
-    if (!m_dm->openAccount(file(QStringLiteral("jjgz.mdb")), &error))
+    const QString account = m_server.name.isEmpty() ? file(QStringLiteral("jjgz.mdb")) : Delivery::serverAccountName(m_server.name);
+    if (!m_dm->openAccount(account, &error))
         qFatal("account database: %s", qPrintable(error));
     return *m_dm;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datastore/Config.h"
 #include "datastore/DataModule1.h"
 
 #include <QString>
@@ -10,6 +11,8 @@
 
 // A fresh program folder for one test: a copy of the delivered files (made
 // once per test program), installed as the program folder of the process.
+// When the tests run on a server, its account set and system database are
+// new databases there, dropped with it.
 class TestHome final
 {
 public:
@@ -25,7 +28,12 @@ public:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<TDataModule1> m_dm;
+    Config::DbServer m_server;   // set when the tests run on a server
 };
+
+// True when the tests run with their account sets on the test server
+// (JJGZ_TEST_ENGINE=postgresql, JJGZ_TEST_PG_HOST the server's socket folder).
+bool testsOnServer();
 
 // The delivered files, made once per test program with the core call of makedb.
 QString deliveredTemplateFolder();

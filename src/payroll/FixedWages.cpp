@@ -80,8 +80,9 @@ DbResult adjust(const QStringList &employeeNumbers, const QString &itemCode, Op 
         case Op::Set: set = QStringLiteral("?"); operand = computed ? Money().toDb() : Money::fromYuan(amount).toDb(); break;
         case Op::Add: set = QStringLiteral("coalesce(je, 0) + ?"); operand = Money::fromYuan(amount).toDb(); break;
         case Op::Subtract: set = QStringLiteral("coalesce(je, 0) - ?"); operand = Money::fromYuan(amount).toDb(); break;
-        case Op::Multiply: set = QStringLiteral("cast(round(coalesce(je, 0) * ?) as integer)"); operand = amount; break;
-        case Op::Divide: set = QStringLiteral("cast(round(coalesce(je, 0) / ?) as integer)"); operand = amount; break;
+        // The factor is a decimal on either engine (a server would otherwise take it as the column's whole type).
+        case Op::Multiply: set = QStringLiteral("cast(round(coalesce(je, 0) * cast(? as double precision)) as bigint)"); operand = amount; break;
+        case Op::Divide: set = QStringLiteral("cast(round(coalesce(je, 0) / cast(? as double precision)) as bigint)"); operand = amount; break;
         case Op::None: return DbFailure::other(refusal(op, amount));
         }
         if (op == Op::Divide && !computed && amount == 0)

@@ -99,7 +99,7 @@ DbResult make(const QString &ym, bool withPiece)
         // The fixed items of the working employees, deduction items negative.
         exec(q,
              QStringLiteral("insert into ygzffb(zgbh, xm, gzxmdm, je, ny) "
-                            "select g.zgbh, z.xm, g.gzxmdm, case when coalesce(d.kk, 0) then -coalesce(g.je, 0) else coalesce(g.je, 0) end, ? "
+                            "select g.zgbh, z.xm, g.gzxmdm, case when coalesce(d.kk, 0) <> 0 then -coalesce(g.je, 0) else coalesce(g.je, 0) end, ? "
                             "from gdgz g join zgqk z on z.bh = g.zgbh left join gzdmb d on d.dm = g.gzxmdm where z.zt = '在职'"),
              {ym});
         // The item names of this moment: later renames leave this table's titles alone.

@@ -285,10 +285,10 @@ void tst_monthly::batchRefusals()
 void tst_monthly::batchIsOneTransaction()
 {
     // A statement failing halfway (here: the table cannot take the second
-    // employee's row) undoes the whole run, the first employee's change included.
-    exec(QStringLiteral("create trigger refuse_002 before insert on gdgz when new.zgbh = '002' "
-                        "begin select raise(abort, 'refused'); end"));
-    const DbResult r = FixedWages::adjust({QStringLiteral("001"), QStringLiteral("002")}, QStringLiteral("A01"), FixedWages::Op::Set, 10);
+    // employee's row, a number longer than its column) undoes the whole run,
+    // the first employee's change included.
+    const DbResult r = FixedWages::adjust({QStringLiteral("001"), QStringLiteral("0123456789012345")}, QStringLiteral("A01"),
+                                          FixedWages::Op::Set, 10);
     QVERIFY(!r);
     QCOMPARE(one(QStringLiteral("select count(*) from gdgz")).toInt(), 0);
 }

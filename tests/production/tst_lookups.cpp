@@ -156,9 +156,9 @@ void tst_lookups::insertsRecords()
     const QDateTime day(QDate(2024, 3, 5), QTime(0, 0));
     QVERIFY(z.ist_a_jjgz("JH1", "P1", "G1", "01", "管理员", day, 10, 0.35, 2, 80));
     QVERIFY(z.ist_a_jjgz("JH1", "P1", "G1", "01", "管理员", day, 10, 0.35, 0, 0));
-    QCOMPARE(one("select count(*) from (select distinct zgxh, jhdm, pmdm, gxdm, cjdm, gzrq, sl, dj, czr, bls, yxbz, pc from jjgzl)").toInt(), 1);
-    QCOMPARE(one("select dj || '|' || sl || '|' || gzrq || '|' || yxbz from jjgzl limit 1").toString(),
-             QStringLiteral("3500|10.0|2024-03-05 00:00:00|1"));
+    QCOMPARE(one("select count(*) from (select distinct zgxh, jhdm, pmdm, gxdm, cjdm, gzrq, sl, dj, czr, bls, yxbz, pc from jjgzl) as distinct_rows").toInt(), 1);
+    QCOMPARE(one("select dj || '|' || cast(sl as integer) || '|' || gzrq || '|' || yxbz from jjgzl limit 1").toString(),
+             QStringLiteral("3500|10|2024-03-05 00:00:00|1"));
     QCOMPARE(one("select bls from jjgzl limit 1").toDouble(), 0.0);
     QVERIFY(z.ist_a_jsgz("01", "管理员", "加班", day, 7.5, 12.5));
     QCOMPARE(one("select gzsj * xsgz from jsgzl").toDouble(), 7.5 * 125000);

@@ -316,8 +316,8 @@ void tst_plans::entryAgainstThePlan()
     r = PieceEntry::save(in, QStringLiteral("管理员"));
     QVERIFY(r.saved);
     QCOMPARE(r.status, QStringLiteral("保存成功!"));
-    QCOMPARE(one("select sl || '|' || dj || '|' || gzrq || '|' || czr || '|' || cjdm from jjgzl where sl = 40").toString(),
-             QStringLiteral("40.0|1000|2024-03-05 00:00:00|管理员|01"));
+    QCOMPARE(one("select cast(sl as integer) || '|' || dj || '|' || gzrq || '|' || czr || '|' || cjdm from jjgzl where sl = 40").toString(),
+             QStringLiteral("40|1000|2024-03-05 00:00:00|管理员|01"));
     // An employee who left is still recorded.
     PieceEntry::Input left{"李四", 2, "JH1", "P2", "裤子", "A", "裁剪", "", "1", "0.3", QDate(2024, 3, 5)};
     QVERIFY(PieceEntry::save(left, QStringLiteral("管理员")).saved);

@@ -289,7 +289,7 @@ void tst_timework::attendanceEntry()
     QVERIFY(m->setData(m->index(0, typeColumn), QStringLiteral("早退"), Qt::EditRole));
     QVERIFY(m->setData(m->index(0, m->columnOf(QStringLiteral("ts"))), QStringLiteral("3"), Qt::EditRole));
     QVERIFY(w.ds.post());
-    QCOMPARE(one("select zgbh || '|' || rq || '|' || lx || '|' || ts || '|' || ifnull(pc, '<null>') from cqb").toString(),
+    QCOMPARE(one("select zgbh || '|' || rq || '|' || lx || '|' || ts || '|' || coalesce(pc, '<null>') from cqb").toString(),
              QStringLiteral("002|2024-03-08 00:00:00|早退|3|<null>"));
     QCOMPARE(w.ds.recordCount(), 1);
     QCOMPARE(m->displayText(0, m->columnOf(QStringLiteral("xm"))), QStringLiteral("无车间"));
