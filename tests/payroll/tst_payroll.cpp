@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "datastore/ServerDb.h"
 
 #include "datastore/ScriptedPrompt.h"
 #include "datastore/Config.h"
@@ -25,6 +26,26 @@ void exec(const QString &sql, const QString &connection = Acc)
 {
     QSqlQuery q(QSqlDatabase::database(connection, false));
     QVERIFY2(q.exec(sql), qPrintable(sql));
+}
+
+// A trigger that refuses the writes (before insert or update on table) whose
+// rows meet the condition, in the engine's own words.
+void refuseWrites(const QString &event, const QString &table, const QString &condition)
+{
+    if (testsOnServer()) {
+        exec(QStringLiteral("create function test_refuse() returns trigger language plpgsql as $$ "
+                            "begin raise exception 'refused'; end $$"));
+        exec(QStringLiteral("create trigger test_refuse before %1 on %2 for each row when (%3) execute function test_refuse()")
+                 .arg(event, table, condition));
+    } else {
+        exec(QStringLiteral("create trigger test_refuse before %1 on %2 when %3 begin select raise(abort, 'refused'); end")
+                 .arg(event, table, condition));
+    }
+}
+
+void allowWrites(const QString &table)
+{
+    exec(testsOnServer() ? QStringLiteral("drop trigger test_refuse on ") + table : QStringLiteral("drop trigger test_refuse"));
 }
 
 QVariant one(const QString &sql, const QString &connection = Acc)
@@ -303,10 +324,11 @@ void tst_payroll::payoutOnUnwritableDatabase()
         piece(e, 10, 10000, QStringLiteral("2024-03-05 00:00:00"));
     QVERIFY(PayRun::startSelection());
     TZg().xzqbzg();
+    // A database that takes no writes: the file made read-only, the server's session read-only.
     QSqlQuery q(QSqlDatabase::database(Acc, false));
-    QVERIFY(q.exec(QStringLiteral("pragma query_only = 1")));
+    QVERIFY(q.exec(testsOnServer() ? QStringLiteral("set default_transaction_read_only = on") : QStringLiteral("pragma query_only = 1")));
     const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 2, "202403");
-    QVERIFY(q.exec(QStringLiteral("pragma query_only = 0")));
+    QVERIFY(q.exec(testsOnServer() ? QStringLiteral("set default_transaction_read_only = off") : QStringLiteral("pragma query_only = 0")));
     QVERIFY(p.errors.isEmpty());
     QVERIFY2(!p.fatal.isEmpty(), "the run reports its failure");
     QVERIFY(!p.fatal.contains(QLatin1String("readonly")));
@@ -320,8 +342,7 @@ void tst_payroll::payoutFailingEmployeeFailsAlone()
     for (int e : {1, 2, 3})
         piece(e, 10, 10000, QStringLiteral("2024-03-05 00:00:00"));
     // The database refuses the pay-out row of employee 002.
-    exec(QStringLiteral("create trigger refuse before insert on sfgzb when new.bh = '002' "
-                        "begin select raise(abort, '拒绝写入'); end"));
+    refuseWrites(QStringLiteral("insert"), QStringLiteral("sfgzb"), QStringLiteral("new.bh = '002'"));
     QVERIFY(PayRun::startSelection());
     TZg().xzqbzg();
     const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 2, "202403");
@@ -392,10 +413,16 @@ void tst_payroll::recordEnteredDuringRunIsNotPaid()
 {
     piece(1, 10, 10000, QStringLiteral("2024-03-05 00:00:00"));
     QString error;
-    QVERIFY2(Engine::openFile(QStringLiteral("other"), m_home->file(QStringLiteral("jjgz.mdb")), Config::databasePassword(), &error),
-             qPrintable(error));
+    Config::DbServer server;
+    if (Config::usesServer(&server))
+        QVERIFY2(ServerDb::open(QStringLiteral("other"), server, Config::readValue(QStringLiteral("Account"), QStringLiteral("File")), &error),
+                 qPrintable(error));
+    else
+        QVERIFY2(Engine::openFile(QStringLiteral("other"), m_home->file(QStringLiteral("jjgz.mdb")), Config::databasePassword(), &error),
+                 qPrintable(error));
     QSqlDatabase other = QSqlDatabase::database(QStringLiteral("other"), false);
-    QSqlQuery(other).exec(QStringLiteral("pragma busy_timeout = 200"));
+    if (!testsOnServer())
+        QSqlQuery(other).exec(QStringLiteral("pragma busy_timeout = 200"));
     bool insertedDuringRun = true;
     PayRun::payoutTestHook = [&] {
         QSqlQuery q(other);
@@ -405,26 +432,30 @@ void tst_payroll::recordEnteredDuringRunIsNotPaid()
     TZg().xzqbzg();
     const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 2, QStringLiteral("202403"));
     PayRun::payoutTestHook = nullptr;
-    QVERIFY(!insertedDuringRun);
+    // The file's write lock keeps the record out until the run ends; a server
+    // takes it at once, outside the run's snapshot: either way it is not paid.
+    QCOMPARE(insertedDuringRun, testsOnServer());
     QCOMPARE(p.paid, 1);
     QCOMPARE(one("select jjgz from sfgzb").toLongLong(), 100000LL);
+    if (testsOnServer())
+        QCOMPARE(one("select count(*) from jjgzl where yxbz = true and pc is null").toInt(), 1);
     // Entered after the run, the record waits for the next pay-out.
     QVERIFY(QSqlQuery(other).exec(QStringLiteral("insert into jjgzl(zgxh, pmdm, sl, dj, gzrq) values (1, 'P1', 99, 10000, '2024-03-06 00:00:00')")));
-    QCOMPARE(one("select count(*) from jjgzl where yxbz = true").toInt(), 1);
+    QCOMPARE(one("select count(*) from jjgzl where yxbz = true").toInt(), testsOnServer() ? 2 : 1);
     Engine::closeConnection(QStringLiteral("other"));
 }
 
 void tst_payroll::gzffIsAllOrNothing()
 {
     piece(2, 10, 10000, QStringLiteral("2024-03-05 00:00:00"));
-    exec(QStringLiteral("create trigger refuse before update on jjgzl begin select raise(abort, '更新失败'); end"));
+    refuseWrites(QStringLiteral("update"), QStringLiteral("jjgzl"), QStringLiteral("true"));
     TZg z = employee(QStringLiteral("002"));
     QString m;
     const PayRun::Period all = PayRun::Period::allValid();
     z.Gzff(10, 0, 0, "202403", "202403", all.from, all.to, m);
     QVERIFY(m.startsWith(QStringLiteral("编号:002姓名:李四工资发放失败!错误信息：")));
     QCOMPARE(one("select count(*) from sfgzb").toInt(), 0);   // the row went with the failed stamp
-    exec(QStringLiteral("drop trigger refuse"));
+    allowWrites(QStringLiteral("jjgzl"));
     z.Gzff(10, 0, 0, "202403", "202403", all.from, all.to, m);
     QVERIFY(m.isEmpty());
     QCOMPARE(one("select count(*) from sfgzb").toInt(), 1);
@@ -489,7 +520,7 @@ void tst_payroll::reversalRestoresWhatItPaid()
     QCOMPARE(one("select count(*) from sfgzb where pc = '202403'").toInt(), 0);
     QCOMPARE(column("select bh || '|' || jjgz || '|' || pc from sfgzb where pc = '202404'", Acc).join(u';'), aprilRows);
     QCOMPARE(column("select pc || '|' || ny || '|' || czr || '|' || rs || '|' || jls || '|' || jjgz || '|' || jsgz || '|' || kkjb || '|' || yy "
-                    "|| '|' || (cxsj is not null) from ffcxjl", Acc),
+                    "|| '|' || case when cxsj is not null then 1 else 0 end from ffcxjl", Acc),
              QStringList{QStringLiteral("202403|202403|系统管理员|2|4|2479000|800000|-5000|发错了月份|1")});
     // Paid again, the same records give the same sums.
     const PayRun::Payout again = PayRun::payout(PayRun::selection(), PayRun::Period::days(QDate(2024, 3, 1), QDate(2024, 3, 31)), 2,
@@ -543,13 +574,13 @@ void tst_payroll::storeAllowsOnlyTheReversal_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("message");
     const QString paid = QStringLiteral("该记录已经参与了工资计算，不能修改或删除!");
-    QTest::newRow("un-pay without the reversal") << false << "update jjgzl set yxbz = true, pc = null where pc = '202403'" << paid;
-    QTest::newRow("time un-pay without the reversal") << false << "update jsgzl set yxbz = true, pc = null" << paid;
-    QTest::newRow("deduction un-pay without the reversal") << false << "update kkjb set yxbz = true, pc = null" << paid;
+    QTest::newRow("un-pay without the reversal") << false << "update jjgzl set yxbz = 1, pc = null where pc = '202403'" << paid;
+    QTest::newRow("time un-pay without the reversal") << false << "update jsgzl set yxbz = 1, pc = null" << paid;
+    QTest::newRow("deduction un-pay without the reversal") << false << "update kkjb set yxbz = 1, pc = null" << paid;
     QTest::newRow("pay-out rows without the reversal") << false << "delete from sfgzb" << paid;
-    QTest::newRow("un-pay changing the quantity") << true << "update jjgzl set yxbz = true, pc = null, sl = 1 where pc = '202403'" << paid;
-    QTest::newRow("un-pay keeping the label") << true << "update jjgzl set yxbz = true where pc = '202403'" << paid;
-    QTest::newRow("deduction un-pay changing the amount") << true << "update kkjb set yxbz = true, pc = null, je = 0" << paid;
+    QTest::newRow("un-pay changing the quantity") << true << "update jjgzl set yxbz = 1, pc = null, sl = 1 where pc = '202403'" << paid;
+    QTest::newRow("un-pay keeping the label") << true << "update jjgzl set yxbz = 1 where pc = '202403'" << paid;
+    QTest::newRow("deduction un-pay changing the amount") << true << "update kkjb set yxbz = 1, pc = null, je = 0" << paid;
     QTest::newRow("pay-out rows of a month in a monthly table") << true << "delete from sfgzb"
                                                                 << QStringLiteral("该批次所在年月的月工资表已经包含了计件类工资，不能撤销!请先删除该月的月工资表，撤销后再重新制作。");
 }
