@@ -3,11 +3,14 @@
 // settlement on a copy without the record tables' secondary indexes, timed from
 // its BEGIN to its COMMIT; both start from a warm cache.
 // Usage: jjgz-bench payout [--employees N] [--records M]
+//        [--engine postgresql --host H [--port P] [--user U]]   (the same on a server;
+//        the password from JJGZ_DB_PASSWORD; e.g. the test server: tests/pg/pgserver.sh start DIR, --host DIR --user jjgz)
 #include "datastore/AppContext.h"
 #include "datastore/Config.h"
 #include "datastore/DataModule1.h"
 #include "datastore/Delivery.h"
 #include "datastore/Engine.h"
+#include "datastore/ServerDb.h"
 #include "datastore/Uglobal.h"
 #include "payroll/PayRun.h"
 #include "production/TZg.h"
@@ -18,6 +21,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <cstdio>
 
@@ -26,10 +30,17 @@ namespace {
 bool run(QSqlDatabase db, const QString &sql, const QVariantList &params = {})
 {
     QSqlQuery q(db);
-    q.prepare(sql);
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params[i]);
-    if (!q.exec()) {
+    // A server prepares only queries and writes of rows: a statement without values runs as it is.
+    bool ok;
+    if (params.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        q.prepare(sql);
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, params[i]);
+        ok = q.exec();
+    }
+    if (!ok) {
         std::fprintf(stderr, "failed: %s\n%s\n", qPrintable(q.lastError().text()), qPrintable(sql));
         return false;
     }
@@ -101,19 +112,148 @@ bool dropIndexes(QSqlDatabase db)
 // employee, every valid record stamped.
 bool limit(QSqlDatabase db)
 {
-    const bool ok = run(db, QStringLiteral("BEGIN IMMEDIATE"))
+    const bool server = db.driverName() == QLatin1String("QPSQL");
+    const bool ok = run(db, server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"))
         && run(db, QStringLiteral(
                        "insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) "
-                       "select z.bh, z.xm, z.cjdm, cast(round(coalesce(j.s, 0) / 10000.0, 2) * 10000 as integer), "
-                       "cast(round(coalesce(t.s, 0) / 10000.0, 2) * 10000 as integer), coalesce(k.s, 0), 'LIMIT', '202412' from zgqk z "
+                       "select z.bh, z.xm, z.cjdm, cast(round(coalesce(j.s, 0) / 10000.0, 2) * 10000 as bigint), "
+                       "cast(round(coalesce(t.s, 0) / 10000.0, 2) * 10000 as bigint), coalesce(k.s, 0), 'LIMIT', '202412' from zgqk z "
                        "left join (select zgxh, sum(sl * dj) s from jjgzl where yxbz = true group by zgxh) j on j.zgxh = z.xh "
                        "left join (select zgxh, sum(gzsj * xsgz) s from jsgzl where yxbz = true group by zgxh) t on t.zgxh = z.xh "
                        "left join (select zgxh, sum(je) s from kkjb where yxbz = true group by zgxh) k on k.zgxh = z.xh"))
-        && run(db, QStringLiteral("update jjgzl set yxbz = false, pc = 'LIMIT' where yxbz = true"))
-        && run(db, QStringLiteral("update jsgzl set yxbz = false, pc = 'LIMIT' where yxbz = true"))
-        && run(db, QStringLiteral("update kkjb set yxbz = false, pc = 'LIMIT' where yxbz = true"))
+        && run(db, QStringLiteral("update jjgzl set yxbz = 0, pc = 'LIMIT' where yxbz = true"))
+        && run(db, QStringLiteral("update jsgzl set yxbz = 0, pc = 'LIMIT' where yxbz = true"))
+        && run(db, QStringLiteral("update kkjb set yxbz = 0, pc = 'LIMIT' where yxbz = true"))
         && run(db, QStringLiteral("COMMIT"));
     return ok;
+}
+
+// The same factory on a server, in the server's own words.
+bool generateOnServer(QSqlDatabase db, int employees, int records)
+{
+    const QString e = QString::number(employees);
+    const QString r = QString::number(records);
+    const QString day = QStringLiteral("to_char(date '2024-01-01' + floor(random() * 365)::int, 'YYYY-MM-DD') || ' 00:00:00'");
+    db.transaction();
+    const bool ok = run(db, QStringLiteral("insert into chejian(dm, mc) select lpad(i::text, 2, '0'), '车间' || i from generate_series(1, 10) i"))
+        && run(db, QStringLiteral("insert into pinming(dm, mc) select 'P' || lpad(i::text, 3, '0'), '产品' || i from generate_series(1, 50) i"))
+        && run(db, QStringLiteral("insert into pmgx(pmdm, gxdm, gxmc, dj) select p.dm, 'G' || n, '工序' || n, 1000 + floor(random() * 20000)::bigint "
+                                  "from pinming p, generate_series(1, 5) n"))
+        && run(db, QStringLiteral("insert into plan(id, rq, dep_id) values ('JH2024', '20240101', '01')"))
+        && run(db, QStringLiteral("insert into workplan(id, pmdm, amount) select 'JH2024', dm, 1000000 from pinming"))
+        && run(db, QStringLiteral("insert into zgqk(bh, xm, cjdm, gzsj) select lpad(i::text, 5, '0'), '职工' || i, "
+                                  "lpad((1 + i % 10)::text, 2, '0'), '2020-01-01 00:00:00' from generate_series(1, %1) i").arg(e))
+        && run(db, QStringLiteral("insert into jjgzl(zgxh, jhdm, pmdm, gxdm, cjdm, gzrq, sl, dj, czr) "
+                                  "select 1 + floor(random() * %1)::int, 'JH2024', 'P' || lpad((1 + floor(random() * 50))::int::text, 3, '0'), "
+                                  "'G' || (1 + floor(random() * 5)::int), '01', %3, 1 + floor(random() * 40), "
+                                  "1000 + floor(random() * 20000)::bigint, '生成' from generate_series(1, %2)").arg(e, r, day))
+        && run(db, QStringLiteral("insert into jsgzl(zgxh, cjdm, gzrq, gzsj, xsgz, czr) select 1 + floor(random() * %1)::int, '01', %3, "
+                                  "1 + floor(random() * 8), 100000 + floor(random() * 50000)::bigint, '生成' from generate_series(1, %2)")
+                       .arg(e, QString::number(records / 20), day))
+        && run(db, QStringLiteral("insert into kkjb(zgxh, cjdm, gzrq, je, czr) select 1 + floor(random() * %1)::int, '01', %3, "
+                                  "floor(random() * 20000)::bigint - 15000, '生成' from generate_series(1, %2)")
+                       .arg(e, QString::number(records / 50), day));
+    if (!ok) {
+        db.rollback();
+        return false;
+    }
+    // The server's statistics of the new rows, as its autovacuum would gather them.
+    return db.commit() && QSqlQuery(db).exec(QStringLiteral("analyze"));
+}
+
+int payoutBenchOnServer(Config::DbServer server, int employees, int records)
+{
+    server.name = QStringLiteral("bench") + QUuid::createUuid().toString(QUuid::Id128).left(10);
+    const QString account = Delivery::serverAccountName(server.name);
+    const QString copy = server.name + QStringLiteral("_limit");
+    QTemporaryDir dir;
+    QString error;
+    if (!Delivery::makeServerDatabases(server, &error) || !Delivery::makeServerProgramFolder(dir.path(), server, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    auto dropAll = [&] {
+        for (const QString &db : {copy, account, server.name})
+            ServerDb::drop(server, db, nullptr);
+    };
+    Globals().programFolder = dir.path() + u'/';
+    Config::ReadConfig();
+    {
+        TDataModule1 dm;
+        QElapsedTimer g;
+        g.start();
+        if (!dm.openAccount(account, &error) || !generateOnServer(QSqlDatabase::database(TDataModule1::ADOConnection1, false), employees, records)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            dropAll();
+            return 1;
+        }
+        std::printf("generated %d employees, %d piece records on the server in %.1f s\n", employees, records, g.elapsed() / 1000.0);
+    }
+    // The limit's copy, made while nobody is connected to the account set.
+    {
+        const QString admin = QStringLiteral("bench-admin");
+        if (ServerDb::open(admin, server, QStringLiteral("postgres"), &error)) {
+            QSqlQuery q(QSqlDatabase::database(admin, false));
+            if (!q.exec(QStringLiteral("create database %1 template %2").arg(ServerDb::quotedName(copy), ServerDb::quotedName(account))))
+                error = q.lastError().text();
+        }
+        QSqlDatabase::removeDatabase(admin);
+        if (!ServerDb::exists(server, copy, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            dropAll();
+            return 1;
+        }
+    }
+    double payoutSeconds = 0;
+    int paid = 0;
+    {
+        TDataModule1 dm;
+        if (!dm.openAccount(account, &error) || !dm.openSystem(QString(), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            dropAll();
+            return 1;
+        }
+        PayRun::startSelection();
+        TZg().xzqbzg();
+        const QList<PayRun::Selected> selected = PayRun::selection();
+        if (!warm(QSqlDatabase::database(TDataModule1::ADOConnection1, false)))
+            return 1;
+        QElapsedTimer t;
+        t.start();
+        const PayRun::Payout p = PayRun::payout(selected, PayRun::Period::allValid(), 2, QStringLiteral("202412"));
+        payoutSeconds = t.nsecsElapsed() / 1e9;
+        paid = p.paid;
+        if (!p.fatal.isEmpty() || !p.errors.isEmpty())
+            std::fprintf(stderr, "%s %s\n", qPrintable(p.fatal), qPrintable(p.errors.join(u'\n')));
+    }
+    double limitSeconds = 0;
+    {
+        const QString name = QStringLiteral("limit");
+        bool ok = ServerDb::open(name, server, copy, &error);
+        if (ok) {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            ok = dropIndexes(db) && warm(db);
+            QElapsedTimer t;
+            t.start();
+            ok = ok && limit(db);
+            limitSeconds = t.nsecsElapsed() / 1e9;
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        if (!ok) {
+            std::fprintf(stderr, "limit failed %s\n", qPrintable(error));
+            dropAll();
+            return 1;
+        }
+    }
+    dropAll();
+    const int all = records + records / 20 + records / 50;
+    std::printf("pay-out on the server (the screen's code): %.2f s, %d employees paid, %.0f employees and %.0f records per second\n",
+                payoutSeconds, paid, employees / payoutSeconds, all / payoutSeconds);
+    std::printf("limit on the server (one set-based settlement, BEGIN to COMMIT, no secondary indexes): %.2f s, %.0f employees and %.0f records per second\n",
+                limitSeconds, employees / limitSeconds, all / limitSeconds);
+    std::printf("ratio=%.2f\n", payoutSeconds / qMax(1e-9, limitSeconds));
+    return 0;
 }
 
 } // namespace
@@ -121,12 +261,26 @@ bool limit(QSqlDatabase db)
 int payoutBench(QStringList args)
 {
     int employees = 2000, records = 1000000;
+    bool onServer = false;
+    Config::DbServer server;
+    server.user = QString::fromUtf8(qgetenv("USER"));
+    server.password = QString::fromUtf8(qgetenv("JJGZ_DB_PASSWORD"));
     for (int i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--employees"))
             employees = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--records"))
             records = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--engine"))
+            onServer = args[i + 1] == QLatin1String("postgresql");
+        else if (args[i] == QLatin1String("--host"))
+            server.host = args[i + 1];
+        else if (args[i] == QLatin1String("--port"))
+            server.port = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--user"))
+            server.user = args[i + 1];
     }
+    if (onServer)
+        return payoutBenchOnServer(server, employees, records);
     QTemporaryDir dir;
     QString error;
     if (!Delivery::makeProgramFolder(dir.path(), &error)) {
