@@ -15,6 +15,16 @@ QString writeOrder(const QString &connectionName)
     return onServer(connectionName) ? QStringLiteral("ctid") : QStringLiteral("rowid");
 }
 
+QString temporary(const QString &connectionName, const QString &table)
+{
+    return (onServer(connectionName) ? QStringLiteral("pg_temp.") : QStringLiteral("temp.")) + table;
+}
+
+QString withoutIndex(const QString &connectionName, const QString &column)
+{
+    return onServer(connectionName) ? column : u'+' + column;
+}
+
 QStringList columnsOf(const QString &connectionName, const QString &table)
 {
     QSqlQuery q(QSqlDatabase::database(connectionName, false));

@@ -13,6 +13,11 @@ bool onServer(const QString &connectionName);
 // The rows in the order they were written (the file's rowid, the server's
 // physical address) — for tables without a column that tells.
 QString writeOrder(const QString &connectionName);
+// A temporary table of this connection by its qualified name.
+QString temporary(const QString &connectionName, const QString &table);
+// A column compared so that the file's engine does not choose an index for
+// it (a unary plus); a server plans by its own statistics and gets the column.
+QString withoutIndex(const QString &connectionName, const QString &column);
 // A table's columns, in their order.
 QStringList columnsOf(const QString &connectionName, const QString &table);
 

@@ -5,6 +5,7 @@
 #include "datastore/DataModule1.h"
 #include "datastore/DbError.h"
 #include "datastore/Money.h"
+#include "datastore/SqlDialect.h"
 #include "datastore/Prompt.h"
 #include "datastore/SqlDate.h"
 #include "datastore/Uglobal.h"
@@ -216,8 +217,14 @@ void settleTogether(const QList<Selected> &employees, const Period &period, int 
                     const QString &yearMonth, Payout *out)
 {
     SqlStatement q(TDataModule1::ADOConnection1);
-    exec(q, QStringLiteral("create temp table if not exists pay_run(xh integer primary key, paid boolean not null default 0)"));
-    exec(q, QStringLiteral("delete from temp.pay_run"));
+    const QString conn = TDataModule1::ADOConnection1;
+    const bool server = SqlDialect::onServer(conn);
+    const QString payRun = SqlDialect::temporary(conn, QStringLiteral("pay_run"));
+    // Made as it stands (a server does not prepare the making of a table).
+    QSqlQuery make(QSqlDatabase::database(conn, false));
+    if (!make.exec(QStringLiteral("create temp table if not exists pay_run(xh integer primary key, paid smallint not null default 0)")))
+        throw DbError(DbFailure::fromSqlError(make.lastError()));
+    exec(q, QStringLiteral("delete from ") + payRun);
     // The employees as the pay-out row names them: number, name and workshop of the employee file.
     struct Employee
     {
@@ -240,7 +247,8 @@ void settleTogether(const QList<Selected> &employees, const Period &period, int 
         }
     }
     // The period's bounds are not an index's: the sums read the valid records' covering index in employee order.
-    const QString window = QStringLiteral(" where yxbz = true and +gzrq >= ? and +gzrq <= ? group by zgxh");
+    const QString date = SqlDialect::withoutIndex(conn, QStringLiteral("gzrq"));
+    const QString window = QStringLiteral(" where yxbz = true and %1 >= ? and %1 <= ? group by zgxh").arg(date);
     const QHash<qint64, Sum> piece = sums(QStringLiteral("select zgxh, sum(sl * dj), count(*) from jjgzl") + window, period);
     const QHash<qint64, Sum> time = sums(QStringLiteral("select zgxh, sum(gzsj * xsgz), count(*) from jsgzl") + window, period);
     const QHash<qint64, Sum> other = sums(QStringLiteral("select zgxh, sum(je), count(*) from kkjb") + window, period);
@@ -271,7 +279,7 @@ void settleTogether(const QList<Selected> &employees, const Period &period, int 
         exec(row, QStringLiteral("insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) values (?, ?, ?, ?, ?, ?, ?, ?)"),
              {e.bh, e.xm, e.cjdm.isEmpty() ? QVariant() : QVariant(e.cjdm), Money::fromYuan(jjgz).toDb(), Money::fromYuan(jsgz).toDb(),
               Money::fromYuan(kkjb).toDb(), label, yearMonth});
-        exec(mark, QStringLiteral("insert into temp.pay_run(xh, paid) values (?, 1)"), {e.xh});
+        exec(mark, QStringLiteral("insert into %1(xh, paid) values (?, 1)").arg(payRun), {e.xh});
         toStamp[0] += piece.value(e.xh).records;
         toStamp[1] += time.value(e.xh).records;
         toStamp[2] += other.value(e.xh).records;
@@ -282,13 +290,16 @@ void settleTogether(const QList<Selected> &employees, const Period &period, int 
         const QString table = QLatin1String(tables[i]);
         if (toStamp[i] == 0)
             continue;
-        SqlStatement size(TDataModule1::ADOConnection1);
-        size.setSql(QStringLiteral("select coalesce(max(rowid), 0) from ") + table);
-        size.open();
-        // Stamping a good part of the table: one pass over it in storage order, with the
+        // Stamping a good part of the file's table: one pass over it in storage order, with the
         // index of the valid records dropped for the stamps and made again over what stays
-        // valid, inside the run's transaction. A few records: through the indexes.
-        const bool bulk = toStamp[i] * 10 >= size.value(0).toLongLong();
+        // valid, inside the run's transaction. A few records, or on a server: through the indexes.
+        bool bulk = false;
+        if (!server) {
+            SqlStatement size(TDataModule1::ADOConnection1);
+            size.setSql(QStringLiteral("select coalesce(max(rowid), 0) from ") + table);
+            size.open();
+            bulk = toStamp[i] * 10 >= size.value(0).toLongLong();
+        }
         QString create;
         const QString index = QStringLiteral("ix_%1_valid").arg(table);
         if (bulk) {
@@ -301,13 +312,13 @@ void settleTogether(const QList<Selected> &employees, const Period &period, int 
         }
         exec(q,
              QStringLiteral("update %1%2 set yxbz = 0, pc = ? where yxbz = true and gzrq >= ? and gzrq <= ? "
-                            "and zgxh in (select xh from temp.pay_run where paid)")
-                 .arg(table, bulk ? QStringLiteral(" not indexed") : QString()),
+                            "and zgxh in (select xh from %3 where paid = 1)")
+                 .arg(table, bulk ? QStringLiteral(" not indexed") : QString(), payRun),
              {label, SqlDate::fromDateTime(period.from), SqlDate::fromDateTime(period.to)});
         if (!create.isEmpty())
             exec(q, create);
     }
-    exec(q, QStringLiteral("delete from temp.pay_run"));
+    exec(q, QStringLiteral("delete from ") + payRun);
 }
 
 } // namespace
@@ -408,8 +419,7 @@ Payout payout(const QList<Selected> &employees, const Period &period, int precis
     const QString label = out.label;
     Ui::prompt().progressBegin(QStringLiteral("计算进度(如停止,请按回车.)"), int(employees.size()));
     bool together = false;
-    // The set-based settlement is the file's; a server settles employee by employee.
-    if (!payoutOneByOneOnly && !server) {
+    if (!payoutOneByOneOnly) {
         run(db, QStringLiteral("SAVEPOINT together"));
         try {
             settleTogether(employees, period, precision, label, yearMonth, &out);
