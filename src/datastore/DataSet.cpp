@@ -269,8 +269,10 @@ void DataSet::setTable(const QString &table, const QStringList &keyFields)
     m_table = table;
     m_select.clear();
     m_params.clear();
-    m_keyFields = keyFields;
-    m_useRowid = keyFields.isEmpty();
+    // On a server a row's address changes with every update: a table's own
+    // primary key finds its rows instead, where it has one.
+    m_keyFields = keyFields.isEmpty() ? SqlDialect::serverPrimaryKey(m_connection, table) : keyFields;
+    m_useRowid = m_keyFields.isEmpty();
     if (m_useRowid)
         m_keyFields = {RowidField};
 }
@@ -326,7 +328,7 @@ QString DataSet::whereClause(QVariantList *params) const
             break;
         case FilterCondition::Op::Equals:
             if (c.value.contains(u'%')) {
-                conds << f + QStringLiteral(" like ? escape '\\'");
+                conds << f + u' ' + SqlDialect::likeIgnoringCase(m_connection) + QStringLiteral(" ? escape '\\'");
                 *params << likeEscaped(c.value, true);
             } else {
                 conds << f + QStringLiteral(" = ?");
@@ -334,7 +336,7 @@ QString DataSet::whereClause(QVariantList *params) const
             }
             break;
         case FilterCondition::Op::StartsWith:
-            conds << f + QStringLiteral(" like ? escape '\\'");
+            conds << f + u' ' + SqlDialect::likeIgnoringCase(m_connection) + QStringLiteral(" ? escape '\\'");
             *params << likeEscaped(c.value, true) + u'%';
             break;
         case FilterCondition::Op::In:
@@ -792,7 +794,7 @@ QVariantList DataSet::keyOf(int row) const
     return key;
 }
 
-bool DataSet::execWrite(const QString &sql, const QVariantList &params)
+bool DataSet::execWrite(const QString &sql, const QVariantList &params, QVariant *returned)
 {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.prepare(sql)) {
@@ -805,6 +807,8 @@ bool DataSet::execWrite(const QString &sql, const QVariantList &params)
         setFailure(DbFailure::fromSqlError(q.lastError()));
         return false;
     }
+    if (returned)
+        *returned = q.next() ? q.value(0) : QVariant();
     return true;
 }
 
@@ -890,12 +894,19 @@ DbResult DataSet::post()
                         + QStringLiteral(" = ?");
                 params << oldKey[i];
             }
-            const QString sql = QStringLiteral("update %1 set %2 where %3")
-                                    .arg(quoted(m_table), cols.join(QStringLiteral(", ")), where.join(QStringLiteral(" and ")));
-            if (!execWrite(sql, params)) {
+            QString sql = QStringLiteral("update %1 set %2 where %3")
+                              .arg(quoted(m_table), cols.join(QStringLiteral(", ")), where.join(QStringLiteral(" and ")));
+            // On a server a changed row has a new address: the update gives it back.
+            const bool returning = m_useRowid && onServer();
+            if (returning)
+                sql += QStringLiteral(" returning ctid");
+            QVariant address;
+            if (!execWrite(sql, params, returning ? &address : nullptr)) {
                 emit errorOccurred(lastError());
                 return m_lastFailure;
             }
+            if (returning && address.isValid())
+                key = {address};
         }
     } else {
         QStringList names, marks;

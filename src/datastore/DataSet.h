@@ -212,7 +212,8 @@ private:
     void setState(State s);
     void masterMoved();
     QVariantList keyOf(int row) const;
-    bool execWrite(const QString &sql, const QVariantList &params);
+    // A write; *returned gets the first value the statement gives back (a server's "returning").
+    bool execWrite(const QString &sql, const QVariantList &params, QVariant *returned = nullptr);
     void setFailure(const DbFailure &f);
     // Moves to the first row from `from` on that meets cond (SQL over the fields, bound values).
     bool locateWhere(const QString &cond, const QVariantList &condParams, int from);

@@ -25,6 +25,29 @@ QString withoutIndex(const QString &connectionName, const QString &column)
     return onServer(connectionName) ? column : u'+' + column;
 }
 
+QString likeIgnoringCase(const QString &connectionName)
+{
+    return onServer(connectionName) ? QStringLiteral("ilike") : QStringLiteral("like");
+}
+
+QStringList serverPrimaryKey(const QString &connectionName, const QString &table)
+{
+    QStringList out;
+    if (!onServer(connectionName))
+        return out;
+    QSqlQuery q(QSqlDatabase::database(connectionName, false));
+    q.prepare(QStringLiteral("select k.column_name from information_schema.table_constraints c "
+                             "join information_schema.key_column_usage k on k.constraint_name = c.constraint_name "
+                             "and k.table_schema = c.table_schema and k.table_name = c.table_name "
+                             "where c.table_schema = 'public' and c.table_name = ? and c.constraint_type = 'PRIMARY KEY' "
+                             "order by k.ordinal_position"));
+    q.addBindValue(table.toLower());
+    if (q.exec())
+        while (q.next())
+            out << q.value(0).toString();
+    return out;
+}
+
 QStringList columnsOf(const QString &connectionName, const QString &table)
 {
     QSqlQuery q(QSqlDatabase::database(connectionName, false));

@@ -18,6 +18,11 @@ QString temporary(const QString &connectionName, const QString &table);
 // A column compared so that the file's engine does not choose an index for
 // it (a unary plus); a server plans by its own statistics and gets the column.
 QString withoutIndex(const QString &connectionName, const QString &column);
+// "like" that ignores the case of Latin letters, as the file's engine does.
+QString likeIgnoringCase(const QString &connectionName);
+// The columns of a table's primary key on a server (empty on the file, where
+// rows keep their rowid, and for a table without one).
+QStringList serverPrimaryKey(const QString &connectionName, const QString &table);
 // A table's columns, in their order.
 QStringList columnsOf(const QString &connectionName, const QString &table);
 
