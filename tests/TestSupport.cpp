@@ -4,7 +4,6 @@
 
 #include "datastore/AppContext.h"
 #include "datastore/Delivery.h"
-#include "datastore/IniFile.h"
 #include "datastore/ServerDb.h"
 
 #include <QUuid>
@@ -54,14 +53,8 @@ TestHome::TestHome()
         QString error;
         if (!Delivery::makeServerDatabases(m_server, &error))
             qFatal("server databases: %s", qPrintable(error));
-        IniFile ini(file(QStringLiteral("jjgz.ini")));
-        const QString section = QStringLiteral("DataBase");
-        ini.writeString(section, QStringLiteral("Engine"), QStringLiteral("postgresql"));
-        ini.writeString(section, QStringLiteral("Host"), m_server.host);
-        ini.writeString(section, QStringLiteral("Port"), QString::number(m_server.port));
-        ini.writeString(section, QStringLiteral("User"), m_server.user);
-        ini.writeString(section, QStringLiteral("Name"), m_server.name);
-        ini.writeString(QStringLiteral("Account"), QStringLiteral("File"), Delivery::serverAccountName(m_server.name));
+        if (!Delivery::writeServerSettings(file(QStringLiteral("jjgz.ini")), m_server))
+            qFatal("server settings not written");
     }
 }
 

@@ -66,7 +66,35 @@ void writeHelpAndTemplates(const QDir &d)
     }
 }
 
+// The delivered jjgz.ini written at ini.
+bool writeDeliveredIni(const QString &ini, QString *error)
+{
+    initResources();
+    QFile tmpl(QStringLiteral(":/delivery/jjgz.ini"));
+    QFile out(ini);
+    if (!tmpl.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || out.write(tmpl.readAll()) < 0 || !out.flush()) {
+        if (error)
+            *error = QStringLiteral("无法写入配置文件:") + ini;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool writeServerSettings(const QString &ini, const Config::DbServer &server)
+{
+    IniFile settings(ini);
+    const QString section = QStringLiteral("DataBase");
+    // The server's password is the server user's own: given by JJGZ_DB_PASSWORD, or written here by the administrator.
+    return settings.writeString(section, QStringLiteral("Engine"), QStringLiteral("postgresql"))
+        && settings.writeString(section, QStringLiteral("Host"), server.host)
+        && settings.writeString(section, QStringLiteral("Port"), QString::number(server.port))
+        && settings.writeString(section, QStringLiteral("User"), server.user)
+        && settings.writeString(section, QStringLiteral("Name"), server.name)
+        && settings.writeString(section, QStringLiteral("Password"), QString())
+        && settings.writeString(QStringLiteral("Account"), QStringLiteral("File"), serverAccountName(server.name));
+}
 
 bool makeProgramFolder(const QString &dir, QString *error)
 {
@@ -86,16 +114,8 @@ bool makeProgramFolder(const QString &dir, QString *error)
             return false;
         }
     }
-    initResources();
-    QFile tmpl(QStringLiteral(":/delivery/jjgz.ini"));
-    QFile out(ini);
-    if (!tmpl.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)
-        || out.write(tmpl.readAll()) < 0 || !out.flush()) {
-        if (error)
-            *error = QStringLiteral("无法写入配置文件:") + ini;
+    if (!writeDeliveredIni(ini, error))
         return false;
-    }
-    out.close();
     IniFile settings(ini);
     QString password = QString::fromUtf8(qgetenv("JJGZ_DB_PASSWORD"));
     if (!password.isEmpty())
@@ -182,26 +202,9 @@ bool makeServerProgramFolder(const QString &dir, const Config::DbServer &server,
             *error = QStringLiteral("文件已经存在，不会覆盖:") + ini;
         return false;
     }
-    initResources();
-    QFile tmpl(QStringLiteral(":/delivery/jjgz.ini"));
-    QFile out(ini);
-    if (!tmpl.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || out.write(tmpl.readAll()) < 0 || !out.flush()) {
-        if (error)
-            *error = QStringLiteral("无法写入配置文件:") + ini;
+    if (!writeDeliveredIni(ini, error))
         return false;
-    }
-    out.close();
-    IniFile settings(ini);
-    const QString section = QStringLiteral("DataBase");
-    // The server's password is the server user's own: given by JJGZ_DB_PASSWORD, or written here by the administrator.
-    bool ok = settings.writeString(section, QStringLiteral("Engine"), QStringLiteral("postgresql"))
-        && settings.writeString(section, QStringLiteral("Host"), server.host)
-        && settings.writeString(section, QStringLiteral("Port"), QString::number(server.port))
-        && settings.writeString(section, QStringLiteral("User"), server.user)
-        && settings.writeString(section, QStringLiteral("Name"), server.name)
-        && settings.writeString(section, QStringLiteral("Password"), QString())
-        && settings.writeString(QStringLiteral("Account"), QStringLiteral("File"), serverAccountName(server.name));
-    if (!ok) {
+    if (!writeServerSettings(ini, server)) {
         QFile::remove(ini);
         if (error)
             *error = QStringLiteral("无法写入配置文件:") + ini;

@@ -33,5 +33,8 @@ QStringList serverAccountScripts();
 // install: [DataBase] Engine=postgresql with the server's settings; the
 // password is not written (JJGZ_DB_PASSWORD or the delivered setting).
 bool makeServerProgramFolder(const QString &dir, const Config::DbServer &server, QString *error);
+// Points an existing jjgz.ini at the server: [DataBase] Engine, Host, Port,
+// User, Name (Password emptied) and [Account] File, the shipped set's database.
+bool writeServerSettings(const QString &ini, const Config::DbServer &server);
 
 } // namespace Delivery

@@ -317,6 +317,18 @@ QString panelText(bool automatic)
 
 namespace {
 
+// The operator's yes to replacing the current data (or confirm's answer); a no is told.
+bool restoreConfirmed(const std::function<bool()> &confirm)
+{
+    Prompt &ui = Ui::prompt();
+    const bool yes = confirm ? confirm()
+                             : ui.askYesNo(QStringLiteral("数据恢复将覆盖掉当前数据库中的数据，请慎重考虑是否恢复，真的恢复吗?"),
+                                           QString(), Prompt::Icon::Question);
+    if (!yes)
+        ui.message(QStringLiteral("没有进行数据恢复!"));
+    return yes;
+}
+
 // A restore on a server: the archive goes into a new database, which is
 // checked and then takes the account set's place (in the system database's
 // list and in jjgz.ini); the database it replaces is kept on the server.
@@ -325,13 +337,8 @@ RestoreOutcome restoreOnServer(const Config::DbServer &server, const QString &ba
 {
     Prompt &ui = Ui::prompt();
     AppContext &g = Globals();
-    const bool yes = confirm ? confirm()
-                             : ui.askYesNo(QStringLiteral("数据恢复将覆盖掉当前数据库中的数据，请慎重考虑是否恢复，真的恢复吗?"),
-                                           QString(), Prompt::Icon::Question);
-    if (!yes) {
-        ui.message(QStringLiteral("没有进行数据恢复!"));
+    if (!restoreConfirmed(confirm))
         return RestoreOutcome::Stay;
-    }
     const QString current = accountPath();
     const QString restoredDb = current.left(40) + u'_' + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     QString error;
@@ -444,13 +451,8 @@ RestoreOutcome Restore(const QString &backupFile, const std::function<bool()> &c
         return RestoreOutcome::EndProgram;
     }
     closeRestoreConnection();
-    const bool yes = confirm ? confirm()
-                             : ui.askYesNo(QStringLiteral("数据恢复将覆盖掉当前数据库中的数据，请慎重考虑是否恢复，真的恢复吗?"),
-                                           QString(), Prompt::Icon::Question);
-    if (!yes) {
-        ui.message(QStringLiteral("没有进行数据恢复!"));
+    if (!restoreConfirmed(confirm))
         return RestoreOutcome::Stay;
-    }
     const QString current = accountPath();
     const QString target = g.programFolder + g.accountName + QStringLiteral(".mdb");
     const QString old = g.programFolder + QStringLiteral("old_") + g.accountName + QStringLiteral(".mdb");
