@@ -568,12 +568,14 @@ bool DataSet::sortedKeys(bool reverse, int limit, QVariantList *keys) const
     QString sql = QStringLiteral("select %1 from %2%3%4").arg(tiebreakExpr(), source, where, orderBy(reverse)) + limitText;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
-    if (!m_sortField.isEmpty() && sortsApart(sql, params)) {
+    if (!m_sortField.isEmpty()) {
         const bool desc = (m_sortOrder == Qt::DescendingOrder) != reverse;
         const QString dir = desc ? QStringLiteral(" desc") : QStringLiteral(" asc");
-        sql = QStringLiteral("with s as materialized (select %1 as k, %2 as v from %3%4) select k from s order by v%5, k%5")
-                  .arg(tiebreakExpr(), quoted(m_sortField), source, where, dir)
+        const QString narrowed = QStringLiteral("with s as materialized (select %1 as k, %2 as v from %3%4) select k from s order by v%5, k%5")
+                                     .arg(tiebreakExpr(), quoted(m_sortField), source, where, dir)
             + limitText;
+        if (sortsApart(sql, narrowed, params))
+            sql = narrowed;
     }
     bool ok = q.prepare(sql);
     for (int i = 0; ok && i < params.size(); ++i)
@@ -589,20 +591,48 @@ bool DataSet::sortedKeys(bool reverse, int limit, QVariantList *keys) const
     return true;
 }
 
-bool DataSet::sortsApart(const QString &sql, const QVariantList &params) const
+namespace {
+
+// The steps of a statement's plan that read rows, without its sorts and
+// without the reading of a narrowed statement's own working table.
+QStringList readingSteps(QSqlQuery &plan, bool *sorts)
 {
-    // An index in the list's order reads the keys in order (the first page
-    // at once); only a statement that sorts is narrowed first.
-    QSqlQuery plan(QSqlDatabase::database(m_connection, false));
-    bool ok = plan.prepare(QStringLiteral("explain query plan ") + sql);
-    for (int i = 0; ok && i < params.size(); ++i)
-        plan.bindValue(i, params[i]);
-    if (!ok || !plan.exec())
+    QStringList steps;
+    while (plan.next()) {
+        const QString detail = plan.value(3).toString();
+        if (detail.contains(QLatin1String("TEMP B-TREE")))
+            *sorts = true;
+        else if (detail != QLatin1String("MATERIALIZE s") && detail != QLatin1String("SCAN s"))
+            steps << detail;
+    }
+    return steps;
+}
+
+} // namespace
+
+bool DataSet::sortsApart(const QString &sql, const QString &narrowed, const QVariantList &params) const
+{
+    // An index in the list's order reads the keys in order (the first page at
+    // once). A statement that sorts is narrowed to key and sort value first
+    // when the engine would otherwise read the rows another way (through an
+    // index in a join's order, one random read per row); when it reads them the
+    // same way, narrowing only adds the writing of a working table.
+    auto planOf = [&](const QString &statement, bool *sorts, bool *ok) {
+        QSqlQuery plan(QSqlDatabase::database(m_connection, false));
+        *ok = plan.prepare(QStringLiteral("explain query plan ") + statement);
+        for (int i = 0; *ok && i < params.size(); ++i)
+            plan.bindValue(i, params[i]);
+        *ok = *ok && plan.exec();
+        return *ok ? readingSteps(plan, sorts) : QStringList();
+    };
+    bool sorts = false, ok = false, narrowedSorts = false, narrowedOk = false;
+    const QStringList plain = planOf(sql, &sorts, &ok);
+    if (!ok)
         return true;
-    while (plan.next())
-        if (plan.value(3).toString().contains(QLatin1String("TEMP B-TREE FOR ORDER BY")))
-            return true;
-    return false;
+    if (!sorts)
+        return false;
+    const QStringList apart = planOf(narrowed, &narrowedSorts, &narrowedOk);
+    return !narrowedOk || apart != plain;
 }
 
 bool DataSet::buildKeyList() const

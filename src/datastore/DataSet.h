@@ -195,8 +195,10 @@ private:
     // apart: a statement that sorts the whole rows of a joined view lets the
     // engine walk the records in an index's order, a random read per row.
     bool sortedKeys(bool reverse, int limit, QVariantList *keys) const;
-    // Whether the engine would sort the rows of that statement (no index in its order).
-    bool sortsApart(const QString &sql, const QVariantList &params) const;
+    // Whether the keys are better read by the narrowed statement: the engine
+    // would sort the rows of the plain one (no index in its order) and read them
+    // another way than the narrowed one does.
+    bool sortsApart(const QString &sql, const QString &narrowed, const QVariantList &params) const;
     // The rows of the given keys, in the keys' order (rows gone meanwhile leave no gap).
     QList<QVariantList> rowsByKeys(const QVariantList &keys, bool *ok) const;
     void dropPages();

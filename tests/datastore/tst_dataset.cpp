@@ -429,6 +429,16 @@ void fillThousand()
                                   "insert into workproc(id, name, ckdj) select 'W' || substr(cast(10000 + i as text), 2), "
                                   "case when i % 11 = 0 then null else 'n' || (i * 7 % 5) end, i from n")));
     QVERIFY(q.exec(QStringLiteral("create view v_workproc as select rowid as xh, id, name, ckdj from workproc")));
+    // The same rows with their names from a small table of groups, joined as the
+    // record lists join the employee (an index on the link column).
+    QVERIFY(q.exec(QStringLiteral("create table wgroup(xh integer primary key, name text)")));
+    QVERIFY(q.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 40) "
+                                  "insert into wgroup(xh, name) select i, case when i = 7 then null else 'g' || (i % 9) end from n")));
+    QVERIFY(q.exec(QStringLiteral("create table wlink(xh integer primary key, gxh integer not null, id text, ckdj integer)")));
+    QVERIFY(q.exec(QStringLiteral("insert into wlink(xh, gxh, id, ckdj) select rowid, 1 + rowid * 13 % 40, id, ckdj from workproc")));
+    QVERIFY(q.exec(QStringLiteral("create index ix_wlink_gxh on wlink(gxh)")));
+    QVERIFY(q.exec(QStringLiteral("create view v_wlink as select w.xh as xh, w.id as id, g.name as name, w.ckdj as ckdj "
+                                  "from wlink w join wgroup g on g.xh = w.gxh")));
     db.commit();
 }
 
@@ -454,11 +464,13 @@ void tst_dataset::keyPagingGivesTheOrderedRows_data()
     QTest::addColumn<QList<int>>("pages");
     QTest::addColumn<bool>("indexed");
     const QList<int> forward{0, 1, 2, 3}, backward{3, 2, 1, 0}, jumps{2, 0, 3, 1};
-    for (const char *source : {"table", "view"}) {
+    for (const char *source : {"table", "view", "joined view"}) {
         for (const auto &[tag, order] : {std::pair{"forward", forward}, std::pair{"backward", backward}, std::pair{"jumps", jumps}}) {
             QTest::addRow("%s unsorted %s", source, tag) << source << "" << false << order << false;
             QTest::addRow("%s by name %s", source, tag) << source << "name" << false << order << false;
             QTest::addRow("%s by name descending %s", source, tag) << source << "name" << true << order << false;
+            if (source == std::string_view("joined view"))
+                continue;
             // With an index in the list's order the keys are read in that order, not sorted apart.
             QTest::addRow("%s by indexed name %s", source, tag) << source << "name" << false << order << true;
             QTest::addRow("%s by indexed name descending %s", source, tag) << source << "name" << true << order << true;
@@ -485,9 +497,22 @@ void tst_dataset::keyPagingGivesTheOrderedRows()
         QVERIFY(steps.join(u' ').contains(QStringLiteral("ix_workproc_name")));
         QVERIFY(!steps.join(u' ').contains(QStringLiteral("TEMP B-TREE")));
     }
+    const bool joined = source == QLatin1String("joined view");
+    if (joined && !sort.isEmpty()) {
+        // Sorted by the joined name, the engine would walk the link index, one
+        // random read per row: the keys are narrowed and sorted apart instead.
+        QSqlQuery plan(QSqlDatabase::database(Acc, false));
+        QVERIFY(plan.exec(QStringLiteral("explain query plan select xh from v_wlink where ckdj > 3 order by name, xh")));
+        QStringList steps;
+        while (plan.next())
+            steps << plan.value(3).toString();
+        QVERIFY2(steps.join(u' ').contains(QStringLiteral("ix_wlink_gxh")), qPrintable(steps.join(u' ')));
+    }
     DataSet ds(Acc);
     if (source == QLatin1String("table"))
         ds.setTable(QStringLiteral("workproc"));
+    else if (joined)
+        ds.setTable(QStringLiteral("v_wlink"), {QStringLiteral("xh")});
     else
         ds.setTable(QStringLiteral("v_workproc"), {QStringLiteral("xh")});
     ds.setCondition(QStringLiteral("ckdj > ?"), {3});
@@ -495,8 +520,8 @@ void tst_dataset::keyPagingGivesTheOrderedRows()
     if (!sort.isEmpty())
         ds.setSort(sort, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     const QString dir = descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
-    const QStringList expected = ids(QStringLiteral("select id from workproc where ckdj > 3 order by ")
-                                     + (sort.isEmpty() ? QString() : sort + dir + QStringLiteral(", ")) + QStringLiteral("rowid") + dir);
+    const QStringList expected = ids(QStringLiteral("select id from %1 where ckdj > 3 order by ").arg(joined ? "v_wlink" : "workproc")
+                                     + (sort.isEmpty() ? QString() : sort + dir + QStringLiteral(", ")) + (joined ? "xh" : "rowid") + dir);
     QCOMPARE(ds.recordCount(), int(expected.size()));
     QStringList got(expected.size());
     for (int page : pages) {
