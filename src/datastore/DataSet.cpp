@@ -1,6 +1,8 @@
 #include "DataSet.h"
 
+#include "Config.h"
 #include "Engine.h"
+#include "ServerDb.h"
 #include "SqlDialect.h"
 #include "Transaction.h"
 
@@ -12,6 +14,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <condition_variable>
@@ -77,6 +80,7 @@ struct DataSet::Counter
     std::mutex mutex;
     std::condition_variable finished;
     sqlite3 *handle = nullptr;     // the count's connection, to interrupt it
+    PGcancel *serverCancel = nullptr; // or the server's, to cancel its statement
     bool stopped = false;
     bool done = false;
     bool ok = false;
@@ -91,6 +95,10 @@ struct DataSet::Counter
             stopped = true;
             if (handle)
                 sqlite3_interrupt(handle);
+            if (serverCancel) {
+                char reason[256];
+                PQcancel(serverCancel, reason, sizeof reason);
+            }
         }
         if (thread.joinable())
             thread.join();
@@ -162,20 +170,25 @@ void DataSet::takeCount(qint64 count, const QVariantList &sums)
 bool DataSet::countAside(bool wait)
 {
     QSqlDatabase main = QSqlDatabase::database(m_connection, false);
+    const bool server = main.driverName() == QLatin1String("QPSQL");
     QString path = main.databaseName();
     if (path.startsWith(QLatin1String("file:")))
         path = QUrl(path).toLocalFile();
-    // Only what another connection sees the same: the account set's own tables and views, not temporary ones.
-    bool own = main.driverName() == QLatin1String("QSQLITE") && QFileInfo(path).isFile();
-    // Inside a transaction of this connection another one would not see its changes.
-    if (own) {
-        const QVariant h = main.driver()->handle();
-        sqlite3 *handle = h.isValid() ? *static_cast<sqlite3 *const *>(h.constData()) : nullptr;
-        own = handle && sqlite3_get_autocommit(handle) != 0;
+    Config::DbServer settings;
+    if (server) {
+        settings.host = main.hostName();
+        settings.port = main.port();
+        settings.user = main.userName();
+        settings.password = main.password();
     }
+    // Only what another connection sees the same: the account set's own tables
+    // and views, not temporary ones, and nothing this connection has not committed.
+    bool own = (server || (main.driverName() == QLatin1String("QSQLITE") && QFileInfo(path).isFile()))
+        && !Transaction::open(m_connection);
     if (own) {
         QSqlQuery t(main);
-        own = t.exec(QStringLiteral("select name from temp.sqlite_master"));
+        own = t.exec(server ? QStringLiteral("select relname from pg_class where relnamespace = pg_my_temp_schema()")
+                            : QStringLiteral("select name from temp.sqlite_master"));
         const QString statement = m_table.isEmpty() ? m_select : m_table;
         while (own && t.next())
             own = !statement.contains(t.value(0).toString(), Qt::CaseInsensitive);
@@ -187,17 +200,28 @@ bool DataSet::countAside(bool wait)
     const QString sql = countStatement(&params);
     const int sums = int(m_sumFields.size());
     QPointer<DataSet> self(this);
-    counter->thread = std::thread([counter, path, sql, params, sums, self] {
+    counter->thread = std::thread([counter, server, settings, path, sql, params, sums, self] {
         const QString name = QStringLiteral("count-") + QUuid::createUuid().toString(QUuid::Id128);
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro"));
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
             QString error;
-            bool ok = db.open() && Engine::prepareConnection(db, &error);
+            bool ok = false;
+            QSqlDatabase db;
+            if (server) {
+                ok = ServerDb::open(name, settings, path, &error);
+                db = QSqlDatabase::database(name, false);
+            } else {
+                db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro"));
+                db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+                ok = db.open() && Engine::prepareConnection(db, &error);
+            }
             if (ok) {
                 std::lock_guard<std::mutex> lock(counter->mutex);
-                counter->handle = *static_cast<sqlite3 *const *>(db.driver()->handle().constData());
+                const QVariant h = db.driver()->handle();
+                if (server)
+                    counter->serverCancel = PQgetCancel(*static_cast<PGconn *const *>(h.constData()));
+                else
+                    counter->handle = *static_cast<sqlite3 *const *>(h.constData());
                 ok = !counter->stopped;
             }
             qint64 count = 0;
@@ -217,6 +241,10 @@ bool DataSet::countAside(bool wait)
             }
             std::unique_lock<std::mutex> lock(counter->mutex);
             counter->handle = nullptr;
+            if (counter->serverCancel) {
+                PQfreeCancel(counter->serverCancel);
+                counter->serverCancel = nullptr;
+            }
             counter->done = true;
             counter->ok = ok;
             counter->count = count;
@@ -487,7 +515,7 @@ QString DataSet::orderBy(bool reverse, bool outer) const
     const QString dir = desc ? QStringLiteral(" desc") : QStringLiteral(" asc");
     QStringList parts;
     if (!m_sortField.isEmpty())
-        parts << quoted(m_sortField) + dir;
+        parts << quoted(m_sortField) + SqlDialect::direction(m_connection, desc);
     if (pagedByKey())
         parts << (outer ? quoted(tiebreakColumn()) : tiebreakExpr()) + dir;
     return parts.isEmpty() ? QString() : QStringLiteral(" order by ") + parts.join(QStringLiteral(", "));
@@ -571,8 +599,8 @@ bool DataSet::sortedKeys(bool reverse, int limit, QVariantList *keys) const
     if (!m_sortField.isEmpty()) {
         const bool desc = (m_sortOrder == Qt::DescendingOrder) != reverse;
         const QString dir = desc ? QStringLiteral(" desc") : QStringLiteral(" asc");
-        const QString narrowed = QStringLiteral("with s as materialized (select %1 as k, %2 as v from %3%4) select k from s order by v%5, k%5")
-                                     .arg(tiebreakExpr(), quoted(m_sortField), source, where, dir)
+        const QString narrowed = QStringLiteral("with s as materialized (select %1 as k, %2 as v from %3%4) select k from s order by v%5, k%6")
+                                     .arg(tiebreakExpr(), quoted(m_sortField), source, where, SqlDialect::direction(m_connection, desc), dir)
             + limitText;
         if (sortsApart(sql, narrowed, params))
             sql = narrowed;
@@ -893,6 +921,37 @@ void DataSet::setFailure(const DbFailure &f)
         qWarning("data set %s: %s", qPrintable(m_table.isEmpty() ? m_select.left(60) : m_table), qPrintable(f.engineText));
 }
 
+void DataSet::nameLongValue()
+{
+    // A server says a value is too long and how long it may be, not whose it
+    // is: the value of the row longer than that, in a column of that length.
+    DbFailure &f = m_lastFailure;
+    bool isLength = false;
+    const int limit = f.text.toInt(&isLength);
+    if (f.kind != DbFailure::Kind::Check || !f.column.isEmpty() || !isLength)
+        return;
+    QStringList candidates;
+    for (int i = 0; i < m_fields.size() && i < m_buffer.size(); ++i)
+        if (m_buffer[i].typeId() == QMetaType::QString && m_buffer[i].toString().size() > limit)
+            candidates << m_fields[i];
+    if (candidates.size() > 1 && !m_table.isEmpty()) {
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        q.prepare(QStringLiteral("select column_name from information_schema.columns "
+                                 "where table_name = ? and character_maximum_length = ?"));
+        q.addBindValue(m_table.toLower());
+        q.addBindValue(limit);
+        QStringList ofThatLength;
+        if (q.exec())
+            while (q.next())
+                ofThatLength << q.value(0).toString();
+        candidates.removeIf([&](const QString &c) { return !ofThatLength.contains(c, Qt::CaseInsensitive); });
+    }
+    if (candidates.size() == 1) {
+        f.column = candidates.first();
+        f.table = m_table;
+    }
+}
+
 DbResult DataSet::post()
 {
     if (m_state != State::Edit && m_state != State::Insert)
@@ -932,6 +991,7 @@ DbResult DataSet::post()
                 sql += QStringLiteral(" returning ctid");
             QVariant address;
             if (!execWrite(sql, params, returning ? &address : nullptr)) {
+                nameLongValue();
                 emit errorOccurred(lastError());
                 return m_lastFailure;
             }
@@ -962,6 +1022,7 @@ DbResult DataSet::post()
         ok = ok && q.exec();
         if (!ok) {
             setFailure(DbFailure::fromSqlError(q.lastError()));
+            nameLongValue();
             emit errorOccurred(lastError());
             return m_lastFailure;
         }

@@ -206,6 +206,8 @@ private:
     QString countStatement(QVariantList *params) const;
     // Counts (and sums) on this connection; false with the failure set.
     bool countNow();
+    // Names the column of a refused value that was too long, when the engine did not.
+    void nameLongValue();
     void takeCount(qint64 count, const QVariantList &sums);
     // Starts the count on a connection of its own and waits a moment for it
     // (not at all unless wait); false with the failure set when it failed.

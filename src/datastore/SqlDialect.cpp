@@ -30,6 +30,13 @@ QString likeIgnoringCase(const QString &connectionName)
     return onServer(connectionName) ? QStringLiteral("ilike") : QStringLiteral("like");
 }
 
+QString direction(const QString &connectionName, bool descending)
+{
+    if (!onServer(connectionName))
+        return descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
+    return descending ? QStringLiteral(" desc nulls last") : QStringLiteral(" asc nulls first");
+}
+
 QStringList serverPrimaryKey(const QString &connectionName, const QString &table)
 {
     QStringList out;

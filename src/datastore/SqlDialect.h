@@ -20,6 +20,10 @@ QString temporary(const QString &connectionName, const QString &table);
 QString withoutIndex(const QString &connectionName, const QString &column);
 // "like" that ignores the case of Latin letters, as the file's engine does.
 QString likeIgnoringCase(const QString &connectionName);
+// The direction of an ordering by a column that may be empty: empty values
+// come first ascending and last descending, as on the file (a server puts
+// them the other way unless told).
+QString direction(const QString &connectionName, bool descending);
 // The columns of a table's primary key on a server (empty on the file, where
 // rows keep their rowid, and for a table without one).
 QStringList serverPrimaryKey(const QString &connectionName, const QString &table);

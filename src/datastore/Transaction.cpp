@@ -35,6 +35,12 @@ QAtomicInt g_savepoints;
 
 } // namespace
 
+bool Transaction::open(const QString &connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    return insideTransaction(db);
+}
+
 Transaction::Transaction(const QString &connectionName) : m_connection(connectionName)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);

@@ -26,6 +26,9 @@ public:
     // Undoes the work now; the destructor does the same.
     void rollback();
     const DbFailure &failure() const { return m_failure; }
+    // Whether the connection is inside a transaction now (its changes not yet
+    // seen by other connections).
+    static bool open(const QString &connectionName);
 
 private:
     bool run(const QString &sql);

@@ -153,7 +153,8 @@ void tst_dataset::refusedPostKeepsEditState()
     ds.setFieldValue("dm", QStringLiteral("0123"));  // too long
     QVERIFY(!ds.post());
     QCOMPARE(ds.lastFailure().kind, DbFailure::Kind::Check);
-    QCOMPARE(ds.lastError(), QStringLiteral("代码最多3个字符，没有保存!"));
+    // A server names the table of the column too.
+    QCOMPARE(ds.lastError(), testsOnServer() ? QStringLiteral("车间代码最多3个字符，没有保存!") : QStringLiteral("代码最多3个字符，没有保存!"));
     ds.cancel();
     // A delete the database refuses (employees in the workshop) keeps the row.
     QVERIFY(!ds.remove());
@@ -428,14 +429,15 @@ void fillThousand()
     QVERIFY(q.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
                                   "insert into workproc(id, name, ckdj) select 'W' || substr(cast(10000 + i as text), 2), "
                                   "case when i % 11 = 0 then null else 'n' || (i * 7 % 5) end, i from n")));
-    QVERIFY(q.exec(QStringLiteral("create view v_workproc as select rowid as xh, id, name, ckdj from workproc")));
+    // The rows' numbers follow their codes (written in that order).
+    QVERIFY(q.exec(QStringLiteral("create view v_workproc as select cast(substr(id, 2) as integer) as xh, id, name, ckdj from workproc")));
     // The same rows with their names from a small table of groups, joined as the
     // record lists join the employee (an index on the link column).
     QVERIFY(q.exec(QStringLiteral("create table wgroup(xh integer primary key, name text)")));
     QVERIFY(q.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 40) "
                                   "insert into wgroup(xh, name) select i, case when i = 7 then null else 'g' || (i % 9) end from n")));
     QVERIFY(q.exec(QStringLiteral("create table wlink(xh integer primary key, gxh integer not null, id text, ckdj integer)")));
-    QVERIFY(q.exec(QStringLiteral("insert into wlink(xh, gxh, id, ckdj) select rowid, 1 + rowid * 13 % 40, id, ckdj from workproc")));
+    QVERIFY(q.exec(QStringLiteral("insert into wlink(xh, gxh, id, ckdj) select xh, 1 + xh * 13 % 40, id, ckdj from v_workproc")));
     QVERIFY(q.exec(QStringLiteral("create index ix_wlink_gxh on wlink(gxh)")));
     QVERIFY(q.exec(QStringLiteral("create view v_wlink as select w.xh as xh, w.id as id, g.name as name, w.ckdj as ckdj "
                                   "from wlink w join wgroup g on g.xh = w.gxh")));
@@ -486,8 +488,10 @@ void tst_dataset::keyPagingGivesTheOrderedRows()
     QFETCH(QList<int>, pages);
     QFETCH(bool, indexed);
     fillThousand();
-    if (indexed) {
+    if (indexed)
         exec(QStringLiteral("create index ix_workproc_name on workproc(name)"));
+    // A server chooses by its own statistics whether the index serves the order.
+    if (indexed && !testsOnServer()) {
         // The index does serve the order (the engine does not sort).
         QSqlQuery plan(QSqlDatabase::database(Acc, false));
         QVERIFY(plan.exec(QStringLiteral("explain query plan select rowid from workproc where ckdj > 3 order by name, rowid")));
@@ -498,7 +502,7 @@ void tst_dataset::keyPagingGivesTheOrderedRows()
         QVERIFY(!steps.join(u' ').contains(QStringLiteral("TEMP B-TREE")));
     }
     const bool joined = source == QLatin1String("joined view");
-    if (joined && !sort.isEmpty()) {
+    if (joined && !sort.isEmpty() && !testsOnServer()) {
         // Sorted by the joined name, the engine would walk the link index, one
         // random read per row: the keys are narrowed and sorted apart instead.
         QSqlQuery plan(QSqlDatabase::database(Acc, false));
@@ -520,8 +524,10 @@ void tst_dataset::keyPagingGivesTheOrderedRows()
     if (!sort.isEmpty())
         ds.setSort(sort, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     const QString dir = descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
-    const QStringList expected = ids(QStringLiteral("select id from %1 where ckdj > 3 order by ").arg(joined ? "v_wlink" : "workproc")
-                                     + (sort.isEmpty() ? QString() : sort + dir + QStringLiteral(", ")) + (joined ? "xh" : "rowid") + dir);
+    // Empty names first ascending and last descending, on either engine.
+    const QString nulls = !testsOnServer() ? QString() : descending ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first");
+    const QStringList expected = ids(QStringLiteral("select id from %1 where ckdj > 3 order by ").arg(joined ? "v_wlink" : "v_workproc")
+                                     + (sort.isEmpty() ? QString() : sort + dir + nulls + QStringLiteral(", ")) + QStringLiteral("xh") + dir);
     QCOMPARE(ds.recordCount(), int(expected.size()));
     QStringList got(expected.size());
     for (int page : pages) {
@@ -553,13 +559,13 @@ void tst_dataset::keyPagingAcrossChanges()
     QStringList rest;
     for (int r = 256; r < ds.recordCount(); ++r)
         rest << ds.value(r, QStringLiteral("id")).toString();
-    const QStringList expected = ids(QStringLiteral("select id from workproc where rowid > 256 order by rowid"));
+    const QStringList expected = ids(QStringLiteral("select id from workproc where id > 'W0256' order by id"));
     QCOMPARE(rest, expected.mid(0, rest.size()));
     QCOMPARE(rest.first(), QStringLiteral("W0257"));
     QVERIFY(!rest.contains(QStringLiteral("W0300")));
     // Opened again, the list is the table as it is now.
     QVERIFY(ds.refresh());
-    QCOMPARE(column(ds, QStringLiteral("id")), ids(QStringLiteral("select id from workproc order by rowid")));
+    QCOMPARE(column(ds, QStringLiteral("id")), ids(QStringLiteral("select id from workproc order by id")));
 }
 
 // A list whose count takes longer than a moment shows its first rows at once;
@@ -580,7 +586,8 @@ void tst_dataset::longCountRunsAside()
     QSignalSpy ready(&ds, &DataSet::countReady);
     ds.setTable(QStringLiteral("workproc"));
     // A condition that costs time on every row (the first page reads only a few of them).
-    const QString slow = QStringLiteral("length(hex(zeroblob(40000 + ckdj % 2))) > 0 and ckdj > ?");
+    const QString slow = testsOnServer() ? QStringLiteral("length(md5(repeat('x', cast(40000 + ckdj % 2 as integer)))) > 0 and ckdj > ?")
+                                         : QStringLiteral("length(hex(zeroblob(40000 + ckdj % 2))) > 0 and ckdj > ?");
     ds.setCondition(slow, {10});
     QVERIFY(ds.open());
     QVERIFY(ds.counting());
