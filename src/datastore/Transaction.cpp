@@ -16,7 +16,9 @@ bool insideTransaction(QSqlDatabase &db)
     const QVariant v = db.driver()->handle();
     if (!v.isValid())
         return false;
-    if (qstrcmp(v.typeName(), "PGconn*") == 0) {
+    // The server's driver hands out its libpq connection (the type's name is
+    // the struct's, "pg_conn*"); the file's its sqlite3 handle.
+    if (db.driverName() == QLatin1String("QPSQL")) {
         PGconn *c = *static_cast<PGconn *const *>(v.constData());
         return c && PQtransactionStatus(c) != PQTRANS_IDLE;
     }

@@ -58,8 +58,10 @@ QString TAccount::checkNewName(const QString &name)
 
 bool TAccount::Open(const QString &fileName, bool needAdd)
 {
-    const bool server = Config::usesServer();
-    if (!server && !QFileInfo(fileName).isFile()) {
+    Config::DbServer settings;
+    const bool server = Config::usesServer(&settings);
+    QString lookError;
+    if (server ? !ServerDb::exists(settings, fileName, &lookError) && lookError.isEmpty() : !QFileInfo(fileName).isFile()) {
         Ui::prompt().message(QStringLiteral("没有找到帐套文件，无法打开！"));
         return false;
     }

@@ -6,6 +6,7 @@
 #include "datastore/Engine.h"
 #include "datastore/MemTable.h"
 #include "datastore/ScriptedPrompt.h"
+#include "datastore/ServerDb.h"
 #include "datastore/Transaction.h"
 #include "datastore/Uglobal.h"
 
@@ -177,6 +178,8 @@ void tst_database::engineFunctions()
                 .match(q.value(3).toString()).hasMatch());
     QCOMPARE(q.value(4).toString(), QStringLiteral("a"));
     QVERIFY(q.value(5).isNull());
+    if (testsOnServer())
+        return; // the rest are the file's own settings
     QVERIFY(q.exec(QStringLiteral("pragma foreign_keys")) && q.next());
     QCOMPARE(q.value(0).toInt(), 1);
     QVERIFY(q.exec(QStringLiteral("pragma journal_mode")) && q.next());
@@ -185,6 +188,8 @@ void tst_database::engineFunctions()
 
 void tst_database::wrongPasswordIsRefusedAndFileUnchanged()
 {
+    if (testsOnServer())
+        QSKIP("a file's own: an account set on a server is guarded, compacted and repaired by the server (tst_serverpayout)");
     TestHome home;
     const QString acc = home.file(QStringLiteral("jjgz.mdb"));
     const QByteArray before = digest(acc);
@@ -217,6 +222,8 @@ void tst_database::wrongPasswordIsRefusedAndFileUnchanged()
 
 void tst_database::corruptAndMissingFilesAreRefused()
 {
+    if (testsOnServer())
+        QSKIP("a file's own: an account set on a server is guarded, compacted and repaired by the server (tst_serverpayout)");
     TestHome home;
     const QString bad = home.file(QStringLiteral("bad.mdb"));
     QFile f(bad);
@@ -237,6 +244,8 @@ void tst_database::corruptAndMissingFilesAreRefused()
 
 void tst_database::compactKeepsPasswordGuard()
 {
+    if (testsOnServer())
+        QSKIP("a file's own: an account set on a server is guarded, compacted and repaired by the server (tst_serverpayout)");
     TestHome home;
     TDataModule1 &dm = home.openDataModule();
     ScriptedPrompt prompt;
@@ -258,6 +267,8 @@ void tst_database::compactKeepsPasswordGuard()
 
 void tst_database::repairMissingFile()
 {
+    if (testsOnServer())
+        QSKIP("a file's own: an account set on a server is guarded, compacted and repaired by the server (tst_serverpayout)");
     TestHome home;
     TDataModule1 &dm = home.openDataModule();
     ScriptedPrompt prompt;
@@ -271,6 +282,8 @@ void tst_database::repairMissingFile()
 
 void tst_database::repairKeepsCopyAndData()
 {
+    if (testsOnServer())
+        QSKIP("a file's own: an account set on a server is guarded, compacted and repaired by the server (tst_serverpayout)");
     TestHome home;
     TDataModule1 &dm = home.openDataModule();
     ScriptedPrompt prompt;
@@ -356,11 +369,42 @@ void tst_database::transactionGuard()
         QVERIFY(!outer.commit()); // once only
     }
     QSqlQuery q(QSqlDatabase::database(acc, false));
-    QVERIFY(q.exec(QStringLiteral("select group_concat(dm) from (select dm from chejian order by dm)")) && q.next());
-    QCOMPARE(q.value(0).toString(), QStringLiteral("01,03"));
+    QVERIFY(q.exec(QStringLiteral("select dm from chejian order by dm")));
+    QStringList codes;
+    while (q.next())
+        codes << q.value(0).toString();
+    QCOMPARE(codes, (QStringList{QStringLiteral("01"), QStringLiteral("03")}));
     q.finish();
-    // A second connection holds the write lock: the guard cannot begin and says so in Chinese.
     const QString other = QStringLiteral("other");
+    if (testsOnServer()) {
+        // A server locks the rows written: a second connection holds the row,
+        // the guard's write waits no longer than the lock timeout, fails, and says so in Chinese.
+        Config::DbServer server;
+        QVERIFY(Config::usesServer(&server));
+        QString error;
+        QVERIFY2(ServerDb::open(other, server, DataModule1()->accountPath(), &error), qPrintable(error));
+        {
+            QSqlQuery lock(QSqlDatabase::database(other, false));
+            QVERIFY(lock.exec(QStringLiteral("begin")));
+            QVERIFY(lock.exec(QStringLiteral("update chejian set mc = 'y' where dm = '01'")));
+            QVERIFY(QSqlQuery(QSqlDatabase::database(acc, false)).exec(QStringLiteral("set lock_timeout = 200")));
+            Transaction blocked(acc);
+            QVERIFY(blocked.begun());
+            QSqlQuery w(QSqlDatabase::database(acc, false));
+            QVERIFY(!w.exec(QStringLiteral("update chejian set mc = 'z' where dm = '01'")));
+            const DbFailure f = DbFailure::fromSqlError(w.lastError());
+            QCOMPARE(f.kind, DbFailure::Kind::Busy);
+            QCOMPARE(f.message(), QStringLiteral("数据库正被其他用户使用，请稍后再试!"));
+            blocked.rollback();
+            lock.exec(QStringLiteral("rollback"));
+            QVERIFY(QSqlQuery(QSqlDatabase::database(acc, false)).exec(QStringLiteral("set lock_timeout = 0")));
+        }
+        QSqlDatabase::database(other, false).close();
+        QSqlDatabase::removeDatabase(other);
+        QCOMPARE(count(acc, "select count(*) from chejian where mc = 'x'"), 2);
+        return;
+    }
+    // A second connection holds the write lock: the guard cannot begin and says so in Chinese.
     QVERIFY(Engine::openFile(other, DataModule1()->accountPath(), Config::databasePassword(), nullptr));
     {
         QSqlQuery lock(QSqlDatabase::database(other, false));

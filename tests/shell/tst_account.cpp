@@ -3,6 +3,7 @@
 #include "datastore/AppContext.h"
 #include "datastore/Delivery.h"
 #include "datastore/ScriptedPrompt.h"
+#include "datastore/ServerDb.h"
 #include "datastore/Uglobal.h"
 #include "shell/TAccount.h"
 
@@ -42,6 +43,11 @@ private slots:
     void cleanup()
     {
         m_prompt.reset();
+        if (DataModule1())
+            DataModule1()->closeScratch();
+        for (const QString &made : std::as_const(m_made))
+            ServerDb::drop(m_server, made, nullptr);
+        m_made.clear();
         m_home.reset();
     }
 
@@ -55,8 +61,28 @@ private slots:
     void repairOfListedSet();
 
 private:
+    // The shipped set: its file, or its database on a server.
+    QString shipped() const { return testsOnServer() ? DataModule1()->accountPath() : m_home->file(QStringLiteral("jjgz.mdb")); }
+    // Its name in the list of sets.
+    QString shippedListed() const { return testsOnServer() ? DataModule1()->accountPath() : QStringLiteral("jjgz.mdb"); }
+    // The set the manager makes for a name: a file beside the shipped one, or a database on the server (dropped afterwards).
+    QString made(const QString &name)
+    {
+        if (!testsOnServer())
+            return m_home->file(name + QStringLiteral(".mdb"));
+        Config::usesServer(&m_server);
+        m_made << m_server.name + u'_' + name;
+        return m_made.last();
+    }
+    bool exists(const QString &set) const
+    {
+        return testsOnServer() ? ServerDb::exists(m_server, set, nullptr) : QFile::exists(set);
+    }
+
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<ScriptedPrompt> m_prompt;
+    Config::DbServer m_server;
+    QStringList m_made;
 };
 
 void tst_account::listAndLookups()
@@ -64,20 +90,35 @@ void tst_account::listAndLookups()
     TAccount a;
     a.GetAccountList();
     QCOMPARE(a.AccountList, QStringList({QStringLiteral("默认")}));
-    QCOMPARE(a.GetAccountName(QStringLiteral("jjgz.mdb")), QStringLiteral("默认"));
+    QCOMPARE(a.GetAccountName(shippedListed()), QStringLiteral("默认"));
     QCOMPARE(a.GetAccountName(QStringLiteral("none.mdb")), QString());
     a.name = QStringLiteral("默认");
-    QCOMPARE(a.GetAccountFileName(), QStringLiteral("jjgz.mdb"));
+    QCOMPARE(a.GetAccountFileName(), shippedListed());
     // Two rows of one name or one file name: no answer.
-    exec(TDataModule1::ADOConnection2, "insert into zt(name, filename, filepath) values ('默认', 'jjgz.mdb', '/x/')");
+    QSqlQuery twice(QSqlDatabase::database(TDataModule1::ADOConnection2, false));
+    QVERIFY(twice.prepare(QStringLiteral("insert into zt(name, filename, filepath) values ('默认', ?, '/x/')")));
+    twice.addBindValue(shippedListed());
+    QVERIFY(twice.exec());
     QCOMPARE(a.GetAccountFileName(), QString());
-    QCOMPARE(a.GetAccountName(QStringLiteral("jjgz.mdb")), QString());
+    QCOMPARE(a.GetAccountName(shippedListed()), QString());
     QVERIFY(m_prompt->calls.isEmpty());
 }
 
 void tst_account::openingTheSameFileTwiceAddsOneRow()
 {
     TAccount a;
+    if (testsOnServer()) {
+        // On a server a set is listed once by its database's name.
+        QVERIFY(a.Open(shipped(), true));
+        QVERIFY(a.Open(shipped(), true));
+        QCOMPARE(ztRows(), 1);
+        QCOMPARE(a.name, QStringLiteral("默认"));
+        QCOMPARE(a.filename, shipped());
+        QVERIFY(DataModule1()->accountOpen());
+        QVERIFY(!QSqlDatabase::contains(TDataModule1::ADOConnection3));
+        QVERIFY(m_prompt->calls.isEmpty());
+        return;
+    }
     // The shipped set, listed with folder ".\", is the same file.
     QVERIFY(a.Open(m_home->file(QStringLiteral("jjgz.mdb")), true));
     QCOMPARE(ztRows(), 1);
@@ -98,8 +139,23 @@ void tst_account::openingTheSameFileTwiceAddsOneRow()
 void tst_account::openRefusals()
 {
     TAccount a;
-    QVERIFY(!a.Open(m_home->file(QStringLiteral("missing.mdb")), true));
+    QVERIFY(!a.Open(testsOnServer() ? QStringLiteral("jjgz_missing") : m_home->file(QStringLiteral("missing.mdb")), true));
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("没有找到帐套文件，无法打开！"));
+    if (testsOnServer()) {
+        // A set whose account table is empty.
+        TAccount copy;
+        copy.name = QStringLiteral("空");
+        QVERIFY(copy.New(shipped()));
+        const QString empty = made(QStringLiteral("空"));
+        QVERIFY(DataModule1()->openScratch(empty));
+        exec(TDataModule1::ADOConnection3, "delete from account");
+        DataModule1()->closeScratch();
+        QVERIFY(!a.Open(empty, true));
+        QCOMPARE(m_prompt->messages().last(), QStringLiteral("被打开帐套文件不是有效的帐套！无法打开！"));
+        QCOMPARE(ztRows(), 2);
+        QCOMPARE(m_prompt->messages().size(), 2);
+        return;
+    }
 
     // An account database whose account table is empty.
     QTemporaryDir dir;
@@ -135,8 +191,8 @@ void tst_account::deleteLeavesTheFile()
     a.name = QStringLiteral("默认");
     a.Del();
     QCOMPARE(ztRows(), 0);
-    QVERIFY(QFile::exists(m_home->file(QStringLiteral("jjgz.mdb"))));
-    QVERIFY(a.Open(m_home->file(QStringLiteral("jjgz.mdb")), true));
+    QVERIFY(exists(shipped()));
+    QVERIFY(a.Open(shipped(), true));
     QCOMPARE(ztRows(), 1);
 }
 
@@ -161,12 +217,13 @@ void tst_account::newKeepsAndEmpties()
     a.memo = QStringLiteral("新的一年");
     a.path = QStringLiteral(".\\");
     a.KeepJsgz = true;  // keep time work, drop attendance (the default)
-    QVERIFY(a.New(m_home->file(QStringLiteral("jjgz.mdb"))));
-    const QString target = m_home->file(QStringLiteral("二〇二五.mdb"));
-    QVERIFY(QFile::exists(target));
-    QCOMPARE(one(TDataModule1::ADOConnection2, "select filename || '|' || filepath || '|' || memo from zt where name = '二〇二五'")
+    QVERIFY(a.New(shipped()));
+    const QString target = made(QStringLiteral("二〇二五"));
+    QVERIFY(exists(target));
+    // On a server the set is the database of that name, with no folder.
+    QCOMPARE(one(TDataModule1::ADOConnection2, "select filename || '|' || coalesce(filepath, '') || '|' || memo from zt where name = '二〇二五'")
                  .toString(),
-             QStringLiteral("二〇二五.mdb|.\\|新的一年"));
+             testsOnServer() ? target + QStringLiteral("||新的一年") : QStringLiteral("二〇二五.mdb|.\\|新的一年"));
     QVERIFY(DataModule1()->openScratch(target));
     const QString s = TDataModule1::ADOConnection3;
     QCOMPARE(one(s, "select name || memo from account").toString(), QStringLiteral("二〇二五新的一年"));
@@ -191,23 +248,34 @@ void tst_account::newRefusesExistingTargetAndUnsafeNames()
     a.name = QStringLiteral("jjgz");
     a.path = QStringLiteral(".\\");
     const QByteArray before = [&] { QFile f(m_home->file("jjgz.mdb")); f.open(QIODevice::ReadOnly); return f.readAll(); }();
-    QVERIFY(!a.New(m_home->file(QStringLiteral("jjgz.mdb"))));
+    if (testsOnServer()) {
+        // The shipped set's database is the system database's name and "_jjgz".
+        a.name = QStringLiteral("jjgz");
+        QVERIFY(exists(made(a.name)));
+        m_made.clear();
+    }
+    QVERIFY(!a.New(shipped()));
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("要新建的帐套文件已经存在，无法新建！"));
     QCOMPARE(ztRows(), 1);
     for (const QString &bad : {QStringLiteral("../outside"), QStringLiteral("a/b"), QStringLiteral(""), QStringLiteral(".hidden")}) {
         a.name = bad;
-        QVERIFY(!a.New(m_home->file(QStringLiteral("jjgz.mdb"))));
+        QVERIFY(!a.New(shipped()));
     }
     QVERIFY(!QFile::exists(m_home->folder() + QStringLiteral("../outside.mdb")));
     QCOMPARE(ztRows(), 1);
     QFile f(m_home->file("jjgz.mdb"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
-    // A missing source makes nothing and says nothing.
+    // A missing source makes nothing (a file says nothing; a server says it could not copy).
     a.name = QStringLiteral("新帐套");
     const int shown = int(m_prompt->calls.size());
-    QVERIFY(!a.New(m_home->file(QStringLiteral("gone.mdb"))));
-    QCOMPARE(int(m_prompt->calls.size()), shown);
+    QVERIFY(!a.New(testsOnServer() ? QStringLiteral("jjgz_gone") : m_home->file(QStringLiteral("gone.mdb"))));
+    QVERIFY(!exists(made(a.name)));
+    QCOMPARE(ztRows(), 1);
+    if (testsOnServer())
+        QVERIFY(m_prompt->messages().last().startsWith(QStringLiteral("无法复制帐套:")));
+    else
+        QCOMPARE(int(m_prompt->calls.size()), shown);
 }
 
 void tst_account::clearingEmployeesEmptiesTheirRecords()
@@ -223,8 +291,8 @@ void tst_account::clearingEmployeesEmptiesTheirRecords()
     a.KeepJJgz = true;
     a.KeepGzjh = true;
     a.KeepKkjb = true;
-    QVERIFY(a.New(m_home->file(QStringLiteral("jjgz.mdb"))));
-    QVERIFY(DataModule1()->openScratch(m_home->file(QStringLiteral("无职工.mdb"))));
+    QVERIFY(a.New(shipped()));
+    QVERIFY(DataModule1()->openScratch(made(QStringLiteral("无职工"))));
     QCOMPARE(one(TDataModule1::ADOConnection3, "select count(*) from zgqk").toInt(), 0);
     QCOMPARE(one(TDataModule1::ADOConnection3, "select count(*) from jjgzl").toInt(), 0);
     QCOMPARE(one(TDataModule1::ADOConnection3, "select count(*) from kkjb").toInt(), 0);
@@ -233,6 +301,14 @@ void tst_account::clearingEmployeesEmptiesTheirRecords()
 
 void tst_account::repairOfListedSet()
 {
+    if (testsOnServer()) {
+        // On a server the set is compacted where it is and the program goes on.
+        QVERIFY(!TAccount::Repair(QString(), shipped()));
+        QVERIFY(m_prompt->messages().last().startsWith(QStringLiteral("帐套数据库已经整理完毕。")));
+        QVERIFY(DataModule1()->accountOpen());
+        QCOMPARE(m_prompt->busyDepth, 0);
+        return;
+    }
     QVERIFY(!TAccount::Repair(QStringLiteral(".\\"), QStringLiteral("gone.mdb")));
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("没有发现帐套文件!"));
     QVERIFY(DataModule1()->accountOpen());
