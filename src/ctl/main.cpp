@@ -56,7 +56,8 @@ int usage(const QString &why = QString())
                  "  jjgzctl --home DIR --operator NAME slips (--batch PC | --ym YYYYMM) --out FILE.pdf [--one-per-page]\n"
                  "  jjgzctl --home DIR --operator NAME bankfile (--batch PC | --ym YYYYMM) --out FILE.csv|.xls|.xlsx\n"
                  "  jjgzctl --home DIR --operator NAME migrate --to-postgresql --host H [--port P] --user U --name N\n"
-                 "          [--database D]   (the server password is read from JJGZ_SERVER_PASSWORD)\n"
+                 "          [--database D] [--switch]   (the server password is read from JJGZ_SERVER_PASSWORD;\n"
+                 "          --switch: after the copy agreed, the program folder uses the server)\n"
                  "  The operator's password is read from JJGZ_PASSWORD.\n");
     return 2;
 }
@@ -153,6 +154,7 @@ struct Options
     Config::DbServer server;  // migrate
     QString database;         // migrate
     bool toServer = false;    // migrate
+    bool switchFolder = false; // migrate: the folder then uses the server
 };
 
 const QStringList PayrollCommands = {QStringLiteral("budget"), QStringLiteral("payout"), QStringLiteral("tickets")};
@@ -221,6 +223,8 @@ QString parse(const QStringList &args, Options *o)
             o->onePerPage = true;
         } else if (command == QLatin1String("migrate") && a == QLatin1String("--to-postgresql")) {
             o->toServer = true;
+        } else if (command == QLatin1String("migrate") && a == QLatin1String("--switch")) {
+            o->switchFolder = true;
         } else if (command == QLatin1String("migrate") && a == QLatin1String("--host")) {
             if (!value(&o->server.host))
                 return QStringLiteral("--host needs a server");
@@ -487,8 +491,19 @@ int migrate(const Options &o)
         std::fprintf(stderr, "jjgzctl: 帐套已复制，但没有登记到服务器的系统数据库: %s\n", qPrintable(error));
         return 1;
     }
-    std::fprintf(stderr, "jjgzctl: 帐套%s已登记在数据库服务器的系统数据库%s中。本程序文件夹的jjgz.ini没有改变，仍使用帐套文件。\n",
-                 qPrintable(Globals().accountName), qPrintable(server.name));
+    std::fprintf(stderr, "jjgzctl: 帐套%s已登记在数据库服务器的系统数据库%s中。\n", qPrintable(Globals().accountName),
+                 qPrintable(server.name));
+    if (!o.switchFolder) {
+        std::fprintf(stderr, "jjgzctl: 本程序文件夹的jjgz.ini没有改变，仍使用帐套文件(加--switch改用服务器)。\n");
+        return 0;
+    }
+    QString kept;
+    if (!Migration::switchFolder(Globals().programFolder, server, database, &kept, &error)) {
+        std::fprintf(stderr, "jjgzctl: 帐套已复制并登记，但本程序文件夹没有改用服务器: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::fprintf(stderr, "jjgzctl: 本程序文件夹已改用数据库服务器上的帐套%s；原来的设置保存在%s，帐套文件保留不变。\n",
+                 qPrintable(database), qPrintable(QFileInfo(kept).fileName()));
     return 0;
 }
 

@@ -20,7 +20,14 @@ bool insideTransaction(QSqlDatabase &db)
     // the struct's, "pg_conn*"); the file's its sqlite3 handle.
     if (db.driverName() == QLatin1String("QPSQL")) {
         PGconn *c = *static_cast<PGconn *const *>(v.constData());
-        return c && PQtransactionStatus(c) != PQTRANS_IDLE;
+        if (!c)
+            return false;
+        // A forward-only statement still being read leaves the connection
+        // busy, inside a transaction or not; the next statement ends it.
+        if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
+            QSqlQuery(db).exec(QStringLiteral("select 1"));
+        const PGTransactionStatusType status = PQtransactionStatus(c);
+        return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
     }
     if (qstrcmp(v.typeName(), "sqlite3*") != 0)
         return false;

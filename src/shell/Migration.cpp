@@ -4,6 +4,7 @@
 #include "datastore/DataModule1.h"
 #include "datastore/DbError.h"
 #include "datastore/Delivery.h"
+#include "datastore/IniFile.h"
 #include "datastore/Engine.h"
 #include "datastore/ServerDb.h"
 
@@ -11,6 +12,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QDir>
+#include <QFile>
 #include <QUuid>
 
 #include <cmath>
@@ -320,6 +323,32 @@ bool listOnServer(const Config::DbServer &server, const QString &database, const
     QSqlDatabase::database(connection, false).close();
     QSqlDatabase::removeDatabase(connection);
     return ok;
+}
+
+bool switchFolder(const QString &folder, const Config::DbServer &server, const QString &database, QString *kept, QString *error)
+{
+    const QDir dir(folder);
+    const QString ini = dir.filePath(QStringLiteral("jjgz.ini"));
+    // The settings as they were, never over an earlier copy.
+    QString copy = dir.filePath(QStringLiteral("jjgz迁移前备份.ini"));
+    for (int n = 1; QFile::exists(copy); ++n)
+        copy = dir.filePath(QStringLiteral("jjgz迁移前备份%1.ini").arg(n));
+    if (!QFile::copy(ini, copy)) {
+        *error = QStringLiteral("无法保存原来的设置:") + copy;
+        return false;
+    }
+    *kept = copy;
+    Config::DbServer settings = server;
+    settings.password.clear();
+    if (!Delivery::writeServerSettings(ini, settings)
+        || !IniFile(ini).writeString(QStringLiteral("Account"), QStringLiteral("File"), database)) {
+        // Half a change would leave the folder pointing nowhere: the old settings go back.
+        QFile::remove(ini);
+        QFile::copy(copy, ini);
+        *error = QStringLiteral("无法写入设置文件:") + ini;
+        return false;
+    }
+    return true;
 }
 
 } // namespace Migration

@@ -477,6 +477,43 @@ void tst_pgschema::migrationCopiesEveryRowAndChecks()
     QCOMPARE(out.count(u'\n'), int(tables.size()));
     QVERIFY(!out.contains(QStringLiteral("记录数:")));
     QVERIFY(!IniFile(home.file(QStringLiteral("jjgz.ini"))).readString(QStringLiteral("DataBase"), QStringLiteral("Engine"), QString()).size());
+
+    // With --switch the folder then works on the server: the same command gives the same figures before and after.
+    auto ctl = [&](const QStringList &args, QString *output) {
+        QProcess c;
+        c.setProcessEnvironment(env);
+        c.start(QStringLiteral(JJGZCTL), QStringList{QStringLiteral("--home"), home.folder(), QStringLiteral("--operator"),
+                                                     QStringLiteral("系统管理员")} + args);
+        if (!c.waitForFinished(120000))
+            return -1;
+        *output = QString::fromUtf8(c.readAllStandardOutput()) + QString::fromUtf8(c.readAllStandardError());
+        return c.exitCode();
+    };
+    const QStringList bankFile{QStringLiteral("bankfile"), QStringLiteral("--batch"), QStringLiteral("202403"), QStringLiteral("--out"),
+                               home.file(QStringLiteral("bank.csv"))};
+    QString onFile, onServer, switched;
+    QCOMPARE(ctl(bankFile, &onFile), 0);
+    QFile iniFile(home.file(QStringLiteral("jjgz.ini")));
+    QVERIFY(iniFile.open(QIODevice::ReadOnly));
+    const QByteArray iniBefore = iniFile.readAll();
+    iniFile.close();
+    const QString database3 = s.name + QStringLiteral("_switched");
+    QCOMPARE(ctl({QStringLiteral("migrate"), QStringLiteral("--to-postgresql"), QStringLiteral("--host"), s.host, QStringLiteral("--user"),
+                  s.user, QStringLiteral("--name"), s.name, QStringLiteral("--database"), database3, QStringLiteral("--switch")},
+                 &switched),
+             0);
+    QVERIFY2(switched.contains(QStringLiteral("本程序文件夹已改用数据库服务器上的帐套") + database3), qPrintable(switched));
+    const IniFile ini(home.file(QStringLiteral("jjgz.ini")));
+    QCOMPARE(ini.readString(QStringLiteral("DataBase"), QStringLiteral("Engine"), QString()), QStringLiteral("postgresql"));
+    QCOMPARE(ini.readString(QStringLiteral("DataBase"), QStringLiteral("Name"), QString()), s.name);
+    QCOMPARE(ini.readString(QStringLiteral("Account"), QStringLiteral("File"), QString()), database3);
+    QFile kept(home.file(QStringLiteral("jjgz迁移前备份.ini")));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), iniBefore);
+    QVERIFY(QFile::exists(home.file(QStringLiteral("jjgz.mdb"))));
+    QCOMPARE(ctl(bankFile, &onServer), 0);
+    QCOMPARE(onServer, onFile);
+    QVERIFY(ServerDb::drop(s, database3, &error));
     QVERIFY(ServerDb::drop(s, database2, &error));
     QVERIFY(ServerDb::drop(s, database, &error));
     QVERIFY(ServerDb::drop(s, s.name, &error));
