@@ -167,6 +167,26 @@ bool exists(const Config::DbServer &server, const QString &database, QString *er
     return found;
 }
 
+QStringList databases(const Config::DbServer &server, const QString &prefix, QString *error)
+{
+    const QString name = uniqueName("pg-list-");
+    QStringList found;
+    if (open(name, server, MaintenanceDb, error)) {
+        QSqlQuery q(QSqlDatabase::database(name, false));
+        q.prepare(QStringLiteral("select datname from pg_database where not datistemplate and left(datname, ?) = ? order by datname"));
+        q.addBindValue(int(prefix.size()));
+        q.addBindValue(prefix);
+        if (q.exec()) {
+            while (q.next())
+                found << q.value(0).toString();
+        } else if (error) {
+            *error = DbFailure::fromSqlError(q.lastError()).message();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return found;
+}
+
 bool create(const Config::DbServer &server, const QString &database, const QStringList &scriptResources, QString *error)
 {
     if (!validName(database, error))

@@ -22,6 +22,8 @@ bool open(const QString &connectionName, const Config::DbServer &server, const Q
 // Whether the database exists on the server (false with *error when the
 // server cannot be asked).
 bool exists(const Config::DbServer &server, const QString &database, QString *error);
+// The databases of the server whose names start with prefix, by name.
+QStringList databases(const Config::DbServer &server, const QString &prefix, QString *error);
 // A new database with the scripts (resource paths) run in it in one
 // transaction; a database whose scripts fail is dropped again. An existing
 // database is refused, never changed.

@@ -200,7 +200,19 @@ bool restoreOlderFormat(QSqlDatabase backup, QSqlDatabase current, QStringList *
 
 QString proposedName(const QString &accountName, const QDate &day)
 {
-    return accountName + QStringLiteral("的备份") + day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".mdb");
+    return accountName + QStringLiteral("的备份") + day.toString(QStringLiteral("yyyyMMdd"))
+        + (Config::usesServer() ? QStringLiteral(".dump") : QStringLiteral(".mdb"));
+}
+
+QString fileFilter()
+{
+    return Config::usesServer() ? QStringLiteral("备份文件 (*.dump)") : QStringLiteral("备份文件 (*.mdb)");
+}
+
+QString proposedFolder()
+{
+    // A server's set has no folder of its own.
+    return Config::usesServer() ? Globals().programFolder : QFileInfo(accountPath()).absolutePath() + u'/';
 }
 
 QString backupResultText(BackupResult r)
@@ -257,11 +269,9 @@ void BackupAccount()
 {
     Prompt &ui = Ui::prompt();
     ui.message(QStringLiteral("备份数据需要单用户操作，请确认其它用户已经退出！"));
-    const QString source = accountPath();
     const QString target = ui.saveFileName(QStringLiteral("数据备份"),
-                                           QFileInfo(source).absolutePath() + u'/'
-                                               + proposedName(Globals().accountName, QDate::currentDate()),
-                                           QStringLiteral("*.mdb"));
+                                           proposedFolder() + proposedName(Globals().accountName, QDate::currentDate()),
+                                           fileFilter());
     if (target.isEmpty())
         return;
     Ui::BusyCursor busy;

@@ -9,8 +9,12 @@
 // and the recorded backup choice.
 namespace Backup {
 
-// account set name + "的备份" + yyyyMMdd + ".mdb"
+// account set name + "的备份" + yyyyMMdd + ".mdb" (".dump", a server's archive, on a server)
 QString proposedName(const QString &accountName, const QDate &day);
+// The file dialogs' filter for backups of this engine.
+QString fileFilter();
+// Where a backup is proposed: beside the account file, or in the program folder on a server.
+QString proposedFolder();
 
 // The whole "数据备份" command: asks for the target, compacts the account
 // database into it and reopens the account connection.

@@ -56,6 +56,16 @@ QString TAccount::checkNewName(const QString &name)
     return QString();
 }
 
+bool TAccount::onServer() { return Config::usesServer(); }
+
+QStringList TAccount::ServerSets(QString *error)
+{
+    Config::DbServer server;
+    if (!Config::usesServer(&server))
+        return {};
+    return ServerDb::databases(server, server.name + u'_', error);
+}
+
 bool TAccount::Open(const QString &fileName, bool needAdd)
 {
     Config::DbServer settings;

@@ -49,6 +49,11 @@ public:
 
     // The full path of a listed file (filepath ".\" is the program folder).
     static QString fullPath(const QString &filepath, const QString &filename);
+    // Whether the account sets are databases of a server (jjgz.ini's engine).
+    static bool onServer();
+    // On a server: the databases there named after the system database, the
+    // account sets of this system (empty with *error when it cannot be asked).
+    static QStringList ServerSets(QString *error);
     // A name usable as an account set name and file name; the refusal text otherwise.
     static QString checkNewName(const QString &name);
     // Repairs a listed account set's file; true when the program must end now.

@@ -247,6 +247,10 @@ void tst_serverpayout::backupAndRestoreOnTheServer()
     enterWork();
     QCOMPARE(payAll(QStringLiteral("202403")).paid, 2);
     ScriptedPrompt prompt;
+    // A server's backup is its archive: named and filtered so, proposed in the program folder.
+    QCOMPARE(Backup::proposedName(QStringLiteral("一厂"), QDate(2024, 3, 5)), QStringLiteral("一厂的备份20240305.dump"));
+    QCOMPARE(Backup::fileFilter(), QStringLiteral("备份文件 (*.dump)"));
+    QCOMPARE(Backup::proposedFolder(), Globals().programFolder);
     const QString archive = m_dir.filePath(QStringLiteral("backup.dump"));
     QCOMPARE(Backup::backupTo(archive, false), Backup::BackupResult::Done);
     QVERIFY(QFileInfo(archive).size() > 1000);
@@ -373,6 +377,8 @@ void tst_serverpayout::accountSetsOnTheServer()
     QCOMPARE(a.filename, made);
     QString error;
     QVERIFY(ServerDb::exists(m_server, made, &error));
+    // Both sets are the system's databases the manager offers to open.
+    QCOMPARE(TAccount::ServerSets(&error), (QStringList{current, made}));
     TAccount list;
     list.GetAccountList();
     QCOMPARE(list.AccountList, (QStringList{QStringLiteral("默认"), QStringLiteral("二车间")}));

@@ -60,7 +60,7 @@ void TFormBackupSetup::BtnBrowseClick()
     const QString start = path->text().isEmpty() ? Globals().programFolder : path->text();
     const QString chosen = Ui::prompt().saveFileName(
         QStringLiteral("请选择保存位置"), QDir(start).filePath(Backup::proposedName(Globals().accountName, QDate::currentDate())),
-        QStringLiteral("mdb (*.mdb)"));
+        Backup::fileFilter());
     if (chosen.isEmpty())
         return;
     const QFileInfo fi(chosen);

@@ -54,7 +54,7 @@ TFormRestore::TFormRestore(QWidget *parent) : QDialog(parent)
 void TFormRestore::BtnChooseClick()
 {
     const QString chosen = Ui::prompt().openFileName(QStringLiteral("数据恢复"), Globals().programFolder,
-                                                     QStringLiteral("备份文件 (*.mdb)"));
+                                                     Backup::fileFilter());
     if (!chosen.isEmpty())
         file->setText(chosen);
 }

@@ -152,8 +152,26 @@ void TFormZtgl::ActionNewExecute()
 
 void TFormZtgl::ActionOpenExecute()
 {
-    const QString file = Ui::prompt().openFileName(QStringLiteral("打开其它帐套"), Globals().programFolder,
-                                                   QStringLiteral("MDB Files (*.mdb)"));
+    QString file;
+    if (TAccount::onServer()) {
+        QString error;
+        const QStringList sets = TAccount::ServerSets(&error);
+        if (!error.isEmpty()) {
+            Ui::prompt().message(error);
+            return;
+        }
+        if (sets.isEmpty()) {
+            Ui::prompt().message(QStringLiteral("数据库服务器上没有其它帐套。"));
+            return;
+        }
+        const int chosen = Ui::prompt().choose(QStringLiteral("请选择数据库服务器上的帐套:"), QStringLiteral("打开其它帐套"), sets);
+        if (chosen < 0 || chosen >= sets.size())
+            return;
+        file = sets[chosen];
+    } else {
+        file = Ui::prompt().openFileName(QStringLiteral("打开其它帐套"), Globals().programFolder,
+                                         QStringLiteral("MDB Files (*.mdb)"));
+    }
     if (file.isEmpty())
         return;
     TAccount account;
