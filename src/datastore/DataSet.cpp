@@ -132,7 +132,7 @@ bool DataSet::countNow()
     QSqlQuery c(QSqlDatabase::database(m_connection, false));
     bool ok = c.prepare(sql);
     for (int i = 0; ok && i < params.size(); ++i)
-        c.bindValue(i, params[i]);
+        c.bindValue(i, SqlDialect::bound(params[i]));
     ok = ok && c.exec() && c.next();
     if (!ok) {
         setFailure(DbFailure::fromSqlError(c.lastError()));
@@ -231,7 +231,7 @@ bool DataSet::countAside(bool wait)
                 q.setForwardOnly(true);
                 ok = q.prepare(sql);
                 for (int i = 0; ok && i < params.size(); ++i)
-                    q.bindValue(i, params[i]);
+                    q.bindValue(i, SqlDialect::bound(params[i]));
                 ok = ok && q.exec() && q.next();
                 if (ok) {
                     count = q.value(0).toLongLong();
@@ -401,7 +401,7 @@ bool DataSet::open()
         // The field names first (no rows), so that filters can be checked.
         if (q.prepare(baseSelect() + QStringLiteral(" limit 0"))) {
             for (int i = 0; i < m_params.size() && m_table.isEmpty(); ++i)
-                q.bindValue(i, m_params[i]);
+                q.bindValue(i, SqlDialect::bound(m_params[i]));
             ok = q.exec();
         }
         if (ok) {
@@ -423,7 +423,7 @@ bool DataSet::open()
                 QVariantList params;
                 c.prepare(countStatement(&params));
                 for (int i = 0; i < params.size(); ++i)
-                    c.bindValue(i, params[i]);
+                    c.bindValue(i, SqlDialect::bound(params[i]));
                 c.exec();
                 setFailure(DbFailure::fromSqlError(c.lastError()));
             } else if (first.size() < PageSize) {
@@ -570,7 +570,7 @@ QList<QVariantList> DataSet::fetchRows(const QString &cond, const QVariantList &
     q.setForwardOnly(true);
     *ok = q.prepare(sql);
     for (int i = 0; *ok && i < params.size(); ++i)
-        q.bindValue(i, params[i]);
+        q.bindValue(i, SqlDialect::bound(params[i]));
     *ok = *ok && q.exec();
     if (!*ok)
         return rows;
@@ -607,7 +607,7 @@ bool DataSet::sortedKeys(bool reverse, int limit, QVariantList *keys) const
     }
     bool ok = q.prepare(sql);
     for (int i = 0; ok && i < params.size(); ++i)
-        q.bindValue(i, params[i]);
+        q.bindValue(i, SqlDialect::bound(params[i]));
     if (!ok || !q.exec())
         return false;
     keys->clear();
@@ -649,7 +649,7 @@ bool DataSet::sortsApart(const QString &sql, const QString &narrowed, const QVar
         QSqlQuery plan(QSqlDatabase::database(m_connection, false));
         *ok = plan.prepare(QStringLiteral("explain query plan ") + statement);
         for (int i = 0; *ok && i < params.size(); ++i)
-            plan.bindValue(i, params[i]);
+            plan.bindValue(i, SqlDialect::bound(params[i]));
         *ok = *ok && plan.exec();
         return *ok ? readingSteps(plan, sorts) : QStringList();
     };
@@ -860,7 +860,7 @@ bool DataSet::execWrite(const QString &sql, const QVariantList &params, QVariant
         return false;
     }
     for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params[i]);
+        q.bindValue(i, SqlDialect::bound(params[i]));
     if (!q.exec()) {
         setFailure(DbFailure::fromSqlError(q.lastError()));
         return false;
@@ -890,7 +890,7 @@ int DataSet::findByKey(const QVariantList &key) const
         if (!q.prepare(sql))
             return -1;
         for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, params[i]);
+            q.bindValue(i, SqlDialect::bound(params[i]));
         if (!q.exec() || !q.next() || q.value(1).toInt() == 0)
             return -1;
         return q.value(0).toInt();
@@ -910,7 +910,7 @@ int DataSet::findByKey(const QVariantList &key) const
     if (!q.prepare(sql))
         return -1;
     for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params[i]);
+        q.bindValue(i, SqlDialect::bound(params[i]));
     return q.exec() && q.next() ? q.value(0).toInt() : -1;
 }
 
@@ -1018,7 +1018,7 @@ DbResult DataSet::post()
         QSqlQuery q(QSqlDatabase::database(m_connection, false));
         bool ok = q.prepare(sql);
         for (int i = 0; ok && i < params.size(); ++i)
-            q.bindValue(i, params[i]);
+            q.bindValue(i, SqlDialect::bound(params[i]));
         ok = ok && q.exec();
         if (!ok) {
             setFailure(DbFailure::fromSqlError(q.lastError()));
@@ -1185,7 +1185,7 @@ bool DataSet::locateWhere(const QString &cond, const QVariantList &condParams, i
     if (!q.prepare(sql))
         return false;
     for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params[i]);
+        q.bindValue(i, SqlDialect::bound(params[i]));
     if (!q.exec() || !q.next())
         return false;
     setCurrentRow(q.value(0).toInt());
@@ -1329,7 +1329,7 @@ QVariant DataSet::aggregate(const QString &function, const QString &field) const
         if (!q.prepare(QStringLiteral("select %1 from (").arg(columns) + baseSelect() + whereClause(&params) + QStringLiteral(") as jjgz_rows")))
             return {};
         for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, params[i]);
+            q.bindValue(i, SqlDialect::bound(params[i]));
         if (!q.exec() || !q.next())
             return {};
         for (int i = 0; i < m_sumFields.size(); ++i)
@@ -1343,7 +1343,7 @@ QVariant DataSet::aggregate(const QString &function, const QString &field) const
     if (!q.prepare(sql))
         return {};
     for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params[i]);
+        q.bindValue(i, SqlDialect::bound(params[i]));
     return q.exec() && q.next() ? q.value(0) : QVariant();
 }
 

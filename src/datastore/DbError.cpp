@@ -171,8 +171,9 @@ DbFailure DbFailure::fromServerError(const QString &sqlState, const QString &ser
     } else if (sqlState == QLatin1String("23505")) {
         f.kind = Kind::Unique;
         // DETAIL: Key (bh)=(001) already exists.
+        // A key of several columns is named by its first, as on the file.
         const QString key = captured("Key \\(([^)]+)\\)=");
-        f.column = key.contains(u',') ? QString() : key.trimmed();
+        f.column = key.section(u',', 0, 0).trimmed();
         f.table = captured("constraint \"([^\"_]+)_");
     } else if (sqlState == QLatin1String("23503")) {
         f.kind = Kind::ForeignKey;

@@ -157,8 +157,8 @@ LookupSource posts()
 LookupSource wageItems()
 {
     return source("wageItems",
-                  QStringLiteral("select dm, mc, case when kk then '是' else '否' end as kk, "
-                                 "case when autocal then '是' else '否' end as autocal from gzdmb "
+                  QStringLiteral("select dm, mc, case when kk <> 0 then '是' else '否' end as kk, "
+                                 "case when autocal <> 0 then '是' else '否' end as autocal from gzdmb "
                                  "where dm not in ('J00', 'J01', 'J02')"),
                   {QStringLiteral("工资项目代码"), QStringLiteral("工资项目名称"), QStringLiteral("是否扣款项目"), QStringLiteral("是否由系统自动计算")});
 }

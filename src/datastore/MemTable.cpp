@@ -1,5 +1,7 @@
 #include "MemTable.h"
 
+#include "SqlDialect.h"
+
 #include "Engine.h"
 
 #include <QSqlQuery>
@@ -62,7 +64,7 @@ bool MemTable::append(const QVariantList &values)
     if (!q.prepare(QStringLiteral("insert into mem(%1) values (%2)").arg(cols.join(u','), marks.join(u','))))
         return false;
     for (int i = 0; i < m_fields.size(); ++i)
-        q.bindValue(i, values.value(i));
+        q.bindValue(i, SqlDialect::bound(values.value(i)));
     return q.exec();
 }
 
@@ -71,7 +73,7 @@ bool MemTable::setValue(qint64 id, const QString &field, const QVariant &value)
     QSqlQuery q(database());
     if (!q.prepare(QStringLiteral("update mem set %1 = ? where rowid = ?").arg(Engine::quotedName(field))))
         return false;
-    q.addBindValue(value);
+    q.addBindValue(SqlDialect::bound(value));
     q.addBindValue(id);
     return q.exec();
 }

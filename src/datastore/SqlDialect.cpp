@@ -30,6 +30,11 @@ QString likeIgnoringCase(const QString &connectionName)
     return onServer(connectionName) ? QStringLiteral("ilike") : QStringLiteral("like");
 }
 
+QVariant bound(const QVariant &value)
+{
+    return value.typeId() == QMetaType::Bool ? QVariant(value.toBool() ? 1 : 0) : value;
+}
+
 QString direction(const QString &connectionName, bool descending)
 {
     if (!onServer(connectionName))

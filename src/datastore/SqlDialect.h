@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // The few places where the account file's engine and a PostgreSQL server
 // differ for the program's statements; every statement is written once and
@@ -24,6 +25,10 @@ QString likeIgnoringCase(const QString &connectionName);
 // come first ascending and last descending, as on the file (a server puts
 // them the other way unless told).
 QString direction(const QString &connectionName, bool descending);
+// A value as the statements bind it: a yes/no as 1/0, which the yes/no
+// columns of both engines take (a server will not put a bound true into a
+// number column, nor compare one with it).
+QVariant bound(const QVariant &value);
 // The columns of a table's primary key on a server (empty on the file, where
 // rows keep their rowid, and for a table without one).
 QStringList serverPrimaryKey(const QString &connectionName, const QString &table);

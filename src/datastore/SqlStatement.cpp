@@ -1,5 +1,7 @@
 #include "SqlStatement.h"
 
+#include "SqlDialect.h"
+
 #include "DbError.h"
 
 #include <QHash>
@@ -47,7 +49,7 @@ QSqlQuery &prepared(const QString &connection, const QString &sql, const QVarian
     QSqlQuery &q = *it;
     q.finish();
     for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params.at(i));
+        q.bindValue(i, SqlDialect::bound(params.at(i)));
     return q;
 }
 

@@ -1,5 +1,7 @@
 #include "PieceCorrection.h"
 
+#include "datastore/SqlDialect.h"
+
 #include "datastore/DataModule1.h"
 #include "datastore/DbError.h"
 #include "datastore/Prompt.h"
@@ -87,7 +89,7 @@ Result save(int xh, const Input &in)
                                           in.workshopCode.isEmpty() ? QVariant() : QVariant(in.workshopCode),
                                           SqlDate::fromDateTime(QDateTime(in.workDate, QTime(0, 0))), quantity,
                                           in.price.toDb(), xh})
-        q.addBindValue(v);
+        q.addBindValue(SqlDialect::bound(v));
     if (!q.exec()) {
         const DbFailure f = DbFailure::fromSqlError(q.lastError());
         qWarning("piece-work correction: %s", qPrintable(f.engineText));

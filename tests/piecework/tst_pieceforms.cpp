@@ -200,8 +200,8 @@ void tst_pieceforms::entryEndToEnd()
     QCOMPARE(w.header->planned->text(), QStringLiteral("100"));
     w.BtnSaveClick();
     QCOMPARE(w.status1->text(), QStringLiteral("保存成功!"));
-    QCOMPARE(one("select zgxh || '|' || jhdm || '|' || pmdm || '|' || gxdm || '|' || cjdm || '|' || sl || '|' || dj || '|' || czr from jjgzl").toString(),
-             QStringLiteral("1|JH1|P1|B|01|40.0|2500|系统管理员"));
+    QCOMPARE(one("select zgxh || '|' || jhdm || '|' || pmdm || '|' || gxdm || '|' || cjdm || '|' || cast(sl * 10 as integer) || '|' || dj || '|' || czr from jjgzl").toString(),
+             QStringLiteral("1|JH1|P1|B|01|400|2500|系统管理员"));
     QCOMPARE(w.header->entered->text(), QStringLiteral("40"));
     QCOMPARE(w.header->remaining->text(), QStringLiteral("60"));
     QVERIFY(w.status2->text().contains(QStringLiteral("已经录入了1条有效记录,总金额为:10.00")));
