@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <QSqlQuery>
+
 #include <QProcess>
 
 #include "datastore/AppContext.h"
@@ -23,6 +25,23 @@ QString deliveredTemplateFolder()
         made = true;
     }
     return dir.path() + u'/';
+}
+
+void keysFollowRows(const QString &connection)
+{
+    if (testsOnServer())
+        QSqlQuery(QSqlDatabase::database(connection, false)).exec(QStringLiteral("select jjgz_set_identities()"));
+}
+
+QString joinedRows(const QString &sql, const QString &connection)
+{
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    if (!q.exec(sql))
+        return QStringLiteral("<failed>");
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out.join(u',');
 }
 
 bool testsOnServer()

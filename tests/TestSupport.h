@@ -35,6 +35,14 @@ private:
 // (JJGZ_TEST_ENGINE=postgresql, JJGZ_TEST_PG_HOST the server's socket folder).
 bool testsOnServer();
 
+// After rows written with their keys given (a fixture's "insert ... (xh, ...)"):
+// on a server the key generators are moved past them, as the program's own
+// copies do; the file's engine takes the next key from the rows.
+void keysFollowRows(const QString &connection = TDataModule1::ADOConnection1);
+
+// The first column of every row of a statement, joined by commas ("<failed>" when it fails).
+QString joinedRows(const QString &sql, const QString &connection = TDataModule1::ADOConnection1);
+
 // The delivered files, made once per test program with the core call of makedb.
 QString deliveredTemplateFolder();
 

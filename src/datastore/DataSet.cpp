@@ -1204,7 +1204,9 @@ bool DataSet::locate(const QString &field, const QString &value, bool partial, b
 {
     if (fieldIndex(field) < 0 || m_state == State::Inactive)
         return false;
-    const QString f = quoted(field);
+    // Compared as text, whatever the column holds (a server's lower() and
+    // substr() take text only).
+    const QString f = QStringLiteral("cast(%1 as text)").arg(quoted(field));
     QString cond;
     QVariantList condParams;
     if (partial && caseInsensitive) {
@@ -1217,7 +1219,7 @@ bool DataSet::locate(const QString &field, const QString &value, bool partial, b
         cond = QStringLiteral("lower(%1) = lower(?)").arg(f);
         condParams << value;
     } else {
-        cond = f + QStringLiteral(" = ?");
+        cond = quoted(field) + QStringLiteral(" = ?");
         condParams << value;
     }
     return locateWhere(cond, condParams, from);

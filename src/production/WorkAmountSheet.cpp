@@ -43,8 +43,10 @@ QList<QVariantList> build(const QString &planId, const QString &productCode, con
     }
     cells << names << priceRow;
 
+    // Read whole before the statements run per employee: a server gives a
+    // forward-only statement's rows as they are read, and drops the rest
+    // when the connection runs another statement.
     QSqlQuery employees(db);
-    employees.setForwardOnly(true);
     if (!employees.exec(QStringLiteral("select xh, bh, xm from zgqk order by xh")))
         return cells;
     QSqlQuery amount(db), quantity(db);

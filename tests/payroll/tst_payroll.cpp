@@ -252,12 +252,13 @@ void tst_payroll::budgetRun()
     exec(QStringLiteral("insert into kkjb(zgxh, gzrq, je) values (3, '2024-03-05 00:00:00', -50000)"));
     QVERIFY(PayRun::startSelection());
     TZg().xzqbzg();
-    const QString before = one("select group_concat(yxbz) from jjgzl").toString();
+    const QString before = joinedRows(QStringLiteral("select yxbz from jjgzl order by xh"));
+    QCOMPARE(before, QStringLiteral("1"));
     QString error;
     QVERIFY(PayRun::budget(PayRun::selection(), PayRun::Period::allValid(), 2, &error));
     QCOMPARE(column("select bh || ':' || 计件工资 || ':' || 扣款加班 || ':' || 合计 from v_gzb"),
              QStringList({"001:35000:0:35000", "002:0:0:0", "003:0:-50000:-50000"}));
-    QCOMPARE(one("select group_concat(yxbz) from jjgzl").toString(), before);
+    QCOMPARE(joinedRows(QStringLiteral("select yxbz from jjgzl order by xh")), before);
     QCOMPARE(one("select count(*) from sfgzb").toInt(), 0);
     // A second run leaves only its own result.
     exec(QStringLiteral("delete from xzzgb where bh <> '002'"), Sys);

@@ -196,8 +196,14 @@ void tst_payrollforms::payoutScreen()
 
 void tst_payrollforms::payoutErrorsOpenTheFile()
 {
-    exec(QStringLiteral("create trigger refuse before insert on sfgzb when new.bh = '001' "
-                        "begin select raise(abort, '拒绝'); end"));
+    if (testsOnServer()) {
+        exec(QStringLiteral("create function refuse() returns trigger language plpgsql as $$ "
+                            "begin if new.bh = '001' then raise exception '拒绝'; end if; return new; end $$"));
+        exec(QStringLiteral("create trigger refuse before insert on sfgzb for each row execute function refuse()"));
+    } else {
+        exec(QStringLiteral("create trigger refuse before insert on sfgzb when new.bh = '001' "
+                            "begin select raise(abort, '拒绝'); end"));
+    }
     TFormGzff w;
     w.pane->selectAll();
     m_prompt->yesNoAnswers << true << true;

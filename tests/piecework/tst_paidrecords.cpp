@@ -5,10 +5,12 @@
 #include "TestSupport.h"
 
 #include "datastore/AppContext.h"
+#include "datastore/Config.h"
 #include "datastore/DataModule1.h"
 #include "datastore/DataSet.h"
 #include "datastore/Engine.h"
 #include "datastore/ScriptedPrompt.h"
+#include "datastore/ServerDb.h"
 #include "datastore/Uglobal.h"
 #include "piecework/PieceCorrection.h"
 #include "piecework/forms/TFormJjgzldrll.h"
@@ -55,7 +57,7 @@ QString rowText(const QString &table, int xh)
 QString g_paidRow;
 void pay(const QString &table, int xh)
 {
-    exec(QStringLiteral("update %1 set yxbz = false, pc = '202403' where xh = %2").arg(table).arg(xh));
+    exec(QStringLiteral("update %1 set yxbz = 0, pc = '202403' where xh = %2").arg(table).arg(xh));
     g_paidRow = rowText(table, xh);
 }
 // What a grid on the screen has shown: the list's first row read before the pay-out.
@@ -136,7 +138,7 @@ void tst_paidrecords::screensRefuseRowsPaidAfterOpening_data()
         QCOMPARE(w.ds.recordCount(), 0); // the list is read again
     }) << "张三已经参与工资计算，不能删除了！";
     QTest::newRow("day's browser: delete") << "jjgzl" << Attempt([](ScriptedPrompt &p) {
-        exec(QStringLiteral("update jjgzl set lrrq = strftime('%Y-%m-%d %H:%M:%S','now','localtime')"));
+        exec(QStringLiteral("update jjgzl set lrrq = '%1'").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
         TFormJjgzldrll w;
         QCOMPARE(w.ds.recordCount(), 1);
         shown(w.ds);
@@ -231,7 +233,7 @@ void tst_paidrecords::statementsAndViewsRefuse_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("sql");
     QTest::newRow("piece quantity") << "jjgzl" << "update jjgzl set sl = 1 where xh = 1";
-    QTest::newRow("piece un-pay") << "jjgzl" << "update jjgzl set yxbz = true where xh = 1";
+    QTest::newRow("piece un-pay") << "jjgzl" << "update jjgzl set yxbz = 1 where xh = 1";
     QTest::newRow("piece batch label") << "jjgzl" << "update jjgzl set pc = 'X' where xh = 1";
     QTest::newRow("piece product while the product exists") << "jjgzl" << "update jjgzl set pmdm = 'P2' where xh = 1";
     QTest::newRow("piece delete") << "jjgzl" << "delete from jjgzl where xh = 1";
@@ -273,6 +275,24 @@ void tst_paidrecords::outsideConnectionCannotChangePaidRows()
     pay(QStringLiteral("jjgzl"), 1);
     const QString before = rowText(QStringLiteral("jjgzl"), 1);
     const QString file = DataModule1()->accountPath();
+    if (testsOnServer()) {
+        // Another program's connection to the server's set: the same refusals.
+        Config::DbServer server;
+        QVERIFY(Config::usesServer(&server));
+        QString error;
+        QVERIFY2(ServerDb::open(QStringLiteral("outside"), server, file, &error), qPrintable(error));
+        {
+            QSqlQuery q(QSqlDatabase::database(QStringLiteral("outside"), false));
+            QVERIFY(!q.exec(QStringLiteral("update jjgzl set sl = 1 where xh = 1")));
+            QVERIFY(q.lastError().text().contains(QStringLiteral("jjgz:paid-record")));
+            QVERIFY(!q.exec(QStringLiteral("delete from jjgzl where xh = 1")));
+            QVERIFY(!q.exec(QStringLiteral("delete from jjgzl")));
+        }
+        QSqlDatabase::database(QStringLiteral("outside"), false).close();
+        QSqlDatabase::removeDatabase(QStringLiteral("outside"));
+        QCOMPARE(rowText(QStringLiteral("jjgzl"), 1), before);
+        return;
+    }
     DataModule1()->closeAccount();
     {
         // A plain connection, as another tool has it: none of the program's functions.
@@ -303,7 +323,7 @@ void tst_paidrecords::archiveAndEmployeeDeleteMayRemovePaidRows()
     QCOMPARE(rowText(QStringLiteral("old_jjgzl"), 1), piece);
     QCOMPARE(one(QStringLiteral("select (select count(*) from jjgzl) + (select count(*) from jsgzl) + (select count(*) from kkjb)")).toInt(), 0);
     // Outside the scope the refusal is back.
-    exec(QStringLiteral("insert into jjgzl(xh, zgxh, pmdm, sl, dj, yxbz, pc) values (7, 2, 'P1', 1, 1000, false, 'X')"));
+    exec(QStringLiteral("insert into jjgzl(xh, zgxh, pmdm, sl, dj, yxbz, pc) values (7, 2, 'P1', 1, 1000, 0, 'X')"));
     SqlStatement q(Acc);
     q.setSql(QStringLiteral("delete from jjgzl where xh = 7"));
     QVERIFY_THROWS_EXCEPTION(DbError, q.exec());
@@ -335,6 +355,8 @@ void tst_paidrecords::unpaidRowsStillChange()
 
 void tst_paidrecords::olderAccountFileIsProtectedOnOpening()
 {
+    if (testsOnServer())
+        QSKIP("the file's earlier formats; a set on a server is made at the current one");
     QFETCH(QString, format);
     pay(QStringLiteral("jjgzl"), 1);
     // Make the file as an earlier version left it: format 1.0 without any

@@ -72,8 +72,9 @@ private slots:
                               "insert into jjgzl(xh, zgxh, jhdm, pmdm, gxdm, cjdm, sl, dj, czr) values "
                               "(2, 2, 'JH1', 'P1', 'A', '02', 50, 1000, '别人')",
                               "insert into jjgzl(xh, zgxh, jhdm, pmdm, gxdm, cjdm, sl, dj, czr, yxbz, pc) values "
-                              "(3, 1, 'JH1', 'P1', 'A', '01', 5, 1000, '录入员', false, '2024030101')"})
+                              "(3, 1, 'JH1', 'P1', 'A', '01', 5, 1000, '录入员', 0, '2024030101')"})
             exec(QString::fromUtf8(s));
+        keysFollowRows();
     }
     void cleanup()
     {
@@ -150,8 +151,8 @@ void tst_piececorrection::dialogKeepsStoredPrice()
     d.BtnOkClick();
     QVERIFY(m_prompt->messages().isEmpty());
     QCOMPARE(d.result(), int(QDialog::Accepted));
-    QCOMPARE(one(QStringLiteral("select sl || '|' || dj || '|' || czr || '|' || yxbz from jjgzl where xh = 1")).toString(),
-             QStringLiteral("0.0|1234|录入员|1"));
+    QCOMPARE(one(QStringLiteral("select cast(sl as integer) || '|' || dj || '|' || czr || '|' || yxbz from jjgzl where xh = 1")).toString(),
+             QStringLiteral("0|1234|录入员|1"));
 }
 
 void tst_piececorrection::planCheckAsks()
@@ -254,9 +255,9 @@ void tst_piececorrection::audit()
 {
     TFormJjgzlrsh w;
     QCOMPARE(w.overruns.recordCount(), 1);
-    QCOMPARE(one(QStringLiteral("select workplanid || '|' || pmdm || '|' || gxdm || '|' || gxmc || '|' || jhsl || '|' || lrsl "
+    QCOMPARE(one(QStringLiteral("select workplanid || '|' || pmdm || '|' || gxdm || '|' || gxmc || '|' || cast(jhsl as integer) || '|' || cast(lrsl as integer) "
                                 "from errorworkplan"), TDataModule1::ADOConnection2).toString(),
-             QStringLiteral("JH1|P1|A|裁剪|100.0|115.0"));
+             QStringLiteral("JH1|P1|A|裁剪|100|115"));
     QCOMPARE(w.left->grid->gridModel()->displayText(0, 1), QStringLiteral("衬衫"));
     QCOMPARE(m_prompt->calls.first().kind, QStringLiteral("progress"));
     QCOMPARE(m_prompt->calls.first().title, QStringLiteral("正在审核......"));
@@ -271,7 +272,7 @@ void tst_piececorrection::audit()
     m_prompt->yesNoAnswers << true;
     w.BtnDeleteClick();
     QVERIFY(m_prompt->messages().contains(QStringLiteral("张三已经参与工资计算，不能删除了！")));
-    QCOMPARE(one(QStringLiteral("select group_concat(xh) from jjgzl")).toString(), QStringLiteral("3"));
+    QCOMPARE(one(QStringLiteral("select count(*) || ':' || max(xh) from jjgzl")).toString(), QStringLiteral("1:3"));
     QCOMPARE(w.records.recordCount(), 1);
 
     // No overrun left: both lists empty.
@@ -284,7 +285,8 @@ void tst_piececorrection::daysBrowser()
 {
     // Entered yesterday by the same operator: not today's.
     exec(QStringLiteral("insert into jjgzl(xh, zgxh, jhdm, pmdm, gxdm, sl, dj, czr, lrrq) values "
-                        "(5, 2, 'JH1', 'P1', 'B', 2, 2500, '录入员', datetime('now', 'localtime', '-1 day'))"));
+                        "(5, 2, 'JH1', 'P1', 'B', 2, 2500, '录入员', '%1')")
+             .arg(QDateTime::currentDateTime().addDays(-1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
     TFormJjgzldrll w;
     QCOMPARE(w.windowTitle(), QStringLiteral("当日计件工作量浏览"));
     QCOMPARE(w.ds.recordCount(), 1);
@@ -395,9 +397,9 @@ void tst_piececorrection::sheetSave()
     exec(QStringLiteral("delete from zgqk where xh = 3"));
     w.BtnSaveClick();
     QCOMPARE(one(QStringLiteral("select count(*) from jjgzl where gxdm = 'B'")).toInt(), 2);
-    QCOMPARE(one(QStringLiteral("select group_concat(zgxh || ':' || sl || ':' || dj || ':' || cjdm || ':' || jhdm || ':' || pmdm || ':' || "
-                                "gzrq || ':' || czr, ',') from (select * from jjgzl where gxdm = 'B' order by zgxh)")).toString(),
-             QStringLiteral("1:10.0:2500:01:JH1:P1:2024-03-09 00:00:00:录入员,2:20.0:2500:01:JH1:P1:2024-03-09 00:00:00:录入员"));
+    QCOMPARE(joinedRows(QStringLiteral("select zgxh || ':' || cast(sl as integer) || ':' || dj || ':' || cjdm || ':' || jhdm || ':' || pmdm || ':' || "
+                                       "gzrq || ':' || czr from jjgzl where gxdm = 'B' order by zgxh")),
+             QStringLiteral("1:10:2500:01:JH1:P1:2024-03-09 00:00:00:录入员,2:20:2500:01:JH1:P1:2024-03-09 00:00:00:录入员"));
     // The failed row stays, marked; saving again stores nothing twice.
     QCOMPARE(w.rows->recordCount(), 1);
     QCOMPARE(w.rows->value(0, QStringLiteral("操作人")).toString(), QStringLiteral("保存失败"));

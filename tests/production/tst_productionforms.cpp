@@ -114,7 +114,8 @@ void tst_productionforms::workshops()
     QCOMPARE(w.ds.state(), DataSet::State::Insert);
     QVERIFY(setCell(w.pane, 1, "dm", "0123"));
     QVERIFY(!w.pane->nav->doPost());
-    QCOMPARE(m_prompt->messages().last(), QStringLiteral("代码最多3个字符，没有保存!"));
+    // A server names the table of the column too.
+    QCOMPARE(m_prompt->messages().last(), testsOnServer() ? QStringLiteral("车间代码最多3个字符，没有保存!") : QStringLiteral("代码最多3个字符，没有保存!"));
     w.ds.cancel();
     // A workshop with employees cannot go.
     exec(QStringLiteral("insert into zgqk(bh, xm, cjdm) values ('001', '张三', '01')"));
@@ -327,7 +328,7 @@ void tst_productionforms::companyEmptyAndSeveralRows()
         w.edit("name")->setText(QStringLiteral("红星服装厂"));
         w.reject();   // closing by Esc or the close box saves too
     }
-    QCOMPARE(one("select count(*) || name from company").toString(), QStringLiteral("1红星服装厂"));
+    QCOMPARE(one("select count(*) || max(name) from company").toString(), QStringLiteral("1红星服装厂"));
     exec(QStringLiteral("insert into company(name) values ('二')"));
     exec(QStringLiteral("insert into company(name) values ('三')"));
     {
@@ -384,7 +385,7 @@ void tst_productionforms::repriceLine()
                             "insert into workplan(id, pmdm, amount) values ('JH1', 'P2', 100)",
                             // unpaid, paid, another line, a process since removed
                             "insert into jjgzl(xh, zgxh, jhdm, pmdm, gxdm, sl, dj) values (1, 1, 'JH1', 'P1', 'A', 10, 5000)",
-                            "insert into jjgzl(xh, zgxh, jhdm, pmdm, gxdm, sl, dj, yxbz) values (2, 1, 'JH1', 'P1', 'A', 10, 5000, false)",
+                            "insert into jjgzl(xh, zgxh, jhdm, pmdm, gxdm, sl, dj, yxbz) values (2, 1, 'JH1', 'P1', 'A', 10, 5000, 0)",
                             "insert into jjgzl(xh, zgxh, jhdm, pmdm, gxdm, sl, dj) values (3, 1, 'JH2', 'P1', 'A', 10, 5000)",
                             "insert into jjgzl(xh, zgxh, jhdm, pmdm, gxdm, sl, dj) values (4, 1, 'JH1', 'P1', 'C', 10, 5000)"})
         exec(QString::fromUtf8(sql));
@@ -407,11 +408,11 @@ void tst_productionforms::repriceLine()
     m_prompt->yesNoAnswers << true;
     w.BtnRedoClick();
     QCOMPARE(w.status->text(), QStringLiteral("重算成功!"));
-    QCOMPARE(one(QStringLiteral("select group_concat(xh || ':' || dj, ',') from (select * from jjgzl order by xh)")).toString(),
+    QCOMPARE(joinedRows(QStringLiteral("select xh || ':' || dj from jjgzl order by xh")),
              QStringLiteral("1:6000,2:5000,3:5000,4:5000"));
 
     // A line without unpaid records: nothing changes and no success text.
-    exec(QStringLiteral("update jjgzl set yxbz = false where jhdm = 'JH2'"));
+    exec(QStringLiteral("update jjgzl set yxbz = 0 where jhdm = 'JH2'"));
     QVERIFY(w.plan->setKey(QStringLiteral("JH2")));
     exec(QStringLiteral("update pmgx set dj = 7000 where pmdm = 'P1' and gxdm = 'A'"));
     m_prompt->yesNoAnswers << true;
@@ -438,7 +439,7 @@ void tst_productionforms::workAmountSheet()
                             "insert into jjgzl(zgxh, jhdm, pmdm, gxdm, sl, dj) values (1, 'JH1', 'P1', 'A', 6, 5000)",
                             "insert into jjgzl(zgxh, jhdm, pmdm, gxdm, sl, dj) values (1, 'JH1', 'P1', 'A', 4, 5000)",
                             "insert into jjgzl(zgxh, jhdm, pmdm, gxdm, sl, dj) values (1, 'JH1', 'P1', 'B', 4, 2500)",
-                            "insert into jjgzl(zgxh, jhdm, pmdm, gxdm, sl, dj, yxbz) values (1, 'JH1', 'P1', 'A', 99, 5000, false)",
+                            "insert into jjgzl(zgxh, jhdm, pmdm, gxdm, sl, dj, yxbz) values (1, 'JH1', 'P1', 'A', 99, 5000, 0)",
                             // unpaid work on the product under another plan only
                             "insert into jjgzl(zgxh, jhdm, pmdm, gxdm, sl, dj) values (2, 'JH2', 'P1', 'A', 3, 5000)",
                             // unpaid work worth nothing
@@ -509,7 +510,7 @@ void tst_productionforms::productImport()
     QCOMPARE(products.size(), 1);
     QCOMPARE(products[0].values, (QStringList{QStringLiteral("P1"), QStringLiteral("重复"), QStringLiteral("件"), QString()}));
     QCOMPARE(products[0].reason, QStringLiteral("产品编码在电子表中重复或在系统中已经存在，无法导入"));
-    QCOMPARE(one(QStringLiteral("select group_concat(dm || mc || ifnull(bz, ''), ',') from (select * from pinming order by dm)")).toString(),
+    QCOMPARE(joinedRows(QStringLiteral("select dm || mc || coalesce(bz, '') from pinming order by dm")),
              QStringLiteral("P1衬衫,P2裤子夏装"));
 
     const QList<Failure> processes = importRows(
@@ -534,7 +535,7 @@ void tst_productionforms::productImport()
                                    QStringLiteral("P2B:单价\"一元\"不是数字，无法导入"),
                                    QStringLiteral("P2D:单价为空，无法导入"), QStringLiteral("P2E:单价为空，无法导入"),
                                    QStringLiteral("P2J:单价\"1,20.5\"不是数字，无法导入")}));
-    QCOMPARE(one(QStringLiteral("select group_concat(pmdm || gxdm || gxmc || dj, ',') from (select * from pmgx order by pmdm, gxdm)")).toString(),
+    QCOMPARE(joinedRows(QStringLiteral("select pmdm || gxdm || gxmc || dj from pmgx order by pmdm, gxdm")),
              QStringLiteral("P1A裁剪5000,P2C熨烫12345,P2F千位12005000,P2G五位1235,P2H负五位-1235,P2I舍去20000"));
 }
 

@@ -93,7 +93,7 @@ private slots:
                               "insert into zgqk(xh, bh, xm, cjdm) values (1, '001', '张三', '01')",
                               "insert into zgqk(xh, bh, xm, cjdm, zt) values (2, '002', '李四', '01', '离职')",
                               "insert into jjgzl(zgxh, jhdm, pmdm, gxdm, cjdm, sl, dj, czr) values (1, 'JH1', 'P1', 'A', '01', 10, 5000, '甲')",
-                              "insert into jjgzl(zgxh, jhdm, pmdm, gxdm, cjdm, sl, dj, czr, yxbz, pc) values (2, 'JH1', 'P1', 'A', '01', 4, 5000, '乙', false, '2024030101')",
+                              "insert into jjgzl(zgxh, jhdm, pmdm, gxdm, cjdm, sl, dj, czr, yxbz, pc) values (2, 'JH1', 'P1', 'A', '01', 4, 5000, '乙', 0, '2024030101')",
                               "insert into jsgzl(zgxh, cjdm, gzsj, xsgz, czr, bz) values (1, '01', 8, 120000, '甲', '夜班')",
                               "insert into kkjb(zgxh, cjdm, je, czr, bz, gzrq) values (2, '01', -50000, '甲', '迟到', '2024-03-05 00:00:00')",
                               "insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc) values ('001', '张三', '01', 500000, 960000, 0, '2024030101')",
@@ -291,8 +291,8 @@ void tst_queries::workshopStatistic()
 void tst_queries::payBatches()
 {
     exec(QStringLiteral("insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc) values ('001', '张三', '01', 10000, 0, 0, '2024040101')"));
-    exec(QStringLiteral("insert into jsgzl(zgxh, gzsj, xsgz, yxbz, pc) values (1, 2, 10000, false, '2024030101')"));
-    exec(QStringLiteral("update jjgzl set pc = '2024030101', yxbz = false where zgxh = 1"));
+    exec(QStringLiteral("insert into jsgzl(zgxh, gzsj, xsgz, yxbz, pc) values (1, 2, 10000, 0, '2024030101')"));
+    exec(QStringLiteral("update jjgzl set pc = '2024030101', yxbz = 0 where zgxh = 1"));
     TFormGzbCx w;
     // Newest label first; one employee in the newest.
     QCOMPARE(w.batches.recordCount(), 2);

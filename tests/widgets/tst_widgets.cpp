@@ -144,7 +144,8 @@ void tst_widgets::footers()
     exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) "
                         "insert into pmgx(pmdm, gxdm, gxmc, dj) select 'P2', 'X' || i, 'x', 10000 from n"));
     QSignalSpy ready(&s.ds, &DataSet::countReady);
-    const QString slow = QStringLiteral("length(hex(zeroblob(40000 + dj % 2))) > 0 and id > ?");
+    const QString slow = testsOnServer() ? QStringLiteral("length(md5(repeat('x', cast(40000 + dj % 2 as integer)))) > 0 and id > ?")
+                                         : QStringLiteral("length(hex(zeroblob(40000 + dj % 2))) > 0 and id > ?");
     s.ds.setFilter({});
     s.ds.setCondition(slow, {3});
     QVERIFY(s.ds.refresh());
