@@ -394,7 +394,11 @@ void tst_dataset::lazyPagesOverManyRows()
     DataSet ds(Acc);
     QAbstractItemModelTester tester(&ds, QAbstractItemModelTester::FailureReportingMode::QtTest);
     ds.setTable(QStringLiteral("workproc"));
+    QSignalSpy counted(&ds, &DataSet::countReady);
     QVERIFY(ds.open());
+    // A count that takes longer than a moment (a busy server) follows the first rows.
+    if (ds.counting())
+        QVERIFY(counted.wait(20000));
     QCOMPARE(ds.recordCount(), 20000);
     ds.last();
     QCOMPARE(ds.fieldValue("id").toString(), QStringLiteral("W20000"));

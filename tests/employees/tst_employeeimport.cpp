@@ -71,9 +71,8 @@ void tst_employeeimport::defaultLayout()
                                    EmployeeImport::Layout());
     QVERIFY(out.error.isEmpty());
     QCOMPARE(out.stored, 2);
-    QCOMPARE(one(QStringLiteral("select group_concat(bh || ':' || xm || ':' || xb || ':' || cjdm || ':' || sr || ':' || sfzh || ':' || "
-                                "jtzz || ':' || ifnull(gddh, '-') || ':' || yddh || ':' || yb || ':' || gzsj || ':' || mz || ':' || bz || ':' || zt, ',') "
-                                "from (select * from zgqk order by bh)")).toString(),
+    QCOMPARE(joinedRows(QStringLiteral("select bh || ':' || xm || ':' || xb || ':' || cjdm || ':' || sr || ':' || sfzh || ':' || "
+                                "jtzz || ':' || coalesce(gddh, '-') || ':' || yddh || ':' || yb || ':' || gzsj || ':' || mz || ':' || bz || ':' || zt from zgqk order by bh")),
              QStringLiteral("1001:张三:男:01:1990-05-01 00:00:00:110101199005010011:城关:-:13800000000:100000:2015-03-01 00:00:00:01:导入:在职,"
                             "1002:李四:男:01:1988-02-03 00:00:00:110101199005010011:城关:-:13800000000:100000:2015-03-01 00:00:00:01:导入:在职"));
 }
@@ -90,7 +89,7 @@ void tst_employeeimport::skipsRefusedRowsAndStopsAtEmptyNumber()
     QVERIFY(out.error.isEmpty());
     QCOMPARE(out.stored, 2);
     QCOMPARE(out.refused, 2);
-    QCOMPARE(one(QStringLiteral("select group_concat(bh || xm, ',') from (select * from zgqk order by bh)")).toString(),
+    QCOMPARE(joinedRows(QStringLiteral("select bh || xm from zgqk order by bh")),
              QStringLiteral("1001张三,1002已有,1003王五"));
 }
 
@@ -115,7 +114,7 @@ void tst_employeeimport::datesAreReadAsDates()
     const EmployeeImport::Outcome out = EmployeeImport::importRows(cells, EmployeeImport::Layout(), values);
     QVERIFY2(out.error.isEmpty(), qPrintable(out.error));
     QCOMPARE(out.stored, 2);
-    QCOMPARE(one(QStringLiteral("select group_concat(bh || ':' || sr || ':' || gzsj, ',') from (select * from zgqk order by bh)")).toString(),
+    QCOMPARE(joinedRows(QStringLiteral("select bh || ':' || sr || ':' || gzsj from zgqk order by bh")),
              QStringLiteral("1001:1990-05-01 00:00:00:2015-03-01 00:00:00,1002:1990-05-13 00:00:00:2015-03-01 00:00:00"));
 }
 
@@ -178,7 +177,7 @@ void tst_employeeimport::screen()
     w.BtnImportClick();
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("导入完成!"));
     QCOMPARE(w.status->text(), book + QStringLiteral("导入完成!"));
-    QCOMPARE(one(QStringLiteral("select group_concat(bh || xm, ',') from (select * from zgqk order by bh)")).toString(),
+    QCOMPARE(joinedRows(QStringLiteral("select bh || xm from zgqk order by bh")),
              QStringLiteral("2001张三,2002李四"));
     QCOMPARE(w.employees.recordCount(), 2);
 

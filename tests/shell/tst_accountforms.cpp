@@ -3,6 +3,8 @@
 #include "datastore/AppContext.h"
 #include "datastore/Config.h"
 #include "datastore/ScriptedPrompt.h"
+#include "datastore/ServerDb.h"
+#include "shell/TAccount.h"
 #include "shell/forms/TFormNewZt.h"
 #include "shell/forms/TFormZtgl.h"
 #include "shell/forms/TFormZtxz.h"
@@ -36,6 +38,7 @@ private slots:
 
     void choiceWindow();
     void managerOpenSelectDelete();
+    void managerOpensASetOfTheServer();
     void confirmingAnEmptyList();
     void cancelEndsTheProgram();
     void newWindowCouplings();
@@ -63,6 +66,8 @@ void tst_accountforms::choiceWindow()
 
 void tst_accountforms::managerOpenSelectDelete()
 {
+    if (testsOnServer())
+        QSKIP("sets as files; a server's sets in managerOpensASetOfTheServer");
     QTemporaryDir other;
     const QString copy = other.filePath(QStringLiteral("二厂.mdb"));
     QVERIFY(QFile::copy(m_home->file(QStringLiteral("jjgz.mdb")), copy));
@@ -101,6 +106,41 @@ void tst_accountforms::managerOpenSelectDelete()
     QCOMPARE(Config::resolvePath(Globals().accountFile), m_home->file(QStringLiteral("jjgz.mdb")));
 }
 
+// On a server "打开其它帐套" offers the system's databases there; the one chosen is listed and selected.
+void tst_accountforms::managerOpensASetOfTheServer()
+{
+    if (!testsOnServer())
+        QSKIP("a server's sets");
+    TAccount made;
+    made.name = QStringLiteral("二厂");
+    made.memo = QStringLiteral("第二工厂");
+    QVERIFY(made.New(DataModule1()->accountPath()));
+    made.Del();
+    QString error;
+    const QStringList sets = TAccount::ServerSets(&error);
+    QCOMPARE(sets, (QStringList{DataModule1()->accountPath(), made.filename}));
+    TFormZtgl w;
+    auto *grid = w.findChild<QTableWidget *>(QStringLiteral("GridZt"));
+    QCOMPARE(grid->rowCount(), 1);
+    m_prompt->choiceAnswers << 1 << 1 << -1;
+    auto *open = w.findChild<QAction *>(QStringLiteral("ActionOpen"));
+    open->trigger();
+    QCOMPARE(m_prompt->calls.last().kind, QStringLiteral("choose"));
+    QCOMPARE(m_prompt->calls.last().text, QStringLiteral("请选择数据库服务器上的帐套:|") + sets.join(u'|'));
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(w.currentRow(), 1);
+    QCOMPARE(grid->item(1, 0)->text(), QStringLiteral("二厂"));
+    QCOMPARE(w.findChild<QPlainTextEdit *>(QStringLiteral("MemoZt"))->toPlainText(), QStringLiteral("第二工厂"));
+    // Chosen again: listed once. Cancelled: nothing changes.
+    open->trigger();
+    QCOMPARE(grid->rowCount(), 2);
+    open->trigger();
+    QCOMPARE(grid->rowCount(), 2);
+    Config::DbServer server;
+    QVERIFY(Config::usesServer(&server));
+    QVERIFY(ServerDb::drop(server, made.filename, &error));
+}
+
 void tst_accountforms::confirmingAnEmptyList()
 {
     QSqlQuery(QSqlDatabase::database(TDataModule1::ADOConnection2, false)).exec(QStringLiteral("delete from zt"));
@@ -123,7 +163,8 @@ void tst_accountforms::cancelEndsTheProgram()
 
 void tst_accountforms::newWindowCouplings()
 {
-    TFormNewZt w(QStringLiteral("默认"), m_home->file(QStringLiteral("jjgz.mdb")));
+    // The source as the manager gives it: the file, or the set's database on a server.
+    TFormNewZt w(QStringLiteral("默认"), testsOnServer() ? DataModule1()->accountPath() : m_home->file(QStringLiteral("jjgz.mdb")));
     auto box = [&](const char *p) { return w.box(QLatin1String(p)); };
     QStringList defaults;
     for (const char *p : {"KeepCj", "KeepKqgz", "KeepGdgz", "KeepJJgz", "KeepJsgz", "KeepKkjb", "KeepPm", "KeepGxgj", "KeepGzjh", "KeepZg"})
@@ -146,7 +187,8 @@ void tst_accountforms::newWindowCouplings()
 
 void tst_accountforms::newWindowCreates()
 {
-    TFormNewZt w(QStringLiteral("默认"), m_home->file(QStringLiteral("jjgz.mdb")));
+    // The source as the manager gives it: the file, or the set's database on a server.
+    TFormNewZt w(QStringLiteral("默认"), testsOnServer() ? DataModule1()->accountPath() : m_home->file(QStringLiteral("jjgz.mdb")));
     QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("EditSource"))->text(), QStringLiteral("默认"));
     QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("EditName"))->maxLength(), 20);
     w.findChild<QPushButton *>(QStringLiteral("BtnNew"))->click();
@@ -156,10 +198,17 @@ void tst_accountforms::newWindowCreates()
     w.findChild<QPlainTextEdit *>(QStringLiteral("EditMemo"))->setPlainText(QStringLiteral("三厂的工资"));
     w.findChild<QPushButton *>(QStringLiteral("BtnNew"))->click();
     QCOMPARE(w.result(), int(QDialog::Accepted));
-    QVERIFY(QFile::exists(m_home->file(QStringLiteral("三厂.mdb"))));
+    Config::DbServer server;
+    QString error;
+    if (Config::usesServer(&server))
+        QVERIFY(ServerDb::exists(server, server.name + QStringLiteral("_三厂"), &error));
+    else
+        QVERIFY(QFile::exists(m_home->file(QStringLiteral("三厂.mdb"))));
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("帐套\"三厂\"新建成功！"));
     TFormZtgl manager;
     QCOMPARE(manager.findChild<QTableWidget *>(QStringLiteral("GridZt"))->rowCount(), 2);
+    if (testsOnServer())
+        QVERIFY(ServerDb::drop(server, server.name + QStringLiteral("_三厂"), &error));
 }
 
 QTEST_MAIN(tst_accountforms)

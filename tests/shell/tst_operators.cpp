@@ -40,6 +40,7 @@ private slots:
         Globals().operatorName = QStringLiteral("系统管理员");
         exec(QStringLiteral("insert into bumen(bm, mc) values (2, '车间')"));
         exec(QStringLiteral("insert into czy(bm, xm, bumen) values (5, '录入员', 2)"));
+        keysFollowRows();
     }
     void cleanup()
     {
