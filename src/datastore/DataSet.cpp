@@ -135,7 +135,7 @@ bool DataSet::countNow()
         c.bindValue(i, SqlDialect::bound(params[i]));
     ok = ok && c.exec() && c.next();
     if (!ok) {
-        setFailure(DbFailure::fromSqlError(c.lastError()));
+        setFailure(DbFailure::of(c));
         return false;
     }
     QVariantList sums;
@@ -425,7 +425,7 @@ bool DataSet::open()
                 for (int i = 0; i < params.size(); ++i)
                     c.bindValue(i, SqlDialect::bound(params[i]));
                 c.exec();
-                setFailure(DbFailure::fromSqlError(c.lastError()));
+                setFailure(DbFailure::of(c));
             } else if (first.size() < PageSize) {
                 // The whole list is this page: its count, and the sums added up from its rows.
                 m_count = int(first.size());
@@ -443,7 +443,7 @@ bool DataSet::open()
                     m_pageEdges.insert(0, {edgeOf(first.first()), edgeOf(first.last())});
             }
         } else {
-            setFailure(DbFailure::fromSqlError(q.lastError()));
+            setFailure(DbFailure::of(q));
         }
     }
     m_state = ok ? State::Browse : State::Inactive;
@@ -856,13 +856,13 @@ bool DataSet::execWrite(const QString &sql, const QVariantList &params, QVariant
 {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.prepare(sql)) {
-        setFailure(DbFailure::fromSqlError(q.lastError()));
+        setFailure(DbFailure::of(q));
         return false;
     }
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, SqlDialect::bound(params[i]));
     if (!q.exec()) {
-        setFailure(DbFailure::fromSqlError(q.lastError()));
+        setFailure(DbFailure::of(q));
         return false;
     }
     if (returned)
@@ -1021,7 +1021,7 @@ DbResult DataSet::post()
             q.bindValue(i, SqlDialect::bound(params[i]));
         ok = ok && q.exec();
         if (!ok) {
-            setFailure(DbFailure::fromSqlError(q.lastError()));
+            setFailure(DbFailure::of(q));
             nameLongValue();
             emit errorOccurred(lastError());
             return m_lastFailure;

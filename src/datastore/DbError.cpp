@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlDriver>
 
 namespace {
 
@@ -138,6 +140,15 @@ DbFailure DbFailure::fromEngineText(const QString &engineText)
         f.kind = Kind::Other;
     }
     return f;
+}
+
+DbFailure DbFailure::of(const QSqlQuery &failed)
+{
+    // A statement on a connection that is no longer open (the server ended it,
+    // or it was closed) fails without any error of the engine.
+    if (!failed.lastError().isValid() && failed.driver() && !failed.driver()->isOpen())
+        return other(QStringLiteral("与数据库的连接已经中断，没有完成的操作没有保存，请重新登录。"));
+    return fromSqlError(failed.lastError());
 }
 
 DbFailure DbFailure::fromSqlError(const QSqlError &error)

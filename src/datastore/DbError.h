@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 class QSqlError;
+class QSqlQuery;
 
 // Why the database refused a statement, told apart so that screens and
 // imports speak to the operator in Chinese; the engine's own text is kept for
@@ -35,6 +36,8 @@ struct DbFailure
     QString message() const;
 
     static DbFailure fromSqlError(const QSqlError &error);
+    // The failure of a statement that did not run: its error, or a connection no longer open.
+    static DbFailure of(const QSqlQuery &failed);
     // Classifies the engine's message text.
     static DbFailure fromEngineText(const QString &engineText);
     // A failure reported by a PostgreSQL server: its SQLSTATE and its text.

@@ -43,7 +43,7 @@ QSqlQuery &prepared(const QString &connection, const QString &sql, const QVarian
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.prepare(sql))
-            throw DbError(DbFailure::fromSqlError(q.lastError()));
+            throw DbError(DbFailure::of(q));
         it = mine.insert(sql, q);
     }
     QSqlQuery &q = *it;
@@ -62,7 +62,7 @@ void SqlStatement::open()
     close();
     QSqlQuery &q = prepared(m_connection, m_sql, m_params);
     if (!q.exec()) {
-        const DbFailure e = DbFailure::fromSqlError(q.lastError());
+        const DbFailure e = DbFailure::of(q);
         q.finish();
         throw DbError(e);
     }
@@ -77,7 +77,7 @@ void SqlStatement::open()
         m_rows << row;
     }
     const bool failed = q.lastError().isValid();
-    const DbFailure e = DbFailure::fromSqlError(q.lastError());
+    const DbFailure e = DbFailure::of(q);
     q.finish();
     if (failed)
         throw DbError(e);
@@ -90,7 +90,7 @@ int SqlStatement::exec()
     close();
     QSqlQuery &q = prepared(m_connection, m_sql, m_params);
     if (!q.exec()) {
-        const DbFailure e = DbFailure::fromSqlError(q.lastError());
+        const DbFailure e = DbFailure::of(q);
         q.finish();
         throw DbError(e);
     }

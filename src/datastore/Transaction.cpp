@@ -77,7 +77,7 @@ bool Transaction::run(const QString &sql)
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (q.exec(sql))
         return true;
-    m_failure = DbFailure::fromSqlError(q.lastError());
+    m_failure = DbFailure::of(q);
     if (!m_failure.engineText.isEmpty())
         qWarning("transaction: %s: %s", qPrintable(sql), qPrintable(m_failure.engineText));
     return false;

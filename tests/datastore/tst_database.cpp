@@ -42,6 +42,7 @@ private slots:
     void execSqlFailureShowsOneMessage();
     void quietHelpersThrow();
     void transactionGuard();
+    void lostServerConnectionIsToldInChinese();
     void failureKinds_data();
     void failureKinds();
     void boundValuesAreValues();
@@ -419,6 +420,46 @@ void tst_database::transactionGuard()
         lock.exec(QStringLiteral("rollback"));
     }
     Engine::closeConnection(other);
+}
+
+// The server ends the connection (restarted, or the administrator's doing):
+// what the program tries next fails with the message that says so, and
+// nothing of an unfinished write stays.
+void tst_database::lostServerConnectionIsToldInChinese()
+{
+    if (!testsOnServer())
+        QSKIP("a server's connection");
+    TestHome home;
+    home.openDataModule();
+    const QString acc = TDataModule1::ADOConnection1;
+    const QString lost = QStringLiteral("与数据库服务器的连接已经中断，没有完成的操作没有保存，请重新登录。");
+    const int before = count(acc, "select count(*) from chejian");
+    QSqlQuery pid(QSqlDatabase::database(acc, false));
+    QVERIFY(pid.exec(QStringLiteral("select pg_backend_pid()")) && pid.next());
+    const int backend = pid.value(0).toInt();
+    pid.finish();
+    Transaction tx(acc);
+    QVERIFY(tx.begun());
+    QVERIFY(QSqlQuery(QSqlDatabase::database(acc, false)).exec(QStringLiteral("insert into chejian(dm, mc) values ('77', '半截')")));
+    Config::DbServer server;
+    QVERIFY(Config::usesServer(&server));
+    QString error;
+    QVERIFY2(ServerDb::open(QStringLiteral("ender"), server, DataModule1()->accountPath(), &error), qPrintable(error));
+    {
+        QSqlQuery end(QSqlDatabase::database(QStringLiteral("ender"), false));
+        end.prepare(QStringLiteral("select pg_terminate_backend(?)"));
+        end.addBindValue(backend);
+        QVERIFY(end.exec() && end.next() && end.value(0).toBool());
+    }
+    QSqlQuery after(QSqlDatabase::database(acc, false));
+    QVERIFY(!after.exec(QStringLiteral("insert into chejian(dm, mc) values ('78', '又一个')")));
+    QCOMPARE(DbFailure::fromSqlError(after.lastError()).message(), lost);
+    // The connection is gone: what comes after says so too.
+    QVERIFY(!tx.commit());
+    QCOMPARE(tx.failure().message(), QStringLiteral("与数据库的连接已经中断，没有完成的操作没有保存，请重新登录。"));
+    QCOMPARE(count(QStringLiteral("ender"), "select count(*) from chejian"), before);
+    QSqlDatabase::database(QStringLiteral("ender"), false).close();
+    QSqlDatabase::removeDatabase(QStringLiteral("ender"));
 }
 
 void tst_database::failureKinds_data()
