@@ -30,15 +30,22 @@ static QString serverDatabase(const QString &path)
     return QFileInfo(path).fileName();
 }
 
+// Opens a connection to the server's database; a connection that did not open is not left behind.
+static bool openOnServer(const QString &connection, const Config::DbServer &server, const QString &database, QString *error)
+{
+    Engine::closeConnection(connection);
+    const bool ok = ServerDb::open(connection, server, database, error);
+    if (!ok)
+        Engine::closeConnection(connection);
+    return ok;
+}
+
 bool TDataModule1::openAccount(const QString &path, QString *error)
 {
     ADOQueryComm.close();
     Config::DbServer server;
     if (Config::usesServer(&server)) {
-        Engine::closeConnection(ADOConnection1);
-        const bool ok = ServerDb::open(ADOConnection1, server, serverDatabase(path), error);
-        if (!ok)
-            Engine::closeConnection(ADOConnection1);
+        const bool ok = openOnServer(ADOConnection1, server, serverDatabase(path), error);
         m_accountPath = ok ? serverDatabase(path) : QString();
         return ok;
     }
@@ -59,11 +66,8 @@ bool TDataModule1::openSystem(const QString &path, QString *error)
     ADOQueryComm2.close();
     Config::DbServer server;
     if (Config::usesServer(&server)) {
-        Engine::closeConnection(ADOConnection2);
-        if (!ServerDb::open(ADOConnection2, server, server.name, error)) {
-            Engine::closeConnection(ADOConnection2);
+        if (!openOnServer(ADOConnection2, server, server.name, error))
             return false;
-        }
     } else if (!Engine::openFile(ADOConnection2, path, Config::databasePassword(), error)) {
         return false;
     }
@@ -81,11 +85,7 @@ bool TDataModule1::openScratch(const QString &path, QString *error)
 {
     Config::DbServer server;
     if (Config::usesServer(&server)) {
-        Engine::closeConnection(ADOConnection3);
-        const bool ok = ServerDb::open(ADOConnection3, server, serverDatabase(path), error);
-        if (!ok)
-            Engine::closeConnection(ADOConnection3);
-        return ok;
+        return openOnServer(ADOConnection3, server, serverDatabase(path), error);
     }
     return Engine::openFile(ADOConnection3, path, Config::databasePassword(), error);
 }

@@ -187,32 +187,44 @@ QStringList databases(const Config::DbServer &server, const QString &prefix, QSt
     return found;
 }
 
-bool create(const Config::DbServer &server, const QString &database, const QStringList &scriptResources, QString *error)
+namespace {
+
+// A new empty database (UTF-8), refused when the server has one of that name;
+// then the statements of settings about it ("%1": its quoted name). A database
+// whose settings fail is dropped again.
+bool makeEmpty(const Config::DbServer &server, const QString &database, const QStringList &settings, QString *error)
 {
     if (!validName(database, error))
         return false;
     QString lookError;
-    if (exists(server, database, &lookError)) {
+    if (exists(server, database, &lookError) || !lookError.isEmpty()) {
         if (error)
-            *error = QStringLiteral("数据库服务器上已经有这个数据库:") + database;
-        return false;
-    }
-    if (!lookError.isEmpty()) {
-        if (error)
-            *error = lookError;
+            *error = lookError.isEmpty() ? QStringLiteral("数据库服务器上已经有这个数据库:") + database : lookError;
         return false;
     }
     const QString admin = uniqueName("pg-create-");
-    bool made = false;
+    bool made = false, set = false;
     if (open(admin, server, MaintenanceDb, error)) {
         QSqlQuery q(QSqlDatabase::database(admin, false));
         made = q.exec(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(quotedName(database)));
-        if (!made && error)
+        set = made;
+        for (const QString &setting : settings)
+            set = set && q.exec(setting.arg(quotedName(database)));
+        if (!set && error)
             *error = QStringLiteral("无法在数据库服务器上建立数据库%1: %2")
                          .arg(database, DbFailure::fromSqlError(q.lastError()).message());
     }
     QSqlDatabase::removeDatabase(admin);
-    if (!made)
+    if (made && !set)
+        drop(server, database, nullptr);
+    return set;
+}
+
+} // namespace
+
+bool create(const Config::DbServer &server, const QString &database, const QStringList &scriptResources, QString *error)
+{
+    if (!makeEmpty(server, database, {}, error))
         return false;
     const QString work = uniqueName("pg-schema-");
     bool ok = open(work, server, database, error);
@@ -326,27 +338,9 @@ bool restoreNew(const Config::DbServer &server, const QString &file, const QStri
         return false;
     }
     f.close();
-    QString lookError;
-    if (exists(server, database, &lookError) || !lookError.isEmpty()) {
-        if (error)
-            *error = lookError.isEmpty() ? QStringLiteral("数据库服务器上已经有这个数据库:") + database : lookError;
+    // The program's functions come first, on the restored database as on a new one.
+    if (!makeEmpty(server, database, {QStringLiteral("alter database %1 set search_path = public, pg_catalog")}, error))
         return false;
-    }
-    const QString admin = uniqueName("pg-restore-");
-    bool made = false;
-    if (open(admin, server, MaintenanceDb, error)) {
-        QSqlQuery q(QSqlDatabase::database(admin, false));
-        // The program's functions come first, on the restored database as on a new one.
-        made = q.exec(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(quotedName(database)))
-            && q.exec(QStringLiteral("alter database %1 set search_path = public, pg_catalog").arg(quotedName(database)));
-        if (!made && error)
-            *error = DbFailure::fromSqlError(q.lastError()).message();
-    }
-    QSqlDatabase::removeDatabase(admin);
-    if (!made) {
-        drop(server, database, nullptr);
-        return false;
-    }
     if (!runClient(server, QStringLiteral("pg_restore"),
                    {QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"), QStringLiteral("--no-owner"),
                     QStringLiteral("-d"), database, file},
