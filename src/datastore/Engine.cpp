@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
@@ -370,35 +371,65 @@ namespace {
 
 // On a server the scopes are settings of the connection's session, which the
 // schema's jjgz_paid_delete_allowed() and jjgz_paid_reversal_allowed() read.
-// Scopes nest: the setting goes off when the outermost one ends.
+// Scopes nest: the setting goes off when the outermost one ends. A scope that
+// begins inside a transaction sets it for that transaction only, so that a
+// rollback or a commit ends it with the transaction (a failed transaction
+// takes no more statements, not even the one that would end the scope).
+struct ServerScope
+{
+    int depth = 0;
+    bool local = false;
+};
 QMutex g_serverScopesLock;
-QHash<QString, int> g_serverScopes;
+QHash<QString, ServerScope> g_serverScopes;
 
 bool isServerConnection(const QSqlDatabase &db)
 {
     return db.isOpen() && db.driverName() == QLatin1String("QPSQL");
 }
 
+PGTransactionStatusType serverTransactionStatus(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    PGconn *c = v.isValid() ? *static_cast<PGconn *const *>(v.constData()) : nullptr;
+    if (!c)
+        return PQTRANS_UNKNOWN;
+    if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
+        QSqlQuery(db).exec(QStringLiteral("select 1"));
+    return PQtransactionStatus(c);
+}
+
 void serverScope(const QString &connectionName, const char *setting, int step)
 {
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     const QString key = connectionName + u'\n' + QLatin1String(setting);
-    int now = 0;
+    // A connection already closed took its session, and the setting, with it.
+    const PGTransactionStatusType status = db.isOpen() ? serverTransactionStatus(db) : PQTRANS_UNKNOWN;
+    bool send = false, local = false;
     {
         QMutexLocker lock(&g_serverScopesLock);
-        now = (g_serverScopes[key] += step);
-        if (now <= 0)
+        ServerScope &scope = g_serverScopes[key];
+        if (step > 0 && ++scope.depth == 1) {
+            scope.local = status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+            send = true;
+        } else if (step < 0 && --scope.depth <= 0) {
+            send = true;
+        }
+        local = scope.local;
+        if (scope.depth <= 0)
             g_serverScopes.remove(key);
     }
-    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-    // A connection already closed took its session, and the setting, with it.
-    if (db.isOpen() && ((step > 0 && now == 1) || (step < 0 && now <= 0))) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("select set_config(?, ?, false)"));
-        q.addBindValue(QLatin1String(setting));
-        q.addBindValue(step > 0 ? QStringLiteral("on") : QStringLiteral("off"));
-        if (!q.exec())
-            qWarning("scope setting %s not changed: %s", setting, qPrintable(q.lastError().text()));
-    }
+    if (!send || !db.isOpen())
+        return;
+    // The failed transaction's rollback takes a setting made inside it along.
+    if (step < 0 && local && status == PQTRANS_INERROR)
+        return;
+    QSqlQuery q(db);
+    q.prepare(local ? QStringLiteral("select set_config(?, ?, true)") : QStringLiteral("select set_config(?, ?, false)"));
+    q.addBindValue(QLatin1String(setting));
+    q.addBindValue(step > 0 ? QStringLiteral("on") : QStringLiteral("off"));
+    if (!q.exec())
+        qWarning("scope setting %s not changed: %s", setting, qPrintable(q.lastError().text()));
 }
 
 } // namespace

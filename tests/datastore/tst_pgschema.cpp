@@ -61,7 +61,9 @@ QStringList column(const QString &connection, const QString &sql)
 }
 
 // Every row of a table as text, sorted, so that the two engines compare.
-QStringList rowsOf(const QString &connection, const QString &table)
+// Columns stamped with the clock (the entry time) show only whether they hold
+// a value: the two engines stamp them a moment apart.
+QStringList rowsOf(const QString &connection, const QString &table, const QStringList &clockColumns = {})
 {
     QStringList out;
     QSqlQuery q(QSqlDatabase::database(connection, false));
@@ -71,7 +73,12 @@ QStringList rowsOf(const QString &connection, const QString &table)
         QStringList cells;
         for (int i = 0; i < q.record().count(); ++i) {
             const QVariant v = q.value(i);
-            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            if (v.isNull())
+                cells << QStringLiteral("<null>");
+            else if (clockColumns.contains(q.record().fieldName(i), Qt::CaseInsensitive))
+                cells << QStringLiteral("<clock>");
+            else
+                cells << v.toString();
         }
         out << cells.join(u'|');
     }
@@ -236,7 +243,7 @@ void tst_pgschema::sameRefusals()
     QCOMPARE(onServer.column, column);
     QVERIFY(!onServer.message().contains(QLatin1String("ERROR")));
     for (const char *t : {"jjgzl", "jsgzl", "kkjb", "sfgzb", "zgqk", "cqb"})
-        QCOMPARE(rowsOf(Server, QLatin1String(t)), rowsOf(File, QLatin1String(t)));
+        QCOMPARE(rowsOf(Server, QLatin1String(t), {QStringLiteral("lrrq")}), rowsOf(File, QLatin1String(t), {QStringLiteral("lrrq")}));
 }
 
 void tst_pgschema::scopesAllowTheirChangesOnly()
@@ -313,7 +320,7 @@ void tst_pgschema::cascadesAndViewWrites()
         }
     }
     for (const char *t : {"jjgzl", "jsgzl", "zgqk", "pmgx", "pinming"})
-        QCOMPARE(rowsOf(Server, QLatin1String(t)), rowsOf(File, QLatin1String(t)));
+        QCOMPARE(rowsOf(Server, QLatin1String(t), {QStringLiteral("lrrq")}), rowsOf(File, QLatin1String(t), {QStringLiteral("lrrq")}));
     QCOMPARE(column(Server, QStringLiteral("select pmdm from jjgzl")), QStringList{QStringLiteral("P2")});
     QCOMPARE(column(Server, QStringLiteral("select zt from zgqk where bh = '003'")), QStringList{QStringLiteral("在职")});
     // A new record's entry time is the local time as stored text, as on the file.
