@@ -5,7 +5,9 @@
 // last page unsorted, to the first rows and the last page sorted by a clicked
 // column; last the ratio of the slowest first-rows time to one sequential
 // scan of the piece-work table, measured in the same run.
-// Usage: jjgz-bench grid [--records M]
+// Usage: jjgz-bench grid [--records M] [--folder DIR]
+// With --folder the program folder is made (and filled) there once and used
+// as it is by later runs, so that a run can be repeated on the same records.
 #include "datastore/AppContext.h"
 #include "datastore/DataModule1.h"
 #include "datastore/DataSet.h"
@@ -17,6 +19,8 @@
 #include "widgets/GridPane.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -117,12 +121,18 @@ Steps measure(const std::function<QWidget *()> &make, const std::function<DataSe
 int gridBench(QStringList args)
 {
     int records = 1000000;
-    for (int i = 0; i + 1 < args.size(); i += 2)
+    QString folder;
+    for (int i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--records"))
             records = args[i + 1].toInt();
-    QTemporaryDir dir;
+        else if (args[i] == QLatin1String("--folder"))
+            folder = args[i + 1];
+    }
+    QTemporaryDir temporary;
+    const QDir dir(folder.isEmpty() ? temporary.path() : folder);
+    const bool reused = !folder.isEmpty() && QFileInfo::exists(dir.filePath(QStringLiteral("jjgz.mdb")));
     QString error;
-    if (!Delivery::makeProgramFolder(dir.path(), &error)) {
+    if (!reused && (!QDir().mkpath(dir.path()) || !Delivery::makeProgramFolder(dir.path(), &error))) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
@@ -134,11 +144,18 @@ int gridBench(QStringList args)
         return 1;
     }
     QSqlDatabase db = QSqlDatabase::database(TDataModule1::ADOConnection1, false);
-    QElapsedTimer g;
-    g.start();
-    if (!fill(db, records, Globals().operatorName))
-        return 1;
-    std::printf("generated %d piece records of one operator in %.1f s\n", records, g.elapsed() / 1000.0);
+    if (reused) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("select count(*) from jjgzl"));
+        q.next();
+        std::printf("using the %lld piece records in %s\n", q.value(0).toLongLong(), qPrintable(dir.path()));
+    } else {
+        QElapsedTimer g;
+        g.start();
+        if (!fill(db, records, Globals().operatorName))
+            return 1;
+        std::printf("generated %d piece records of one operator in %.1f s\n", records, g.elapsed() / 1000.0);
+    }
 
     // The baseline: one sequential scan of the piece-work table (warm, as the lists are).
     auto scan = [&] {

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUrl>
@@ -35,6 +36,24 @@ QString likeEscaped(const QString &value, bool keepPercent)
         out += c;
     }
     return out;
+}
+
+// A prefix of a date as the records store it ("2024-03", "2024-03-05 08"):
+// the values that start with it lie in one range of the text order, which an
+// index on the column reads directly, where a "like" that ignores case reads
+// every row. The prefix has no letters and no wildcard, and no number's text
+// starts with four digits and a '-', so the range keeps exactly the rows the
+// "like" keeps. Gives the range's end (the prefix with its last character
+// moved on by one); a year and its dash alone has none, since "2024." would be
+// compared as the number 2024 with the date column.
+bool datePrefixRange(const QString &prefix, QString *end)
+{
+    static const QRegularExpression datePrefix(QStringLiteral("^[0-9]{4}-[0-9 :-]+$"));
+    if (!datePrefix.match(prefix).hasMatch())
+        return false;
+    *end = prefix;
+    (*end)[end->size() - 1] = QChar(end->back().unicode() + 1);
+    return true;
 }
 
 // sum() of a column of rows read, as the engine gives it: null without a
@@ -333,8 +352,12 @@ QString DataSet::baseSelect() const
     return QStringLiteral("select * from (%1) as jjgz_query").arg(m_select);
 }
 
-QString DataSet::whereClause(QVariantList *params) const
+QString DataSet::whereClause(QVariantList *params, bool seekRanges) const
 {
+    // The month's filter of a large list is read through the work date's index
+    // when the whole selection is read (its count, its sums, its sorted keys);
+    // its pages continue in key order and keep the plain condition.
+    seekRanges = seekRanges && !SqlDialect::onServer(m_connection);
     QStringList parts;
     if (!m_condition.isEmpty()) {
         parts << u'(' + m_condition + u')';
@@ -363,10 +386,17 @@ QString DataSet::whereClause(QVariantList *params) const
                 *params << c.value;
             }
             break;
-        case FilterCondition::Op::StartsWith:
-            conds << f + u' ' + SqlDialect::likeIgnoringCase(m_connection) + QStringLiteral(" ? escape '\\'");
-            *params << likeEscaped(c.value, true) + u'%';
+        case FilterCondition::Op::StartsWith: {
+            QString end;
+            if (seekRanges && datePrefixRange(c.value, &end)) {
+                conds << QStringLiteral("(%1 like ? escape '\\' and %1 >= ? and %1 < ?)").arg(f);
+                *params << likeEscaped(c.value, true) + u'%' << c.value << end;
+            } else {
+                conds << f + u' ' + SqlDialect::likeIgnoringCase(m_connection) + QStringLiteral(" ? escape '\\'");
+                *params << likeEscaped(c.value, true) + u'%';
+            }
             break;
+        }
         case FilterCondition::Op::In:
             if (c.values.isEmpty()) {
                 conds << QStringLiteral("0 = 1");
@@ -557,7 +587,7 @@ QList<QVariantList> DataSet::fetchRows(const QString &cond, const QVariantList &
                                        qint64 offset) const
 {
     QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
-    QString where = whereClause(&params);
+    QString where = whereClause(&params, false);
     if (!cond.isEmpty()) {
         where += (where.isEmpty() ? QStringLiteral(" where (") : QStringLiteral(" and (")) + cond + u')';
         params << condParams;
@@ -590,7 +620,8 @@ QList<QVariantList> DataSet::fetchRows(const QString &cond, const QVariantList &
 bool DataSet::sortedKeys(bool reverse, int limit, QVariantList *keys) const
 {
     QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
-    const QString source = m_table.isEmpty() ? QStringLiteral("(") + m_select + u')' : quoted(m_table);
+    // A server wants a name for a statement read as a table.
+    const QString source = m_table.isEmpty() ? QStringLiteral("(") + m_select + QStringLiteral(") as jjgz_query") : quoted(m_table);
     const QString where = whereClause(&params);
     const QString limitText = limit >= 0 ? QStringLiteral(" limit %1").arg(limit) : QString();
     QString sql = QStringLiteral("select %1 from %2%3%4").arg(tiebreakExpr(), source, where, orderBy(reverse)) + limitText;

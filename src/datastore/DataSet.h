@@ -168,7 +168,9 @@ signals:
 
 private:
     QString baseSelect() const;
-    QString whereClause(QVariantList *params) const;
+    // The selection's condition; seekRanges adds what lets the engine read a
+    // whole selection through an index (not for pages read in key order).
+    QString whereClause(QVariantList *params, bool seekRanges = true) const;
     QString quoted(const QString &field) const;
     // On a server: the row's physical address stands for the file's rowid, and
     // mixed-case names are the server's lower-case ones.

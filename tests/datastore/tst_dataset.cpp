@@ -68,6 +68,8 @@ private slots:
     void keyPagingGivesTheOrderedRows();
     void keyPagingAcrossChanges();
     void longCountRunsAside();
+    void datePrefixFilters_data();
+    void datePrefixFilters();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -635,6 +637,86 @@ void tst_dataset::longCountRunsAside()
     QVERIFY(named.refresh());
     QVERIFY(namedReady.wait(20000));
     QCOMPARE(named.aggregate(QStringLiteral("sum"), QStringLiteral("ckdj")).toLongLong(), before + 1);
+}
+
+// A filter on the start of a work date (a month, a day) reads the whole
+// selection through the date's index: its count, sums, pages and sorted pages
+// are those of the plain condition, across the edges of the range (the
+// month's last second, a month that is a prefix of others, a value stored as
+// a number, a value that is only the prefix).
+void tst_dataset::datePrefixFilters_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("month") << QStringLiteral("2024-03");
+    QTest::newRow("month that starts others") << QStringLiteral("2024-1");
+    QTest::newRow("day and hour") << QStringLiteral("2024-03-31 23");
+    QTest::newRow("year with its dash") << QStringLiteral("2024-");
+    QTest::newRow("year alone (a number's text)") << QStringLiteral("2024");
+    QTest::newRow("a sign") << QStringLiteral("-");
+    QTest::newRow("nothing of it") << QStringLiteral("2030-01");
+}
+
+void tst_dataset::datePrefixFilters()
+{
+    QFETCH(QString, prefix);
+    {
+        QSqlDatabase db = QSqlDatabase::database(Acc, false);
+        db.transaction();
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("insert into zgqk(bh, xm) values ('001', '张三'), ('002', '李四'), ('003', '王五')")));
+        // 900 records a day apart from 2023-12-01, at times of day that reach the day's last second.
+        QVERIFY(q.exec(QStringLiteral(
+            "with recursive n(i) as (select 0 union all select i + 1 from n where i < 899) "
+            "insert into jjgzl(zgxh, gzrq, sl, dj) select (select min(xh) from zgqk) + i % 3, "
+            "%1, 1 + i % 7, 100 * (1 + i % 5) from n")
+                           .arg(testsOnServer() ? QStringLiteral("to_char(timestamp '2023-12-01' + (i / 2) * interval '1 day' + (i % 2) * interval '86399 seconds', "
+                                                                 "'YYYY-MM-DD HH24:MI:SS')")
+                                                : QStringLiteral("datetime('2023-12-01', '+' || (i / 2) || ' days', '+' || ((i % 2) * 86399) || ' seconds')"))));
+        // The file keeps a number given for a date as a number; a server keeps its text.
+        QVERIFY(q.exec(QStringLiteral("insert into jjgzl(zgxh, gzrq, sl, dj) select min(xh), v, 1, 100 from zgqk, "
+                                      "(select %1 as v union all select %2 union all select '2024-03' union all select null) as w group by v")
+                           .arg(testsOnServer() ? QStringLiteral("'2024'") : QStringLiteral("2024"),
+                                testsOnServer() ? QStringLiteral("'-5'") : QStringLiteral("-5"))));
+        db.commit();
+    }
+    const QString like = QStringLiteral(" where 加工日期 like '%1%' escape '\\'").arg(prefix);
+    auto sqlColumn = [](const QString &sql) {
+        QStringList out;
+        QSqlQuery q(QSqlDatabase::database(Acc, false));
+        q.exec(sql);
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    };
+    const QStringList plain = sqlColumn(QStringLiteral("select 流水号 from v_jjgzl1") + like + QStringLiteral(" order by 流水号"));
+    const QStringList byName = sqlColumn(QStringLiteral("select 流水号 from v_jjgzl1") + like + QStringLiteral(" order by 姓名 desc, 流水号 desc"));
+    const double quantity = sqlColumn(QStringLiteral("select coalesce(sum(数量), 0) from v_jjgzl1") + like).value(0).toDouble();
+    const double amount = sqlColumn(QStringLiteral("select coalesce(sum(金额), 0) from v_jjgzl1") + like).value(0).toDouble();
+    // The cases check the edges they name.
+    if (prefix == QLatin1String("2024-03"))
+        QCOMPARE(plain.size(), 63); // 31 days twice, and the value that is only the prefix
+    if (prefix == QLatin1String("2024"))
+        QVERIFY(plain.size() > 700); // the dates of the year and the number 2024
+
+    DataSet ds(Acc);
+    ds.setQuery(QStringLiteral("select * from V_jjgzl1"));
+    ds.setKeyField(QStringLiteral("流水号"));
+    ds.sumWithCount({QStringLiteral("数量"), QStringLiteral("金额")});
+    ds.setFilter({{{QStringLiteral("加工日期"), FilterCondition::Op::StartsWith, prefix}}, false});
+    QVERIFY(ds.open());
+    QSignalSpy ready(&ds, &DataSet::countReady);
+    if (ds.counting())
+        QVERIFY(ready.wait(20000));
+    QCOMPARE(ds.recordCount(), int(plain.size()));
+    QCOMPARE(column(ds, QStringLiteral("流水号")), plain);
+    QCOMPARE(ds.aggregate(QStringLiteral("sum"), QStringLiteral("数量")).toDouble(), quantity);
+    QCOMPARE(ds.aggregate(QStringLiteral("sum"), QStringLiteral("金额")).toDouble(), amount);
+    ds.setSort(QStringLiteral("姓名"), Qt::DescendingOrder);
+    QCOMPARE(column(ds, QStringLiteral("流水号")), byName);
+    if (!plain.isEmpty()) {
+        QVERIFY(ds.locate(QStringLiteral("流水号"), plain.last()));
+        QCOMPARE(ds.currentRow(), int(byName.indexOf(plain.last())));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_dataset)

@@ -361,7 +361,8 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening()
     pay(QStringLiteral("jjgzl"), 1);
     // Make the file as an earlier version left it: format 1.0 without any
     // protection, 1.1 without the reversal of pay batches, 1.2 without the
-    // operator in the unpaid records' index.
+    // operator in the unpaid records' index, 1.3 with the work date's index
+    // on the date alone.
     {
         QSqlQuery q(QSqlDatabase::database(Acc, false));
         QVERIFY(q.exec(QStringLiteral("select name from sqlite_master where type = 'trigger' "
@@ -370,9 +371,13 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening()
         while (q.next())
             names << q.value(0).toString();
         QCOMPARE(names.size(), 11);
-        exec(QStringLiteral("drop index ix_jjgzl_valid"));
-        exec(QStringLiteral("create index ix_jjgzl_valid on jjgzl(zgxh, gzrq, sl, dj) where yxbz = true"));
-        if (format != QLatin1String("1.2")) {
+        exec(QStringLiteral("drop index ix_jjgzl_gzrq"));
+        exec(QStringLiteral("create index ix_jjgzl_gzrq on jjgzl(gzrq)"));
+        if (format != QLatin1String("1.3")) {
+            exec(QStringLiteral("drop index ix_jjgzl_valid"));
+            exec(QStringLiteral("create index ix_jjgzl_valid on jjgzl(zgxh, gzrq, sl, dj) where yxbz = true"));
+        }
+        if (format != QLatin1String("1.2") && format != QLatin1String("1.3")) {
             for (const QString &n : names)
                 if (format == QLatin1String("1.0") || n.contains(QLatin1String("reversal")) || n.startsWith(QLatin1String("sfgzb")))
                     exec(QStringLiteral("drop trigger %1").arg(n));
@@ -387,8 +392,9 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening()
     const QString data = rowText(QStringLiteral("jjgzl"), 1) + rowText(QStringLiteral("jsgzl"), 1);
     const QString file = DataModule1()->accountPath();
     QVERIFY(DataModule1()->openAccount(file));
-    QCOMPARE(one(QStringLiteral("select ver from version")).toString(), QStringLiteral("1.3"));
+    QCOMPARE(one(QStringLiteral("select ver from version")).toString(), QStringLiteral("1.4"));
     QVERIFY(one(QStringLiteral("select sql from sqlite_master where name = 'ix_jjgzl_valid'")).toString().contains(QLatin1String("czr")));
+    QVERIFY(one(QStringLiteral("select sql from sqlite_master where name = 'ix_jjgzl_gzrq'")).toString().contains(QLatin1String("pmdm")));
     QCOMPARE(one(QStringLiteral("select count(*) from sqlite_master where type = 'trigger' "
                                 "and (name like '%paid%' or name like 'sfgzb%')")).toInt(), 11);
     QCOMPARE(one(QStringLiteral("select count(*) from ffcxjl")).toInt(), 0);
@@ -411,6 +417,7 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening_data()
     QTest::newRow("1.0") << QStringLiteral("1.0");
     QTest::newRow("1.1") << QStringLiteral("1.1");
     QTest::newRow("1.2") << QStringLiteral("1.2");
+    QTest::newRow("1.3") << QStringLiteral("1.3");
 }
 
 void tst_paidrecords::amountsBeyondTheMoneyTypeAreRefused()

@@ -416,7 +416,7 @@ create table "lywp" (
 create index ix_jjgzl_valid on jjgzl(zgxh, gzrq, sl, dj, czr) where yxbz = 1;
 create index ix_jjgzl_zg on jjgzl(zgxh);
 create index ix_jjgzl_plan on jjgzl(jhdm, pmdm, gxdm, sl);
-create index ix_jjgzl_gzrq on jjgzl(gzrq);
+create index ix_jjgzl_gzrq on jjgzl(gzrq, zgxh, pmdm, sl, dj);
 create index ix_jjgzl_lrrq on jjgzl(lrrq);
 
 create index ix_jsgzl_valid on jsgzl(zgxh, gzrq, gzsj, xsgz) where yxbz = 1;
