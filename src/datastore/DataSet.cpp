@@ -233,6 +233,11 @@ bool DataSet::countAside(bool wait)
                 db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro"));
                 db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
                 ok = db.open() && Engine::prepareConnection(db, &error);
+                // The count reads its rows once, in order: a page cache of the
+                // engine's usual size serves it better than the large one of
+                // the program's connections, which a new connection would first
+                // have to allocate page by page.
+                ok = ok && QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size=-2000"));
             }
             if (ok) {
                 std::lock_guard<std::mutex> lock(counter->mutex);

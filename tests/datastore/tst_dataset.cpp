@@ -23,6 +23,16 @@ int count(const QString &sql)
     return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
 }
 
+// A count that takes longer than a moment (a busy machine, a server) runs
+// on after the opening: waited for, so that the whole list is there.
+bool countDone(DataSet &ds)
+{
+    if (!ds.counting())
+        return true;
+    QSignalSpy ready(&ds, &DataSet::countReady);
+    return ready.wait(20000) && !ds.counting();
+}
+
 QStringList column(DataSet &ds, const QString &field)
 {
     QStringList out;
@@ -396,11 +406,8 @@ void tst_dataset::lazyPagesOverManyRows()
     DataSet ds(Acc);
     QAbstractItemModelTester tester(&ds, QAbstractItemModelTester::FailureReportingMode::QtTest);
     ds.setTable(QStringLiteral("workproc"));
-    QSignalSpy counted(&ds, &DataSet::countReady);
     QVERIFY(ds.open());
-    // A count that takes longer than a moment (a busy server) follows the first rows.
-    if (ds.counting())
-        QVERIFY(counted.wait(20000));
+    QVERIFY(countDone(ds));
     QCOMPARE(ds.recordCount(), 20000);
     ds.last();
     QCOMPARE(ds.fieldValue("id").toString(), QStringLiteral("W20000"));
@@ -527,6 +534,7 @@ void tst_dataset::keyPagingGivesTheOrderedRows()
         ds.setTable(QStringLiteral("v_workproc"), {QStringLiteral("xh")});
     ds.setCondition(QStringLiteral("ckdj > ?"), {3});
     QVERIFY(ds.open());
+    QVERIFY(countDone(ds));
     if (!sort.isEmpty())
         ds.setSort(sort, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     const QString dir = descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
@@ -559,6 +567,7 @@ void tst_dataset::keyPagingAcrossChanges()
     DataSet ds(Acc);
     ds.setTable(QStringLiteral("workproc"));
     QVERIFY(ds.open());
+    QVERIFY(countDone(ds));
     QCOMPARE(ds.value(255, QStringLiteral("id")).toString(), QStringLiteral("W0256"));
     exec(QStringLiteral("delete from workproc where id in ('W0010', 'W0300')"));
     exec(QStringLiteral("insert into workproc(id, name, ckdj) values ('W9999', 'x', 1)"));
@@ -567,10 +576,12 @@ void tst_dataset::keyPagingAcrossChanges()
         rest << ds.value(r, QStringLiteral("id")).toString();
     const QStringList expected = ids(QStringLiteral("select id from workproc where id > 'W0256' order by id"));
     QCOMPARE(rest, expected.mid(0, rest.size()));
+    QVERIFY(!rest.isEmpty());
     QCOMPARE(rest.first(), QStringLiteral("W0257"));
     QVERIFY(!rest.contains(QStringLiteral("W0300")));
     // Opened again, the list is the table as it is now.
     QVERIFY(ds.refresh());
+    QVERIFY(countDone(ds));
     QCOMPARE(column(ds, QStringLiteral("id")), ids(QStringLiteral("select id from workproc order by id")));
 }
 
@@ -704,9 +715,7 @@ void tst_dataset::datePrefixFilters()
     ds.sumWithCount({QStringLiteral("数量"), QStringLiteral("金额")});
     ds.setFilter({{{QStringLiteral("加工日期"), FilterCondition::Op::StartsWith, prefix}}, false});
     QVERIFY(ds.open());
-    QSignalSpy ready(&ds, &DataSet::countReady);
-    if (ds.counting())
-        QVERIFY(ready.wait(20000));
+    QVERIFY(countDone(ds));
     QCOMPARE(ds.recordCount(), int(plain.size()));
     QCOMPARE(column(ds, QStringLiteral("流水号")), plain);
     QCOMPARE(ds.aggregate(QStringLiteral("sum"), QStringLiteral("数量")).toDouble(), quantity);
