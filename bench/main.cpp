@@ -25,6 +25,6 @@ int main(int argc, char **argv)
         return gridBench(args);
     std::fprintf(stderr, "usage: jjgz-bench payout [--employees N] [--records M]\n"
                          "       jjgz-bench tickets [--employees N] [--records M]\n"
-                         "       jjgz-bench grid [--records M]\n");
+                         "       jjgz-bench grid [--records M] [--folder DIR]\n");
     return 2;
 }
