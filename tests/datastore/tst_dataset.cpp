@@ -457,7 +457,8 @@ void fillThousand()
     db.commit();
 }
 
-QStringList ids(const QString &sql)
+// The values of a statement's first column.
+QStringList sqlColumn(const QString &sql)
 {
     QStringList out;
     QSqlQuery q(QSqlDatabase::database(Acc, false));
@@ -540,7 +541,7 @@ void tst_dataset::keyPagingGivesTheOrderedRows()
     const QString dir = descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
     // Empty names first ascending and last descending, on either engine.
     const QString nulls = !testsOnServer() ? QString() : descending ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first");
-    const QStringList expected = ids(QStringLiteral("select id from %1 where ckdj > 3 order by ").arg(joined ? "v_wlink" : "v_workproc")
+    const QStringList expected = sqlColumn(QStringLiteral("select id from %1 where ckdj > 3 order by ").arg(joined ? "v_wlink" : "v_workproc")
                                      + (sort.isEmpty() ? QString() : sort + dir + nulls + QStringLiteral(", ")) + QStringLiteral("xh") + dir);
     QCOMPARE(ds.recordCount(), int(expected.size()));
     QStringList got(expected.size());
@@ -574,7 +575,7 @@ void tst_dataset::keyPagingAcrossChanges()
     QStringList rest;
     for (int r = 256; r < ds.recordCount(); ++r)
         rest << ds.value(r, QStringLiteral("id")).toString();
-    const QStringList expected = ids(QStringLiteral("select id from workproc where id > 'W0256' order by id"));
+    const QStringList expected = sqlColumn(QStringLiteral("select id from workproc where id > 'W0256' order by id"));
     QCOMPARE(rest, expected.mid(0, rest.size()));
     QVERIFY(!rest.isEmpty());
     QCOMPARE(rest.first(), QStringLiteral("W0257"));
@@ -582,7 +583,7 @@ void tst_dataset::keyPagingAcrossChanges()
     // Opened again, the list is the table as it is now.
     QVERIFY(ds.refresh());
     QVERIFY(countDone(ds));
-    QCOMPARE(column(ds, QStringLiteral("id")), ids(QStringLiteral("select id from workproc order by id")));
+    QCOMPARE(column(ds, QStringLiteral("id")), sqlColumn(QStringLiteral("select id from workproc order by id")));
 }
 
 // A list whose count takes longer than a moment shows its first rows at once;
@@ -691,14 +692,6 @@ void tst_dataset::datePrefixFilters()
         db.commit();
     }
     const QString like = QStringLiteral(" where 加工日期 like '%1%' escape '\\'").arg(prefix);
-    auto sqlColumn = [](const QString &sql) {
-        QStringList out;
-        QSqlQuery q(QSqlDatabase::database(Acc, false));
-        q.exec(sql);
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    };
     const QStringList plain = sqlColumn(QStringLiteral("select 流水号 from v_jjgzl1") + like + QStringLiteral(" order by 流水号"));
     const QStringList byName = sqlColumn(QStringLiteral("select 流水号 from v_jjgzl1") + like + QStringLiteral(" order by 姓名 desc, 流水号 desc"));
     const double quantity = sqlColumn(QStringLiteral("select coalesce(sum(数量), 0) from v_jjgzl1") + like).value(0).toDouble();
