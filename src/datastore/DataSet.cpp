@@ -531,6 +531,7 @@ void DataSet::dropPages()
     m_pageEdges.clear();
     m_keyList.clear();
     m_keyListRead = false;
+    m_pagesFailed = false;
 }
 
 QString DataSet::tiebreakColumn() const
@@ -607,8 +608,10 @@ QList<QVariantList> DataSet::fetchRows(const QString &cond, const QVariantList &
     for (int i = 0; *ok && i < params.size(); ++i)
         q.bindValue(i, SqlDialect::bound(params[i]));
     *ok = *ok && q.exec();
-    if (!*ok)
+    if (!*ok) {
+        m_pageFailure = DbFailure::of(q);
         return rows;
+    }
     const int n = q.record().count();
     while (q.next()) {
         QVariantList r;
@@ -644,8 +647,10 @@ bool DataSet::sortedKeys(bool reverse, int limit, QVariantList *keys) const
     bool ok = q.prepare(sql);
     for (int i = 0; ok && i < params.size(); ++i)
         q.bindValue(i, SqlDialect::bound(params[i]));
-    if (!ok || !q.exec())
+    if (!ok || !q.exec()) {
+        m_pageFailure = DbFailure::of(q);
         return false;
+    }
     keys->clear();
     keys->reserve(limit >= 0 ? limit : m_count);
     while (q.next())
@@ -779,10 +784,27 @@ const QVariantList *DataSet::rowAt(int row) const
     const int page = row / PageSize;
     auto it = m_pages.constFind(page);
     if (it == m_pages.constEnd()) {
-        bool ok = false;
-        const QList<QVariantList> rows = fetchPage(page, &ok);
-        if (!ok)
+        // A failed page is not read again for every cell the grid paints.
+        if (m_pagesFailed)
             return nullptr;
+        bool ok = false;
+        m_pageFailure = DbFailure();
+        const QList<QVariantList> rows = fetchPage(page, &ok);
+        if (!ok) {
+            m_pagesFailed = true;
+            DbFailure failure = m_pageFailure;
+            if (failure.ok())
+                failure = DbFailure::other(QStringLiteral("数据库操作失败!"));
+            if (!failure.engineText.isEmpty())
+                qWarning("data set page: %s", qPrintable(failure.engineText));
+            // Told after the painting or reading that asked for the row.
+            auto *self = const_cast<DataSet *>(this);
+            QMetaObject::invokeMethod(self, [self, failure] {
+                self->m_lastFailure = failure;
+                emit self->pageFailed(failure.message());
+            }, Qt::QueuedConnection);
+            return nullptr;
+        }
         if (pagedByKey() && !rows.isEmpty())
             m_pageEdges.insert(page, {edgeOf(rows.first()), edgeOf(rows.last())});
         // A bounded cache: the oldest pages go first.

@@ -165,6 +165,9 @@ signals:
     void errorOccurred(const QString &text);
     // The count and the sums of a count that ran on after open() are there.
     void countReady();
+    // A page of the list could not be read (the rows stay empty until the list
+    // is opened again); comes once per opening, through the event loop.
+    void pageFailed(const QString &message);
 
 private:
     QString baseSelect() const;
@@ -247,6 +250,9 @@ private:
     // page is wanted that no page read so far leads to (a jump, a sorted list).
     mutable QVariantList m_keyList;
     mutable bool m_keyListRead = false;
+    // Why the last page read failed, and whether one has since this opening.
+    mutable DbFailure m_pageFailure;
+    mutable bool m_pagesFailed = false;
     // Fields summed with the count, and their sums at this opening.
     mutable QStringList m_sumFields;
     mutable QHash<QString, QVariant> m_sums;

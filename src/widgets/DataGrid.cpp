@@ -3,6 +3,7 @@
 #include "GridDelegate.h"
 
 #include "datastore/DataSet.h"
+#include "datastore/Prompt.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -67,6 +68,10 @@ void DataGrid::setDataSet(DataSet *dataSet, const QList<GridColumn> &columns)
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::refreshFooter);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::refreshFooter);
     connect(m_ds, &DataSet::countReady, this, &DataGrid::refreshFooter);
+    // Rows that could not be read are said so, not shown as empty rows.
+    connect(m_ds, &DataSet::pageFailed, this, [](const QString &message) {
+        Ui::prompt().message(message, QString(), Prompt::Icon::Warning);
+    });
     connect(m_ds, &DataSet::stateChanged, this, [this] {
         m_model->headerDataChanged(Qt::Vertical, 0, qMax(0, m_model->rowCount() - 1));
     });

@@ -71,6 +71,7 @@ private slots:
     void columnsShowKindsAndLookups();
     void editingConvertsToStoredForms();
     void footers();
+    void unreadableRowsAreTold();
     void titleSorting();
     void multiSelectDelete();
     void refusedPostKeepsEditing();
@@ -167,6 +168,39 @@ void tst_widgets::footers()
     QCOMPARE(ready.count(), 1);
     QCOMPARE(s.grid->footerText(1), QStringLiteral("10000"));
     QCOMPARE(s.grid->footerText(3), QStringLiteral("10000.00"));
+}
+
+// Rows of a later page that cannot be read (the table gone from under an
+// open list, a lost connection) are said so once, not shown as empty rows
+// without a word; the list opened again reads them.
+void tst_widgets::unreadableRowsAreTold()
+{
+    DemoScreen s;
+    exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 600) "
+                        "insert into pmgx(pmdm, gxdm, gxmc, dj) select 'P2', 'X' || i, 'x', 10000 from n"));
+    QSignalSpy ready(&s.ds, &DataSet::countReady);
+    QVERIFY(s.ds.refresh());
+    if (s.ds.counting())
+        QVERIFY(ready.wait(20000));
+    QCOMPARE(s.ds.recordCount(), 603);
+    QVERIFY(!cell(s, 0, 1).isEmpty());
+    exec(QStringLiteral("alter table pmgx rename to pmgx_away"));
+    QSignalSpy failed(&s.ds, &DataSet::pageFailed);
+    for (int r = 300; r < 603; ++r)
+        QCOMPARE(cell(s, r, 1), QString());
+    QVERIFY(m_prompt->messages().isEmpty()); // told after the painting, not inside it
+    QVERIFY(failed.wait(2000));
+    QTest::qWait(50);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(m_prompt->messages(), QStringList{QStringLiteral("数据库操作失败!")});
+    QCOMPARE(s.ds.lastError(), QStringLiteral("数据库操作失败!"));
+    exec(QStringLiteral("alter table pmgx_away rename to pmgx"));
+    QVERIFY(s.ds.refresh());
+    if (s.ds.counting())
+        QVERIFY(ready.wait(20000));
+    QVERIFY(!cell(s, 602, 1).isEmpty());
+    QTest::qWait(50);
+    QCOMPARE(m_prompt->messages().size(), 1);
 }
 
 void tst_widgets::titleSorting()
