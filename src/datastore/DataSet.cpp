@@ -150,8 +150,7 @@ bool DataSet::countNow()
     const QString sql = countStatement(&params);
     QSqlQuery c(QSqlDatabase::database(m_connection, false));
     bool ok = c.prepare(sql);
-    for (int i = 0; ok && i < params.size(); ++i)
-        c.bindValue(i, SqlDialect::bound(params[i]));
+    SqlDialect::bindAll(c, params);
     ok = ok && c.exec() && c.next();
     if (!ok) {
         setFailure(DbFailure::of(c));
@@ -254,8 +253,7 @@ bool DataSet::countAside(bool wait)
                 QSqlQuery q(db);
                 q.setForwardOnly(true);
                 ok = q.prepare(sql);
-                for (int i = 0; ok && i < params.size(); ++i)
-                    q.bindValue(i, SqlDialect::bound(params[i]));
+                SqlDialect::bindAll(q, params);
                 ok = ok && q.exec() && q.next();
                 if (ok) {
                     count = q.value(0).toLongLong();
@@ -435,8 +433,8 @@ bool DataSet::open()
         QSqlQuery q(db);
         // The field names first (no rows), so that filters can be checked.
         if (q.prepare(baseSelect() + QStringLiteral(" limit 0"))) {
-            for (int i = 0; i < m_params.size() && m_table.isEmpty(); ++i)
-                q.bindValue(i, SqlDialect::bound(m_params[i]));
+            if (m_table.isEmpty())
+                SqlDialect::bindAll(q, m_params);
             ok = q.exec();
         }
         if (ok) {
@@ -457,8 +455,7 @@ bool DataSet::open()
                 QSqlQuery c(db);
                 QVariantList params;
                 c.prepare(countStatement(&params));
-                for (int i = 0; i < params.size(); ++i)
-                    c.bindValue(i, SqlDialect::bound(params[i]));
+                SqlDialect::bindAll(c, params);
                 c.exec();
                 setFailure(DbFailure::of(c));
             } else if (first.size() < PageSize) {
@@ -605,8 +602,7 @@ QList<QVariantList> DataSet::fetchRows(const QString &cond, const QVariantList &
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     *ok = q.prepare(sql);
-    for (int i = 0; *ok && i < params.size(); ++i)
-        q.bindValue(i, SqlDialect::bound(params[i]));
+    SqlDialect::bindAll(q, params);
     *ok = *ok && q.exec();
     if (!*ok) {
         m_pageFailure = DbFailure::of(q);
@@ -645,8 +641,7 @@ bool DataSet::sortedKeys(bool reverse, int limit, QVariantList *keys) const
             sql = narrowed;
     }
     bool ok = q.prepare(sql);
-    for (int i = 0; ok && i < params.size(); ++i)
-        q.bindValue(i, SqlDialect::bound(params[i]));
+    SqlDialect::bindAll(q, params);
     if (!ok || !q.exec()) {
         m_pageFailure = DbFailure::of(q);
         return false;
@@ -689,8 +684,7 @@ bool DataSet::sortsApart(const QString &sql, const QString &narrowed, const QVar
     auto planOf = [&](const QString &statement, bool *sorts, bool *ok) {
         QSqlQuery plan(QSqlDatabase::database(m_connection, false));
         *ok = plan.prepare(QStringLiteral("explain query plan ") + statement);
-        for (int i = 0; *ok && i < params.size(); ++i)
-            plan.bindValue(i, SqlDialect::bound(params[i]));
+        SqlDialect::bindAll(plan, params);
         *ok = *ok && plan.exec();
         return *ok ? readingSteps(plan, sorts) : QStringList();
     };
@@ -917,8 +911,7 @@ bool DataSet::execWrite(const QString &sql, const QVariantList &params, QVariant
         setFailure(DbFailure::of(q));
         return false;
     }
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, SqlDialect::bound(params[i]));
+    SqlDialect::bindAll(q, params);
     if (!q.exec()) {
         setFailure(DbFailure::of(q));
         return false;
@@ -947,8 +940,7 @@ int DataSet::findByKey(const QVariantList &key) const
         QSqlQuery q(QSqlDatabase::database(m_connection, false));
         if (!q.prepare(sql))
             return -1;
-        for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, SqlDialect::bound(params[i]));
+        SqlDialect::bindAll(q, params);
         if (!q.exec() || !q.next() || q.value(1).toInt() == 0)
             return -1;
         return q.value(0).toInt();
@@ -967,8 +959,7 @@ int DataSet::findByKey(const QVariantList &key) const
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.prepare(sql))
         return -1;
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, SqlDialect::bound(params[i]));
+    SqlDialect::bindAll(q, params);
     return q.exec() && q.next() ? q.value(0).toInt() : -1;
 }
 
@@ -1075,8 +1066,7 @@ DbResult DataSet::post()
             sql += QStringLiteral(" returning ctid");
         QSqlQuery q(QSqlDatabase::database(m_connection, false));
         bool ok = q.prepare(sql);
-        for (int i = 0; ok && i < params.size(); ++i)
-            q.bindValue(i, SqlDialect::bound(params[i]));
+        SqlDialect::bindAll(q, params);
         ok = ok && q.exec();
         if (!ok) {
             setFailure(DbFailure::of(q));
@@ -1242,8 +1232,7 @@ bool DataSet::locateWhere(const QString &cond, const QVariantList &condParams, i
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.prepare(sql))
         return false;
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, SqlDialect::bound(params[i]));
+    SqlDialect::bindAll(q, params);
     if (!q.exec() || !q.next())
         return false;
     setCurrentRow(q.value(0).toInt());
@@ -1388,8 +1377,7 @@ QVariant DataSet::aggregate(const QString &function, const QString &field) const
         QSqlQuery q(QSqlDatabase::database(m_connection, false));
         if (!q.prepare(QStringLiteral("select %1 from (").arg(columns) + baseSelect() + whereClause(&params) + QStringLiteral(") as jjgz_rows")))
             return {};
-        for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, SqlDialect::bound(params[i]));
+        SqlDialect::bindAll(q, params);
         if (!q.exec() || !q.next())
             return {};
         for (int i = 0; i < m_sumFields.size(); ++i)
@@ -1402,8 +1390,7 @@ QVariant DataSet::aggregate(const QString &function, const QString &field) const
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.prepare(sql))
         return {};
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, SqlDialect::bound(params[i]));
+    SqlDialect::bindAll(q, params);
     return q.exec() && q.next() ? q.value(0) : QVariant();
 }
 

@@ -5,6 +5,7 @@
 #include "SqlDate.h"
 #include "ServerDb.h"
 #include "SqlStatement.h"
+#include "Transaction.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -18,7 +19,6 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
@@ -388,29 +388,17 @@ bool isServerConnection(const QSqlDatabase &db)
     return db.isOpen() && db.driverName() == QLatin1String("QPSQL");
 }
 
-PGTransactionStatusType serverTransactionStatus(const QSqlDatabase &db)
-{
-    const QVariant v = db.driver()->handle();
-    PGconn *c = v.isValid() ? *static_cast<PGconn *const *>(v.constData()) : nullptr;
-    if (!c)
-        return PQTRANS_UNKNOWN;
-    if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
-        QSqlQuery(db).exec(QStringLiteral("select 1"));
-    return PQtransactionStatus(c);
-}
-
 void serverScope(const QString &connectionName, const char *setting, int step)
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     const QString key = connectionName + u'\n' + QLatin1String(setting);
-    // A connection already closed took its session, and the setting, with it.
-    const PGTransactionStatusType status = db.isOpen() ? serverTransactionStatus(db) : PQTRANS_UNKNOWN;
+    const bool inTransaction = Transaction::open(connectionName);
     bool send = false, local = false;
     {
         QMutexLocker lock(&g_serverScopesLock);
         ServerScope &scope = g_serverScopes[key];
         if (step > 0 && ++scope.depth == 1) {
-            scope.local = status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+            scope.local = inTransaction;
             send = true;
         } else if (step < 0 && --scope.depth <= 0) {
             send = true;
@@ -419,10 +407,9 @@ void serverScope(const QString &connectionName, const char *setting, int step)
         if (scope.depth <= 0)
             g_serverScopes.remove(key);
     }
-    if (!send || !db.isOpen())
-        return;
-    // The failed transaction's rollback takes a setting made inside it along.
-    if (step < 0 && local && status == PQTRANS_INERROR)
+    // A connection already closed took its session, and the setting, with it;
+    // a failed transaction's rollback takes a setting made inside it along.
+    if (!send || !db.isOpen() || (step < 0 && local && Transaction::failed(connectionName)))
         return;
     QSqlQuery q(db);
     q.prepare(local ? QStringLiteral("select set_config(?, ?, true)") : QStringLiteral("select set_config(?, ?, false)"));

@@ -35,6 +35,12 @@ QVariant bound(const QVariant &value)
     return value.typeId() == QMetaType::Bool ? QVariant(value.toBool() ? 1 : 0) : value;
 }
 
+void bindAll(QSqlQuery &query, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, bound(values[i]));
+}
+
 QString direction(const QString &connectionName, bool descending)
 {
     if (!onServer(connectionName))

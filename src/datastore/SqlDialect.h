@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariant>
 
+class QSqlQuery;
+
 // The few places where the account file's engine and a PostgreSQL server
 // differ for the program's statements; every statement is written once and
 // asks here for the part that differs.
@@ -29,6 +31,8 @@ QString direction(const QString &connectionName, bool descending);
 // columns of both engines take (a server will not put a bound true into a
 // number column, nor compare one with it).
 QVariant bound(const QVariant &value);
+// Binds the values to a prepared statement's placeholders, in order, as bound() gives them.
+void bindAll(QSqlQuery &query, const QVariantList &values);
 // The columns of a table's primary key on a server (empty on the file, where
 // rows keep their rowid, and for a table without one).
 QStringList serverPrimaryKey(const QString &connectionName, const QString &table);

@@ -48,8 +48,7 @@ QSqlQuery &prepared(const QString &connection, const QString &sql, const QVarian
     }
     QSqlQuery &q = *it;
     q.finish();
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, SqlDialect::bound(params.at(i)));
+    SqlDialect::bindAll(q, params);
     return q;
 }
 

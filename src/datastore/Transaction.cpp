@@ -11,24 +11,34 @@
 
 namespace {
 
+// A server connection's transaction state (PQTRANS_UNKNOWN for the file's).
+PGTransactionStatusType serverState(QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    // The server's driver hands out its libpq connection (the type's name is
+    // the struct's, "pg_conn*").
+    if (!v.isValid() || db.driverName() != QLatin1String("QPSQL"))
+        return PQTRANS_UNKNOWN;
+    PGconn *c = *static_cast<PGconn *const *>(v.constData());
+    if (!c)
+        return PQTRANS_UNKNOWN;
+    // A forward-only statement still being read leaves the connection
+    // busy, inside a transaction or not; the next statement ends it.
+    if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
+        QSqlQuery(db).exec(QStringLiteral("select 1"));
+    return PQtransactionStatus(c);
+}
+
 bool insideTransaction(QSqlDatabase &db)
 {
     const QVariant v = db.driver()->handle();
     if (!v.isValid())
         return false;
-    // The server's driver hands out its libpq connection (the type's name is
-    // the struct's, "pg_conn*"); the file's its sqlite3 handle.
     if (db.driverName() == QLatin1String("QPSQL")) {
-        PGconn *c = *static_cast<PGconn *const *>(v.constData());
-        if (!c)
-            return false;
-        // A forward-only statement still being read leaves the connection
-        // busy, inside a transaction or not; the next statement ends it.
-        if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
-            QSqlQuery(db).exec(QStringLiteral("select 1"));
-        const PGTransactionStatusType status = PQtransactionStatus(c);
+        const PGTransactionStatusType status = serverState(db);
         return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
     }
+    // The file's driver hands out its sqlite3 handle.
     if (qstrcmp(v.typeName(), "sqlite3*") != 0)
         return false;
     sqlite3 *h = *static_cast<sqlite3 *const *>(v.constData());
@@ -47,7 +57,13 @@ QAtomicInt g_savepoints;
 bool Transaction::open(const QString &connectionName)
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-    return insideTransaction(db);
+    return db.isOpen() && insideTransaction(db);
+}
+
+bool Transaction::failed(const QString &connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    return db.isOpen() && serverState(db) == PQTRANS_INERROR;
 }
 
 Transaction::Transaction(const QString &connectionName) : m_connection(connectionName)

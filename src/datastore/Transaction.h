@@ -29,6 +29,9 @@ public:
     // Whether the connection is inside a transaction now (its changes not yet
     // seen by other connections).
     static bool open(const QString &connectionName);
+    // Whether a server connection's transaction has failed: it takes no
+    // statement but its rollback.
+    static bool failed(const QString &connectionName);
 
 private:
     bool run(const QString &sql);
