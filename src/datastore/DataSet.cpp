@@ -10,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUrl>
@@ -631,7 +632,26 @@ bool DataSet::sortedKeys(bool reverse, int limit, QVariantList *keys) const
     QString sql = QStringLiteral("select %1 from %2%3%4").arg(tiebreakExpr(), source, where, orderBy(reverse)) + limitText;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
-    if (!m_sortField.isEmpty()) {
+    const auto lookup = m_sortLookups.constFind(m_sortField);
+    QString throughLookup;
+    if (!m_sortField.isEmpty() && lookup != m_sortLookups.constEnd()
+        && QSqlDatabase::database(m_connection, false).driverName() == QLatin1String("QSQLITE")) {
+        // The lookup table first (a cross join keeps it the outer loop), in
+        // its column's order; the set's rows of each lookup row follow in key
+        // order, and rows of lookup rows with equal values are sorted among
+        // themselves. The same rows in the same order as the plain statement,
+        // since every row finds its one lookup row.
+        const bool desc = (m_sortOrder == Qt::DescendingOrder) != reverse;
+        const QString dir = desc ? QStringLiteral(" desc") : QStringLiteral(" asc");
+        throughLookup = QStringLiteral("select v.k from %1 as l cross join (select %2 as k, %3 as jjgz_link from %4%5) as v "
+                                       "on v.jjgz_link = l.%6 order by l.%7%8, v.k%8")
+                            .arg(quoted(lookup->table), tiebreakExpr(), quoted(lookup->link), source, where,
+                                 quoted(lookup->key), quoted(lookup->column), dir)
+            + limitText;
+    }
+    if (!throughLookup.isEmpty() && readsAlike(sql, throughLookup, params)) {
+        sql = throughLookup;
+    } else if (!m_sortField.isEmpty()) {
         const bool desc = (m_sortOrder == Qt::DescendingOrder) != reverse;
         const QString dir = desc ? QStringLiteral(" desc") : QStringLiteral(" asc");
         const QString narrowed = QStringLiteral("with s as materialized (select %1 as k, %2 as v from %3%4) select k from s order by v%5, k%6")
@@ -659,13 +679,17 @@ namespace {
 
 // The steps of a statement's plan that read rows, without its sorts and
 // without the reading of a narrowed statement's own working table.
-QStringList readingSteps(QSqlQuery &plan, bool *sorts)
+QStringList readingSteps(QSqlQuery &plan, bool *sorts, bool *sortsAll = nullptr)
 {
     QStringList steps;
     while (plan.next()) {
         const QString detail = plan.value(3).toString();
-        if (detail.contains(QLatin1String("TEMP B-TREE")))
+        if (detail.contains(QLatin1String("TEMP B-TREE"))) {
             *sorts = true;
+            // A sort of all the rows, not only of those with equal first values.
+            if (sortsAll && detail == QLatin1String("USE TEMP B-TREE FOR ORDER BY"))
+                *sortsAll = true;
+        }
         else if (detail != QLatin1String("MATERIALIZE s") && detail != QLatin1String("SCAN s"))
             steps << detail;
     }
@@ -674,6 +698,16 @@ QStringList readingSteps(QSqlQuery &plan, bool *sorts)
 
 } // namespace
 
+QStringList DataSet::planSteps(const QString &statement, const QVariantList &params, bool *sorts, bool *ok,
+                               bool *sortsAll) const
+{
+    QSqlQuery plan(QSqlDatabase::database(m_connection, false));
+    *ok = plan.prepare(QStringLiteral("explain query plan ") + statement);
+    SqlDialect::bindAll(plan, params);
+    *ok = *ok && plan.exec();
+    return *ok ? readingSteps(plan, sorts, sortsAll) : QStringList();
+}
+
 bool DataSet::sortsApart(const QString &sql, const QString &narrowed, const QVariantList &params) const
 {
     // An index in the list's order reads the keys in order (the first page at
@@ -681,21 +715,47 @@ bool DataSet::sortsApart(const QString &sql, const QString &narrowed, const QVar
     // when the engine would otherwise read the rows another way (through an
     // index in a join's order, one random read per row); when it reads them the
     // same way, narrowing only adds the writing of a working table.
-    auto planOf = [&](const QString &statement, bool *sorts, bool *ok) {
-        QSqlQuery plan(QSqlDatabase::database(m_connection, false));
-        *ok = plan.prepare(QStringLiteral("explain query plan ") + statement);
-        SqlDialect::bindAll(plan, params);
-        *ok = *ok && plan.exec();
-        return *ok ? readingSteps(plan, sorts) : QStringList();
-    };
     bool sorts = false, ok = false, narrowedSorts = false, narrowedOk = false;
-    const QStringList plain = planOf(sql, &sorts, &ok);
+    const QStringList plain = planSteps(sql, params, &sorts, &ok);
     if (!ok)
         return true;
     if (!sorts)
         return false;
-    const QStringList apart = planOf(narrowed, &narrowedSorts, &narrowedOk);
+    const QStringList apart = planSteps(narrowed, params, &narrowedSorts, &narrowedOk);
     return !narrowedOk || apart != plain;
+}
+
+bool DataSet::readsAlike(const QString &sql, const QString &throughLookup, const QVariantList &params) const
+{
+    // Read lookup row by lookup row, the set's rows are found through the
+    // link's index. That is taken when the plain statement reads them through
+    // the same indexes anyway (the lookup order then adds only a seek per
+    // lookup row and stops with the page); a condition the engine serves
+    // better another way (a date's range, a scan of the table) keeps the
+    // plain statement, as does a plan that would scan the set for every
+    // lookup row.
+    static const QRegularExpression indexName(QStringLiteral("USING (?:COVERING )?INDEX (\\S+)"));
+    auto indexes = [](const QStringList &steps) {
+        QSet<QString> names;
+        for (const QString &s : steps) {
+            const QRegularExpressionMatch m = indexName.match(s);
+            if (m.hasMatch())
+                names.insert(m.captured(1));
+        }
+        return names;
+    };
+    bool sorts = false, ok = false, lookupSorts = false, lookupOk = false, sortsAll = false;
+    const QStringList plain = planSteps(sql, params, &sorts, &ok);
+    QStringList lookup = planSteps(throughLookup, params, &lookupSorts, &lookupOk, &sortsAll);
+    // The lookup table read through an index in its column's order: the
+    // engine sorts only the rows of lookup rows with equal values.
+    if (!ok || !lookupOk || sortsAll || lookup.isEmpty() || !lookup.takeFirst().startsWith(QLatin1String("SCAN l USING ")))
+        return false;
+    for (const QString &s : std::as_const(lookup))
+        if (!s.startsWith(QLatin1String("SEARCH ")))
+            return false;
+    const QSet<QString> read = indexes(plain);
+    return !read.isEmpty() && read == indexes(lookup);
 }
 
 bool DataSet::buildKeyList() const

@@ -119,6 +119,21 @@ public:
     bool locateIn(const QString &field, const QVariantList &values, int from = 0);
 
     void setSort(const QString &field, Qt::SortOrder order);
+    // A field the set's rows take from a lookup table by a link column that
+    // always finds exactly one row there (姓名 from the employee table by the
+    // record's employee): sorted by it, the keys are read lookup row by lookup
+    // row in the order of the table's index on the column, each one's rows
+    // through the link's index, so that the first and the last page of a
+    // large list need no pass over all its rows. File engine only (a server
+    // plans the plain statement by its own statistics).
+    struct SortLookup
+    {
+        QString table;  // the lookup table
+        QString key;    // its unique key
+        QString column; // its column the field shows
+        QString link;   // the set's field holding the key
+    };
+    void setSortLookup(const QString &field, const SortLookup &lookup) { m_sortLookups.insert(field, lookup); }
     QString sortField() const { return m_sortField; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
     // Applies at the next open (refresh does it).
@@ -204,6 +219,11 @@ private:
     // would sort the rows of the plain one (no index in its order) and read them
     // another way than the narrowed one does.
     bool sortsApart(const QString &sql, const QString &narrowed, const QVariantList &params) const;
+    // Whether a sort through a lookup reads the set's rows as the plain statement would.
+    bool readsAlike(const QString &sql, const QString &throughLookup, const QVariantList &params) const;
+    // The steps of a statement's plan that read rows (sorts noted apart).
+    QStringList planSteps(const QString &statement, const QVariantList &params, bool *sorts, bool *ok,
+                          bool *sortsAll = nullptr) const;
     // The rows of the given keys, in the keys' order (rows gone meanwhile leave no gap).
     QList<QVariantList> rowsByKeys(const QVariantList &keys, bool *ok) const;
     void dropPages();
@@ -261,6 +281,7 @@ private:
     std::shared_ptr<Counter> m_counter;
     QVariantList m_buffer;          // the row being edited or inserted
     QString m_sortField;
+    QHash<QString, SortLookup> m_sortLookups;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     Filter m_filter;
     QString m_condition;

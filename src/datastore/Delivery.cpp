@@ -22,7 +22,8 @@ bool createAccountDatabase(const QString &path, const QString &password, QString
     initResources();
     return Engine::createFile(path, {QStringLiteral(":/schema/account.sql"), QStringLiteral(":/schema/account_data.sql"),
                                        QStringLiteral(":/schema/account_guard.sql"), QStringLiteral(":/schema/account_reversal.sql"),
-                                       QStringLiteral(":/schema/account_lists.sql"), QStringLiteral(":/schema/account_dates.sql")},
+                                       QStringLiteral(":/schema/account_lists.sql"), QStringLiteral(":/schema/account_dates.sql"),
+                                       QStringLiteral(":/schema/account_names.sql")},
                               password, error);
 }
 

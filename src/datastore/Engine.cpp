@@ -517,7 +517,8 @@ bool upgradeAccount(QSqlDatabase &db, QString *error)
     // The steps from the file's format to the current one, in order.
     QString script;
     for (const auto &[from, name] : {std::pair{11, "account_guard.sql"}, std::pair{12, "account_reversal.sql"},
-                                           std::pair{13, "account_lists.sql"}, std::pair{14, "account_dates.sql"}}) {
+                                           std::pair{13, "account_lists.sql"}, std::pair{14, "account_dates.sql"},
+                                           std::pair{15, "account_names.sql"}}) {
         if (version >= from)
             continue;
         QFile f(QStringLiteral(":/schema/") + QLatin1String(name));

@@ -3,6 +3,7 @@
 #include "datastore/SqlDialect.h"
 
 #include "datastore/DataModule1.h"
+#include "datastore/DataSet.h"
 #include "datastore/DbError.h"
 #include "datastore/Prompt.h"
 #include "datastore/SqlDate.h"
@@ -146,6 +147,14 @@ ListQuery ofPlanProcess(const QVariant &planId, const QVariant &processCode)
 }
 
 ListQuery nothing() { return {QStringLiteral("0 = 1"), {}}; }
+
+void sortThroughEmployees(DataSet &ds)
+{
+    // Every record has its one employee (the view's inner join on his key).
+    const QString zgqk = QStringLiteral("zgqk"), xh = QStringLiteral("xh"), zgxh = QStringLiteral("zgxh");
+    ds.setSortLookup(QStringLiteral("姓名"), {zgqk, xh, QStringLiteral("xm"), zgxh});
+    ds.setSortLookup(QStringLiteral("职工编号"), {zgqk, xh, QStringLiteral("bh"), zgxh});
+}
 
 ListQuery overrunList()
 {

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+class DataSet;
+
 // Correcting, deleting and auditing recorded piece work that has not been paid.
 namespace PieceCorrection {
 
@@ -78,6 +80,9 @@ ListQuery operatorsUnpaidToday(const QString &operatorName, const QDate &today);
 ListQuery ofPlanProcess(const QVariant &planId, const QVariant &processCode);   // the audit's right list
 ListQuery nothing();                                                 // an empty list
 ListQuery overrunList();                                             // the audit's left list (errorworkplan)
+// The fields of a list over v_jjgzl that come from the employee table (姓名,
+// 职工编号): a list sorted by one of them reads the employees in its order.
+void sortThroughEmployees(DataSet &ds);
 
 // Refills errorworkplan with every process of every plan line whose recorded
 // quantity exceeds the planned quantity; returns the number of rows written.

@@ -5,7 +5,10 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QSqlDriver>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -80,6 +83,8 @@ private slots:
     void longCountRunsAside();
     void datePrefixFilters_data();
     void datePrefixFilters();
+    void sortThroughLookup_data();
+    void sortThroughLookup();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -452,7 +457,7 @@ void fillThousand()
     QVERIFY(q.exec(QStringLiteral("create table wlink(xh integer primary key, gxh integer not null, id text, ckdj integer)")));
     QVERIFY(q.exec(QStringLiteral("insert into wlink(xh, gxh, id, ckdj) select xh, 1 + xh * 13 % 40, id, ckdj from v_workproc")));
     QVERIFY(q.exec(QStringLiteral("create index ix_wlink_gxh on wlink(gxh)")));
-    QVERIFY(q.exec(QStringLiteral("create view v_wlink as select w.xh as xh, w.id as id, g.name as name, w.ckdj as ckdj "
+    QVERIFY(q.exec(QStringLiteral("create view v_wlink as select w.xh as xh, w.id as id, g.name as name, w.ckdj as ckdj, w.gxh as gxh "
                                   "from wlink w join wgroup g on g.xh = w.gxh")));
     db.commit();
 }
@@ -718,6 +723,94 @@ void tst_dataset::datePrefixFilters()
     if (!plain.isEmpty()) {
         QVERIFY(ds.locate(QStringLiteral("流水号"), plain.last()));
         QCOMPARE(ds.currentRow(), int(byName.indexOf(plain.last())));
+    }
+}
+
+namespace {
+
+// The statements a file connection runs while it is watched.
+class StatementLog
+{
+public:
+    explicit StatementLog(QSqlDatabase db)
+    {
+        const QVariant h = db.driver()->handle();
+        if (db.driverName() == QLatin1String("QSQLITE") && h.isValid())
+            m_handle = *static_cast<sqlite3 *const *>(h.constData());
+        if (m_handle)
+            sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &StatementLog::seen, this);
+    }
+    ~StatementLog()
+    {
+        if (m_handle)
+            sqlite3_trace_v2(m_handle, 0, nullptr, nullptr);
+    }
+    bool watching() const { return m_handle != nullptr; }
+    QStringList statements;
+
+private:
+    static int seen(unsigned, void *self, void *, void *sql)
+    {
+        static_cast<StatementLog *>(self)->statements << QString::fromUtf8(static_cast<const char *>(sql));
+        return 0;
+    }
+    sqlite3 *m_handle = nullptr;
+};
+
+} // namespace
+
+// Sorted by a field taken from a lookup table (the groups' names, ties among
+// groups and an empty name), the list read lookup row by lookup row gives the
+// rows of the plain sorted statement, on every page in either direction; it is
+// read so only where the lookup table has an index in that order.
+void tst_dataset::sortThroughLookup_data()
+{
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<QList<int>>("pages");
+    QTest::addColumn<bool>("nameIndex");
+    const QList<int> forward{0, 1, 2, 3}, backward{3, 2, 1, 0}, jumps{2, 0, 3, 1};
+    QTest::newRow("ascending forward") << false << forward << true;
+    QTest::newRow("ascending by jumps") << false << jumps << true;
+    QTest::newRow("descending backward") << true << backward << true;
+    QTest::newRow("descending by jumps") << true << jumps << true;
+    QTest::newRow("no index on the names") << false << forward << false;
+}
+
+void tst_dataset::sortThroughLookup()
+{
+    QFETCH(bool, descending);
+    QFETCH(QList<int>, pages);
+    QFETCH(bool, nameIndex);
+    fillThousand();
+    if (nameIndex)
+        exec(QStringLiteral("create index ix_wgroup_name on wgroup(name)"));
+    DataSet ds(Acc);
+    ds.setTable(QStringLiteral("v_wlink"), {QStringLiteral("xh")});
+    ds.setSortLookup(QStringLiteral("name"), {QStringLiteral("wgroup"), QStringLiteral("xh"), QStringLiteral("name"), QStringLiteral("gxh")});
+    ds.setCondition(QStringLiteral("ckdj > ?"), {3});
+    QVERIFY(ds.open());
+    QVERIFY(countDone(ds));
+    StatementLog log(QSqlDatabase::database(Acc, false));
+    ds.setSort(QStringLiteral("name"), descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    const QString dir = descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
+    const QString nulls = !testsOnServer() ? QString() : descending ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first");
+    const QStringList expected = sqlColumn(QStringLiteral("select id from v_wlink where ckdj > 3 order by name%1%2, xh%1").arg(dir, nulls));
+    QCOMPARE(ds.recordCount(), int(expected.size()));
+    QVERIFY(expected.size() > 3 * DataSet::PageSize);
+    QStringList got(expected.size());
+    for (int page : pages) {
+        const int first = page * DataSet::PageSize, last = qMin<int>(first + DataSet::PageSize, int(expected.size())) - 1;
+        for (int i = 0; i <= last - first; ++i) {
+            const int r = pages.first() > pages.last() ? last - i : first + i;
+            got[r] = ds.value(r, QStringLiteral("id")).toString();
+        }
+    }
+    QCOMPARE(got, expected);
+    QVERIFY(ds.locate(QStringLiteral("id"), expected[700]));
+    QCOMPARE(ds.currentRow(), 700);
+    if (log.watching()) {
+        const bool throughLookup = log.statements.join(u'\n').contains(QLatin1String("cross join"));
+        QCOMPARE(throughLookup, nameIndex);
     }
 }
 

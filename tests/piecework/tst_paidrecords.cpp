@@ -362,7 +362,7 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening()
     // Make the file as an earlier version left it: format 1.0 without any
     // protection, 1.1 without the reversal of pay batches, 1.2 without the
     // operator in the unpaid records' index, 1.3 with the work date's index
-    // on the date alone.
+    // on the date alone, 1.4 without the index of the employees' names.
     {
         QSqlQuery q(QSqlDatabase::database(Acc, false));
         QVERIFY(q.exec(QStringLiteral("select name from sqlite_master where type = 'trigger' "
@@ -371,13 +371,16 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening()
         while (q.next())
             names << q.value(0).toString();
         QCOMPARE(names.size(), 11);
-        exec(QStringLiteral("drop index ix_jjgzl_gzrq"));
-        exec(QStringLiteral("create index ix_jjgzl_gzrq on jjgzl(gzrq)"));
-        if (format != QLatin1String("1.3")) {
+        exec(QStringLiteral("drop index ix_zgqk_xm"));
+        if (format != QLatin1String("1.4")) {
+            exec(QStringLiteral("drop index ix_jjgzl_gzrq"));
+            exec(QStringLiteral("create index ix_jjgzl_gzrq on jjgzl(gzrq)"));
+        }
+        if (format != QLatin1String("1.3") && format != QLatin1String("1.4")) {
             exec(QStringLiteral("drop index ix_jjgzl_valid"));
             exec(QStringLiteral("create index ix_jjgzl_valid on jjgzl(zgxh, gzrq, sl, dj) where yxbz = true"));
         }
-        if (format != QLatin1String("1.2") && format != QLatin1String("1.3")) {
+        if (format == QLatin1String("1.0") || format == QLatin1String("1.1")) {
             for (const QString &n : names)
                 if (format == QLatin1String("1.0") || n.contains(QLatin1String("reversal")) || n.startsWith(QLatin1String("sfgzb")))
                     exec(QStringLiteral("drop trigger %1").arg(n));
@@ -392,7 +395,8 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening()
     const QString data = rowText(QStringLiteral("jjgzl"), 1) + rowText(QStringLiteral("jsgzl"), 1);
     const QString file = DataModule1()->accountPath();
     QVERIFY(DataModule1()->openAccount(file));
-    QCOMPARE(one(QStringLiteral("select ver from version")).toString(), QStringLiteral("1.4"));
+    QCOMPARE(one(QStringLiteral("select ver from version")).toString(), QStringLiteral("1.5"));
+    QCOMPARE(one(QStringLiteral("select count(*) from sqlite_master where name = 'ix_zgqk_xm'")).toInt(), 1);
     QVERIFY(one(QStringLiteral("select sql from sqlite_master where name = 'ix_jjgzl_valid'")).toString().contains(QLatin1String("czr")));
     QVERIFY(one(QStringLiteral("select sql from sqlite_master where name = 'ix_jjgzl_gzrq'")).toString().contains(QLatin1String("pmdm")));
     QCOMPARE(one(QStringLiteral("select count(*) from sqlite_master where type = 'trigger' "
@@ -418,6 +422,7 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening_data()
     QTest::newRow("1.1") << QStringLiteral("1.1");
     QTest::newRow("1.2") << QStringLiteral("1.2");
     QTest::newRow("1.3") << QStringLiteral("1.3");
+    QTest::newRow("1.4") << QStringLiteral("1.4");
 }
 
 void tst_paidrecords::amountsBeyondTheMoneyTypeAreRefused()

@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QHeaderView>
 #include <QtTest>
 
 #include <functional>
@@ -90,6 +91,7 @@ private slots:
     void listDelete();
     void audit();
     void daysBrowser();
+    void listsSortByClickedTitle();
     void sheetCheck();
     void sheetSave();
     void sheetSavesOnlyWhatWasChecked();
@@ -279,6 +281,33 @@ void tst_piececorrection::audit()
     w.BtnAuditClick();
     QCOMPARE(w.overruns.recordCount(), 0);
     QCOMPARE(w.records.recordCount(), 0);
+}
+
+// A click on a title of the correction list or the day's browser sorts by
+// that column, descending first; the next click turns the order.
+void tst_piececorrection::listsSortByClickedTitle()
+{
+    exec(QStringLiteral("insert into jjgzl(xh, zgxh, jhdm, pmdm, gxdm, sl, dj, czr) values "
+                        "(6, 2, 'JH1', 'P1', 'B', 2, 2500, '录入员'), (7, 1, 'JH1', 'P1', 'B', 3, 2500, '录入员')"));
+    exec(QStringLiteral("update jjgzl set lrrq = now() where xh = 1"));
+    auto rows = [](DataSet &ds) {
+        QStringList out;
+        for (int r = 0; r < ds.recordCount(); ++r)
+            out << ds.value(r, QStringLiteral("姓名")).toString() + ds.value(r, QStringLiteral("流水号")).toString();
+        return out;
+    };
+    TFormJjgzlxg list;
+    TFormJjgzldrll day;
+    for (auto [ds, grid] : {std::pair{&list.ds, list.pane->grid}, std::pair{&day.ds, day.pane->grid}}) {
+        QCOMPARE(rows(*ds), QStringList({"张三1", "李四6", "张三7"}));
+        emit grid->horizontalHeader()->sectionClicked(1); // 姓名
+        QCOMPARE(ds->sortField(), QStringLiteral("姓名"));
+        QCOMPARE(rows(*ds), QStringList({"李四6", "张三7", "张三1"}));
+        emit grid->horizontalHeader()->sectionClicked(1);
+        QCOMPARE(rows(*ds), QStringList({"张三1", "张三7", "李四6"}));
+        emit grid->horizontalHeader()->sectionClicked(0); // 职工编号, descending again
+        QCOMPARE(rows(*ds), QStringList({"李四6", "张三7", "张三1"}));
+    }
 }
 
 void tst_piececorrection::daysBrowser()

@@ -426,6 +426,7 @@ create index ix_kkjb_valid on kkjb(zgxh, gzrq, je) where yxbz = 1;
 create index ix_kkjb_zg on kkjb(zgxh);
 create index ix_kkjb_gzrq on kkjb(gzrq);
 create index ix_zgqk_cjdm on zgqk(cjdm, bh);
+create index ix_zgqk_xm on zgqk(xm);
 create index ix_czy_xm on czy(xm);
 create index ix_permission on permission(empid, actionname);
 create index ix_cqb on cqb(zgbh, rq);

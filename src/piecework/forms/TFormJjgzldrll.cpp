@@ -41,6 +41,8 @@ TFormJjgzldrll::TFormJjgzldrll(QWidget *parent) : QWidget(parent), ds(TDataModul
                          GridColumn::text(QStringLiteral("加工日期"), QStringLiteral("加工日期"), 10).as(GridColumn::Kind::Date)},
                         DBNavigator::Moves | DBNavigator::FilterDialog | DBNavigator::RecordView, QStringLiteral("wwDBGrid1"), this);
     pane->grid->setMultiSelect(true);
+    // A click on a title sorts by it: descending first, then each click turns the order.
+    pane->grid->setSortRule(SortToggler::Rule::SharedFlag, true);
     pane->addExportButton(windowTitle(), windowTitle(), QStringLiteral("输出到excel"));
     connect(pane->grid, &DataGrid::rowDoubleClicked, this, [this](int) { BtnUpdateClick(); });
 

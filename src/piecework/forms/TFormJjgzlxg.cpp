@@ -31,6 +31,7 @@ TFormJjgzlxg::TFormJjgzlxg(QWidget *parent) : QWidget(parent), ds(TDataModule1::
     ds.setTable(QStringLiteral("v_jjgzl"), {QStringLiteral("流水号")});
     ds.setReadOnly(true);
     ds.setCondition(PieceCorrection::operatorsUnpaid(Globals().operatorName));
+    PieceCorrection::sortThroughEmployees(ds);
     GridColumn processName = GridColumn::text(QStringLiteral("工序代码"), QStringLiteral("工序名称"), 10);
     processName.compute = [this](int row) { return m_processNames.value(ds.value(row, QStringLiteral("工序代码")).toString()); };
     processName.label(QStringLiteral("合计"));
@@ -57,6 +58,8 @@ TFormJjgzlxg::TFormJjgzlxg(QWidget *parent) : QWidget(parent), ds(TDataModule1::
     // Opened once the grid has named its footer sums, so the count reads them in its one pass.
     ds.open();
     pane->grid->setMultiSelect(true);
+    // A click on a title sorts by it: descending first, then each click turns the order.
+    pane->grid->setSortRule(SortToggler::Rule::SharedFlag, true);
     pane->addExportButton(windowTitle(), windowTitle(), QStringLiteral("输出到excel"));
     QAction *navDelete = pane->nav->addCustom(QStringLiteral("ActionDel"), QStringLiteral("删除"), QStringLiteral("删除选中的记录"));
     connect(navDelete, &QAction::triggered, this, &TFormJjgzlxg::BtnDeleteClick);
