@@ -462,6 +462,21 @@ void fillThousand()
     db.commit();
 }
 
+// The ids of a list read page by page in the order given; within a page
+// backward as well when the walk goes backward.
+QStringList idsByPages(DataSet &ds, const QList<int> &pages)
+{
+    QStringList got(ds.recordCount());
+    for (int page : pages) {
+        const int first = page * DataSet::PageSize, last = qMin<int>(first + DataSet::PageSize, ds.recordCount()) - 1;
+        for (int i = 0; i <= last - first; ++i) {
+            const int r = pages.first() > pages.last() ? last - i : first + i;
+            got[r] = ds.value(r, QStringLiteral("id")).toString();
+        }
+    }
+    return got;
+}
+
 // The values of a statement's first column.
 QStringList sqlColumn(const QString &sql)
 {
@@ -549,16 +564,7 @@ void tst_dataset::keyPagingGivesTheOrderedRows()
     const QStringList expected = sqlColumn(QStringLiteral("select id from %1 where ckdj > 3 order by ").arg(joined ? "v_wlink" : "v_workproc")
                                      + (sort.isEmpty() ? QString() : sort + dir + nulls + QStringLiteral(", ")) + QStringLiteral("xh") + dir);
     QCOMPARE(ds.recordCount(), int(expected.size()));
-    QStringList got(expected.size());
-    for (int page : pages) {
-        const int first = page * DataSet::PageSize, last = qMin<int>(first + DataSet::PageSize, int(expected.size())) - 1;
-        // Within a page backward as well when the walk goes backward.
-        for (int i = 0; i <= last - first; ++i) {
-            const int r = pages.first() > pages.last() ? last - i : first + i;
-            got[r] = ds.value(r, QStringLiteral("id")).toString();
-        }
-    }
-    QCOMPARE(got, expected);
+    QCOMPARE(idsByPages(ds, pages), expected);
     // Moving to a row by its key finds its position in the same order.
     QVERIFY(ds.locate(QStringLiteral("id"), expected[700]));
     QCOMPARE(ds.currentRow(), 700);
@@ -797,15 +803,7 @@ void tst_dataset::sortThroughLookup()
     const QStringList expected = sqlColumn(QStringLiteral("select id from v_wlink where ckdj > 3 order by name%1%2, xh%1").arg(dir, nulls));
     QCOMPARE(ds.recordCount(), int(expected.size()));
     QVERIFY(expected.size() > 3 * DataSet::PageSize);
-    QStringList got(expected.size());
-    for (int page : pages) {
-        const int first = page * DataSet::PageSize, last = qMin<int>(first + DataSet::PageSize, int(expected.size())) - 1;
-        for (int i = 0; i <= last - first; ++i) {
-            const int r = pages.first() > pages.last() ? last - i : first + i;
-            got[r] = ds.value(r, QStringLiteral("id")).toString();
-        }
-    }
-    QCOMPARE(got, expected);
+    QCOMPARE(idsByPages(ds, pages), expected);
     QVERIFY(ds.locate(QStringLiteral("id"), expected[700]));
     QCOMPARE(ds.currentRow(), 700);
     if (log.watching()) {
