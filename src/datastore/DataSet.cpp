@@ -632,17 +632,17 @@ bool DataSet::sortedKeys(bool reverse, int limit, QVariantList *keys) const
     QString sql = QStringLiteral("select %1 from %2%3%4").arg(tiebreakExpr(), source, where, orderBy(reverse)) + limitText;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
+    const bool file = QSqlDatabase::database(m_connection, false).driverName() == QLatin1String("QSQLITE");
+    const bool desc = (m_sortOrder == Qt::DescendingOrder) != reverse;
+    const QString dir = desc ? QStringLiteral(" desc") : QStringLiteral(" asc");
     const auto lookup = m_sortLookups.constFind(m_sortField);
     QString throughLookup;
-    if (!m_sortField.isEmpty() && lookup != m_sortLookups.constEnd()
-        && QSqlDatabase::database(m_connection, false).driverName() == QLatin1String("QSQLITE")) {
+    if (!m_sortField.isEmpty() && lookup != m_sortLookups.constEnd() && file) {
         // The lookup table first (a cross join keeps it the outer loop), in
         // its column's order; the set's rows of each lookup row follow in key
         // order, and rows of lookup rows with equal values are sorted among
         // themselves. The same rows in the same order as the plain statement,
         // since every row finds its one lookup row.
-        const bool desc = (m_sortOrder == Qt::DescendingOrder) != reverse;
-        const QString dir = desc ? QStringLiteral(" desc") : QStringLiteral(" asc");
         throughLookup = QStringLiteral("select v.k from %1 as l cross join (select %2 as k, %3 as jjgz_link from %4%5) as v "
                                        "on v.jjgz_link = l.%6 order by l.%7%8, v.k%8")
                             .arg(quoted(lookup->table), tiebreakExpr(), quoted(lookup->link), source, where,
@@ -651,9 +651,14 @@ bool DataSet::sortedKeys(bool reverse, int limit, QVariantList *keys) const
     }
     if (!throughLookup.isEmpty() && readsAlike(sql, throughLookup, params)) {
         sql = throughLookup;
+    } else if (!m_sortField.isEmpty() && file && readsRowsAtRandom(sql, params, source)) {
+        // Read in key order, which is the table's own order, and sorted apart;
+        // in the direction of the sort, so that of rows with equal values the
+        // first read are the first wanted.
+        sql = QStringLiteral("select k from (select %1 as k, %2 as v from %3%4 order by %1%5 limit -1) as jjgz_rows order by v%5, k%5")
+                  .arg(tiebreakExpr(), quoted(m_sortField), source, where, dir)
+            + limitText;
     } else if (!m_sortField.isEmpty()) {
-        const bool desc = (m_sortOrder == Qt::DescendingOrder) != reverse;
-        const QString dir = desc ? QStringLiteral(" desc") : QStringLiteral(" asc");
         const QString narrowed = QStringLiteral("with s as materialized (select %1 as k, %2 as v from %3%4) select k from s order by v%5, k%6")
                                      .arg(tiebreakExpr(), quoted(m_sortField), source, where, SqlDialect::direction(m_connection, desc), dir)
             + limitText;
@@ -723,6 +728,51 @@ bool DataSet::sortsApart(const QString &sql, const QString &narrowed, const QVar
         return false;
     const QStringList apart = planSteps(narrowed, params, &narrowedSorts, &narrowedOk);
     return !narrowedOk || apart != plain;
+}
+
+bool DataSet::readsRowsAtRandom(const QString &sql, const QVariantList &params, const QString &source) const
+{
+    // The engine reads the whole selection through an index and sorts it: when
+    // the index does not carry the sorted field, every row is fetched from the
+    // table for it, in the index's order, which is not the table's (a large
+    // table is then read page by page at random).
+    bool sorts = false, ok = false, sortsAll = false;
+    const QStringList steps = planSteps(sql, params, &sorts, &ok, &sortsAll);
+    static const QRegularExpression wholeIndex(QStringLiteral("^SCAN \\S+ USING INDEX (\\S+)$"));
+    QString index;
+    for (const QString &s : steps) {
+        const QRegularExpressionMatch m = wholeIndex.match(s);
+        if (m.hasMatch())
+            index = m.captured(1);
+    }
+    if (!ok || !sortsAll || index.isEmpty())
+        return false;
+    // The table and column the field comes from (none for a computed field).
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    const QVariant h = db.driver()->handle();
+    sqlite3 *handle = h.isValid() ? *static_cast<sqlite3 *const *>(h.constData()) : nullptr;
+    if (!handle)
+        return false;
+    QString table, column;
+    sqlite3_stmt *probe = nullptr;
+    const QByteArray text = QStringLiteral("select %1 from %2").arg(quoted(m_sortField), source).toUtf8();
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &probe, nullptr) == SQLITE_OK && probe) {
+        table = QString::fromUtf8(sqlite3_column_table_name(probe, 0));
+        column = QString::fromUtf8(sqlite3_column_origin_name(probe, 0));
+    }
+    sqlite3_finalize(probe);
+    if (table.isEmpty() || column.isEmpty())
+        return false;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select 1 from sqlite_master where type = 'index' and name = ? and tbl_name = ? collate nocase"));
+    q.addBindValue(index);
+    q.addBindValue(table);
+    if (!q.exec() || !q.next() || !q.exec(QStringLiteral("PRAGMA index_xinfo(%1)").arg(Engine::quotedName(index))))
+        return false;
+    while (q.next())
+        if (q.value(2).toString().compare(column, Qt::CaseInsensitive) == 0)
+            return false;
+    return true;
 }
 
 bool DataSet::readsAlike(const QString &sql, const QString &throughLookup, const QVariantList &params) const

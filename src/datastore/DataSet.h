@@ -219,6 +219,8 @@ private:
     // would sort the rows of the plain one (no index in its order) and read them
     // another way than the narrowed one does.
     bool sortsApart(const QString &sql, const QString &narrowed, const QVariantList &params) const;
+    // Whether a sorted statement reads the table's rows in an index's order for the sorted field.
+    bool readsRowsAtRandom(const QString &sql, const QVariantList &params, const QString &source) const;
     // Whether a sort through a lookup reads the set's rows as the plain statement would.
     bool readsAlike(const QString &sql, const QString &throughLookup, const QVariantList &params) const;
     // The steps of a statement's plan that read rows (sorts noted apart).

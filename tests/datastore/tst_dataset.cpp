@@ -85,6 +85,8 @@ private slots:
     void datePrefixFilters();
     void sortThroughLookup_data();
     void sortThroughLookup();
+    void sortReadsTheTableInOrder_data();
+    void sortReadsTheTableInOrder();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -809,6 +811,61 @@ void tst_dataset::sortThroughLookup()
     if (log.watching()) {
         const bool throughLookup = log.statements.join(u'\n').contains(QLatin1String("cross join"));
         QCOMPARE(throughLookup, nameIndex);
+    }
+}
+
+// A list whose condition the engine reads through an index that does not
+// carry the sorted field (as the unpaid records' index and a record's
+// workshop): sorted by that field, the list is read in the table's order and
+// sorted apart, and gives the rows of the plain sorted statement. An index
+// that carries the field is read as before.
+void tst_dataset::sortReadsTheTableInOrder_data()
+{
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<QList<int>>("pages");
+    QTest::addColumn<bool>("indexCarriesName");
+    const QList<int> forward{0, 1, 2, 3}, backward{3, 2, 1, 0}, jumps{2, 0, 3, 1};
+    QTest::newRow("ascending forward") << false << forward << false;
+    QTest::newRow("descending backward") << true << backward << false;
+    QTest::newRow("descending by jumps") << true << jumps << false;
+    QTest::newRow("index with the name") << false << forward << true;
+}
+
+void tst_dataset::sortReadsTheTableInOrder()
+{
+    QFETCH(bool, descending);
+    QFETCH(QList<int>, pages);
+    QFETCH(bool, indexCarriesName);
+    fillThousand();
+    exec(indexCarriesName ? QStringLiteral("create index ix_workproc_valid on workproc(id, ckdj, name) where ckdj > 3")
+                          : QStringLiteral("create index ix_workproc_valid on workproc(id, ckdj) where ckdj > 3"));
+    if (!testsOnServer()) {
+        // The plain statement reads the partial index whole and sorts.
+        QSqlQuery q(QSqlDatabase::database(Acc, false));
+        QVERIFY(q.exec(QStringLiteral("explain query plan select rowid from workproc where ckdj > 3 order by name, rowid")));
+        QStringList steps;
+        while (q.next())
+            steps << q.value(3).toString();
+        QVERIFY2(steps.join(u' ').contains(QStringLiteral("USING %1INDEX ix_workproc_valid").arg(indexCarriesName ? "COVERING " : "")),
+                 qPrintable(steps.join(u' ')));
+    }
+    DataSet ds(Acc);
+    ds.setTable(QStringLiteral("workproc"));
+    ds.setCondition(QStringLiteral("ckdj > 3"));
+    QVERIFY(ds.open());
+    QVERIFY(countDone(ds));
+    StatementLog log(QSqlDatabase::database(Acc, false));
+    ds.setSort(QStringLiteral("name"), descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    const QString dir = descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
+    const QString nulls = !testsOnServer() ? QString() : descending ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first");
+    // The rows were written in the order of their codes.
+    const QStringList expected = sqlColumn(QStringLiteral("select id from workproc where ckdj > 3 order by name%1%2, id%1").arg(dir, nulls));
+    QCOMPARE(ds.recordCount(), int(expected.size()));
+    QVERIFY(expected.size() > 3 * DataSet::PageSize);
+    QCOMPARE(idsByPages(ds, pages), expected);
+    if (log.watching()) {
+        const bool inOrder = log.statements.join(u'\n').contains(QLatin1String("limit -1"));
+        QCOMPARE(inOrder, !indexCarriesName);
     }
 }
 
