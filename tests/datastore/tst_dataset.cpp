@@ -736,6 +736,15 @@ void tst_dataset::datePrefixFilters()
 
 namespace {
 
+// The ids of a selection sorted by name, then by the tie-breaking column;
+// empty names first ascending and last descending, on either engine.
+QStringList idsByName(const QString &selection, bool descending, const QString &tiebreak)
+{
+    const QString dir = descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
+    const QString nulls = !testsOnServer() ? QString() : descending ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first");
+    return sqlColumn(QStringLiteral("select id from %1 order by name%2%3, %4%2").arg(selection, dir, nulls, tiebreak));
+}
+
 // The statements a file connection runs while it is watched.
 class StatementLog
 {
@@ -800,9 +809,7 @@ void tst_dataset::sortThroughLookup()
     QVERIFY(countDone(ds));
     StatementLog log(QSqlDatabase::database(Acc, false));
     ds.setSort(QStringLiteral("name"), descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    const QString dir = descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
-    const QString nulls = !testsOnServer() ? QString() : descending ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first");
-    const QStringList expected = sqlColumn(QStringLiteral("select id from v_wlink where ckdj > 3 order by name%1%2, xh%1").arg(dir, nulls));
+    const QStringList expected = idsByName(QStringLiteral("v_wlink where ckdj > 3"), descending, QStringLiteral("xh"));
     QCOMPARE(ds.recordCount(), int(expected.size()));
     QVERIFY(expected.size() > 3 * DataSet::PageSize);
     QCOMPARE(idsByPages(ds, pages), expected);
@@ -856,10 +863,8 @@ void tst_dataset::sortReadsTheTableInOrder()
     QVERIFY(countDone(ds));
     StatementLog log(QSqlDatabase::database(Acc, false));
     ds.setSort(QStringLiteral("name"), descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    const QString dir = descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
-    const QString nulls = !testsOnServer() ? QString() : descending ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first");
     // The rows were written in the order of their codes.
-    const QStringList expected = sqlColumn(QStringLiteral("select id from workproc where ckdj > 3 order by name%1%2, id%1").arg(dir, nulls));
+    const QStringList expected = idsByName(QStringLiteral("workproc where ckdj > 3"), descending, QStringLiteral("id"));
     QCOMPARE(ds.recordCount(), int(expected.size()));
     QVERIFY(expected.size() > 3 * DataSet::PageSize);
     QCOMPARE(idsByPages(ds, pages), expected);
