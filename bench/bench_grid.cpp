@@ -3,8 +3,8 @@
 // the employee list, over 1,000,000 piece records entered by one operator.
 // For each: the time to the first rows, to the count and the footers, to the
 // last page unsorted, to the first rows and the last page sorted by a clicked
-// column (the correction list twice: by the employee's name and by a column
-// its index does not carry); last the ratio of the slowest first-rows time to one sequential
+// column (the correction list three times: by the employee's name, by his
+// number and by a column its index does not carry); last the ratio of the slowest first-rows time to one sequential
 // scan of the piece-work table, measured in the same run.
 // Usage: jjgz-bench grid [--records M] [--folder DIR]
 // With --folder the program folder is made (and filled) there once and used
@@ -176,6 +176,9 @@ int gridBench(QStringList args)
     rows << Row{"correction list (valid records of the operator, 2 footer sums)",
                 measure([] { return new TFormJjgzlxg; }, [](QWidget *w) -> DataSet & { return static_cast<TFormJjgzlxg *>(w)->ds; },
                         [](QWidget *w) { return static_cast<TFormJjgzlxg *>(w)->pane->grid; }, QStringLiteral("姓名"))};
+    rows << Row{"correction list sorted by 职工编号 (the employee's number, unique)",
+                measure([] { return new TFormJjgzlxg; }, [](QWidget *w) -> DataSet & { return static_cast<TFormJjgzlxg *>(w)->ds; },
+                        [](QWidget *w) { return static_cast<TFormJjgzlxg *>(w)->pane->grid; }, QStringLiteral("职工编号"))};
     rows << Row{"correction list sorted by 车间代码 (a column the unpaid records' index does not carry)",
                 measure([] { return new TFormJjgzlxg; }, [](QWidget *w) -> DataSet & { return static_cast<TFormJjgzlxg *>(w)->ds; },
                         [](QWidget *w) { return static_cast<TFormJjgzlxg *>(w)->pane->grid; }, QStringLiteral("车间代码"))};

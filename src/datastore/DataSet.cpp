@@ -642,9 +642,14 @@ bool DataSet::sortedKeys(bool reverse, int limit, QVariantList *keys) const
         // its column's order; the set's rows of each lookup row follow in key
         // order, and rows of lookup rows with equal values are sorted among
         // themselves. The same rows in the same order as the plain statement,
-        // since every row finds its one lookup row.
+        // since every row finds its one lookup row. The key is given as an
+        // expression, so that the engine sorts each lookup row's rows itself
+        // and reads them through the index that serves the condition, not
+        // through one chosen because it holds them in key order (which may
+        // need every row read from the table: a unique lookup column, the
+        // employee's number, did so).
         throughLookup = QStringLiteral("select v.k from %1 as l cross join (select %2 as k, %3 as jjgz_link from %4%5) as v "
-                                       "on v.jjgz_link = l.%6 order by l.%7%8, v.k%8")
+                                       "on v.jjgz_link = l.%6 order by l.%7%8, +v.k%8")
                             .arg(quoted(lookup->table), tiebreakExpr(), quoted(lookup->link), source, where,
                                  quoted(lookup->key), quoted(lookup->column), dir)
             + limitText;

@@ -453,13 +453,15 @@ void fillThousand()
     QVERIFY(q.exec(QStringLiteral("create view v_workproc as select cast(substr(id, 2) as integer) as xh, id, name, ckdj from workproc")));
     // The same rows with their names from a small table of groups, joined as the
     // record lists join the employee (an index on the link column).
-    QVERIFY(q.exec(QStringLiteral("create table wgroup(xh integer primary key, name text)")));
+    QVERIFY(q.exec(QStringLiteral("create table wgroup(xh integer primary key, name text, code text unique)")));
     QVERIFY(q.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 40) "
-                                  "insert into wgroup(xh, name) select i, case when i = 7 then null else 'g' || (i % 9) end from n")));
+                                  "insert into wgroup(xh, name, code) select i, case when i = 7 then null else 'g' || (i % 9) end, "
+                                  "'c' || (100 - i) from n")));
     QVERIFY(q.exec(QStringLiteral("create table wlink(xh integer primary key, gxh integer not null, id text, ckdj integer)")));
     QVERIFY(q.exec(QStringLiteral("insert into wlink(xh, gxh, id, ckdj) select xh, 1 + xh * 13 % 40, id, ckdj from v_workproc")));
     QVERIFY(q.exec(QStringLiteral("create index ix_wlink_gxh on wlink(gxh)")));
-    QVERIFY(q.exec(QStringLiteral("create view v_wlink as select w.xh as xh, w.id as id, g.name as name, w.ckdj as ckdj, w.gxh as gxh "
+    QVERIFY(q.exec(QStringLiteral("create view v_wlink as select w.xh as xh, w.id as id, g.name as name, w.ckdj as ckdj, w.gxh as gxh, "
+                                  "g.code as code "
                                   "from wlink w join wgroup g on g.xh = w.gxh")));
     db.commit();
 }
@@ -736,13 +738,13 @@ void tst_dataset::datePrefixFilters()
 
 namespace {
 
-// The ids of a selection sorted by name, then by the tie-breaking column;
-// empty names first ascending and last descending, on either engine.
-QStringList idsByName(const QString &selection, bool descending, const QString &tiebreak)
+// The ids of a selection sorted by a field, then by the tie-breaking column;
+// empty values first ascending and last descending, on either engine.
+QStringList idsBy(const QString &field, const QString &selection, bool descending, const QString &tiebreak)
 {
     const QString dir = descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
     const QString nulls = !testsOnServer() ? QString() : descending ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first");
-    return sqlColumn(QStringLiteral("select id from %1 order by name%2%3, %4%2").arg(selection, dir, nulls, tiebreak));
+    return sqlColumn(QStringLiteral("select id from %1 order by %2%3%4, %5%3").arg(selection, field, dir, nulls, tiebreak));
 }
 
 // The statements a file connection runs while it is watched.
@@ -785,12 +787,16 @@ void tst_dataset::sortThroughLookup_data()
     QTest::addColumn<bool>("descending");
     QTest::addColumn<QList<int>>("pages");
     QTest::addColumn<bool>("nameIndex");
+    QTest::addColumn<QString>("field");
     const QList<int> forward{0, 1, 2, 3}, backward{3, 2, 1, 0}, jumps{2, 0, 3, 1};
-    QTest::newRow("ascending forward") << false << forward << true;
-    QTest::newRow("ascending by jumps") << false << jumps << true;
-    QTest::newRow("descending backward") << true << backward << true;
-    QTest::newRow("descending by jumps") << true << jumps << true;
-    QTest::newRow("no index on the names") << false << forward << false;
+    QTest::newRow("ascending forward") << false << forward << true << "name";
+    QTest::newRow("ascending by jumps") << false << jumps << true << "name";
+    QTest::newRow("descending backward") << true << backward << true << "name";
+    QTest::newRow("descending by jumps") << true << jumps << true << "name";
+    QTest::newRow("no index on the names") << false << forward << false << "name";
+    // A unique column (its own index): each group's rows sorted by their key alone.
+    QTest::newRow("unique code ascending") << false << forward << true << "code";
+    QTest::newRow("unique code descending by jumps") << true << jumps << true << "code";
 }
 
 void tst_dataset::sortThroughLookup()
@@ -798,18 +804,20 @@ void tst_dataset::sortThroughLookup()
     QFETCH(bool, descending);
     QFETCH(QList<int>, pages);
     QFETCH(bool, nameIndex);
+    QFETCH(QString, field);
     fillThousand();
     if (nameIndex)
         exec(QStringLiteral("create index ix_wgroup_name on wgroup(name)"));
     DataSet ds(Acc);
     ds.setTable(QStringLiteral("v_wlink"), {QStringLiteral("xh")});
-    ds.setSortLookup(QStringLiteral("name"), {QStringLiteral("wgroup"), QStringLiteral("xh"), QStringLiteral("name"), QStringLiteral("gxh")});
+    for (const QString &f : {QStringLiteral("name"), QStringLiteral("code")})
+        ds.setSortLookup(f, {QStringLiteral("wgroup"), QStringLiteral("xh"), f, QStringLiteral("gxh")});
     ds.setCondition(QStringLiteral("ckdj > ?"), {3});
     QVERIFY(ds.open());
     QVERIFY(countDone(ds));
     StatementLog log(QSqlDatabase::database(Acc, false));
-    ds.setSort(QStringLiteral("name"), descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    const QStringList expected = idsByName(QStringLiteral("v_wlink where ckdj > 3"), descending, QStringLiteral("xh"));
+    ds.setSort(field, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    const QStringList expected = idsBy(field, QStringLiteral("v_wlink where ckdj > 3"), descending, QStringLiteral("xh"));
     QCOMPARE(ds.recordCount(), int(expected.size()));
     QVERIFY(expected.size() > 3 * DataSet::PageSize);
     QCOMPARE(idsByPages(ds, pages), expected);
@@ -864,7 +872,7 @@ void tst_dataset::sortReadsTheTableInOrder()
     StatementLog log(QSqlDatabase::database(Acc, false));
     ds.setSort(QStringLiteral("name"), descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     // The rows were written in the order of their codes.
-    const QStringList expected = idsByName(QStringLiteral("workproc where ckdj > 3"), descending, QStringLiteral("id"));
+    const QStringList expected = idsBy(QStringLiteral("name"), QStringLiteral("workproc where ckdj > 3"), descending, QStringLiteral("id"));
     QCOMPARE(ds.recordCount(), int(expected.size()));
     QVERIFY(expected.size() > 3 * DataSet::PageSize);
     QCOMPARE(idsByPages(ds, pages), expected);
