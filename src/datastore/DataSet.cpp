@@ -632,7 +632,9 @@ bool DataSet::sortedKeys(bool reverse, int limit, QVariantList *keys) const
     QString sql = QStringLiteral("select %1 from %2%3%4").arg(tiebreakExpr(), source, where, orderBy(reverse)) + limitText;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
-    const bool file = QSqlDatabase::database(m_connection, false).driverName() == QLatin1String("QSQLITE");
+    const bool file = !SqlDialect::onServer(m_connection);
+    // How the engine would read the plain sorted statement, asked once for the choices below.
+    const Plan plain = m_sortField.isEmpty() ? Plan() : planOf(sql, params);
     const bool desc = (m_sortOrder == Qt::DescendingOrder) != reverse;
     const QString dir = desc ? QStringLiteral(" desc") : QStringLiteral(" asc");
     const auto lookup = m_sortLookups.constFind(m_sortField);
@@ -654,9 +656,9 @@ bool DataSet::sortedKeys(bool reverse, int limit, QVariantList *keys) const
                                  quoted(lookup->key), quoted(lookup->column), dir)
             + limitText;
     }
-    if (!throughLookup.isEmpty() && readsAlike(sql, throughLookup, params)) {
+    if (!throughLookup.isEmpty() && readsAlike(plain, throughLookup, params)) {
         sql = throughLookup;
-    } else if (!m_sortField.isEmpty() && file && readsRowsAtRandom(sql, params, source)) {
+    } else if (!m_sortField.isEmpty() && file && readsRowsAtRandom(plain, source)) {
         // Read in key order, which is the table's own order, and sorted apart;
         // in the direction of the sort, so that of rows with equal values the
         // first read are the first wanted.
@@ -667,7 +669,7 @@ bool DataSet::sortedKeys(bool reverse, int limit, QVariantList *keys) const
         const QString narrowed = QStringLiteral("with s as materialized (select %1 as k, %2 as v from %3%4) select k from s order by v%5, k%6")
                                      .arg(tiebreakExpr(), quoted(m_sortField), source, where, SqlDialect::direction(m_connection, desc), dir)
             + limitText;
-        if (sortsApart(sql, narrowed, params))
+        if (sortsApart(plain, narrowed, params))
             sql = narrowed;
     }
     bool ok = q.prepare(sql);
@@ -689,7 +691,7 @@ namespace {
 
 // The steps of a statement's plan that read rows, without its sorts and
 // without the reading of a narrowed statement's own working table.
-QStringList readingSteps(QSqlQuery &plan, bool *sorts, bool *sortsAll = nullptr)
+QStringList readingSteps(QSqlQuery &plan, bool *sorts, bool *sortsAll)
 {
     QStringList steps;
     while (plan.next()) {
@@ -697,7 +699,7 @@ QStringList readingSteps(QSqlQuery &plan, bool *sorts, bool *sortsAll = nullptr)
         if (detail.contains(QLatin1String("TEMP B-TREE"))) {
             *sorts = true;
             // A sort of all the rows, not only of those with equal first values.
-            if (sortsAll && detail == QLatin1String("USE TEMP B-TREE FOR ORDER BY"))
+            if (detail == QLatin1String("USE TEMP B-TREE FOR ORDER BY"))
                 *sortsAll = true;
         }
         else if (detail != QLatin1String("MATERIALIZE s") && detail != QLatin1String("SCAN s"))
@@ -708,49 +710,47 @@ QStringList readingSteps(QSqlQuery &plan, bool *sorts, bool *sortsAll = nullptr)
 
 } // namespace
 
-QStringList DataSet::planSteps(const QString &statement, const QVariantList &params, bool *sorts, bool *ok,
-                               bool *sortsAll) const
+DataSet::Plan DataSet::planOf(const QString &statement, const QVariantList &params) const
 {
+    Plan p;
     QSqlQuery plan(QSqlDatabase::database(m_connection, false));
-    *ok = plan.prepare(QStringLiteral("explain query plan ") + statement);
+    p.ok = plan.prepare(QStringLiteral("explain query plan ") + statement);
     SqlDialect::bindAll(plan, params);
-    *ok = *ok && plan.exec();
-    return *ok ? readingSteps(plan, sorts, sortsAll) : QStringList();
+    p.ok = p.ok && plan.exec();
+    if (p.ok)
+        p.steps = readingSteps(plan, &p.sorts, &p.sortsAll);
+    return p;
 }
 
-bool DataSet::sortsApart(const QString &sql, const QString &narrowed, const QVariantList &params) const
+bool DataSet::sortsApart(const Plan &plain, const QString &narrowed, const QVariantList &params) const
 {
     // An index in the list's order reads the keys in order (the first page at
     // once). A statement that sorts is narrowed to key and sort value first
     // when the engine would otherwise read the rows another way (through an
     // index in a join's order, one random read per row); when it reads them the
     // same way, narrowing only adds the writing of a working table.
-    bool sorts = false, ok = false, narrowedSorts = false, narrowedOk = false;
-    const QStringList plain = planSteps(sql, params, &sorts, &ok);
-    if (!ok)
+    if (!plain.ok)
         return true;
-    if (!sorts)
+    if (!plain.sorts)
         return false;
-    const QStringList apart = planSteps(narrowed, params, &narrowedSorts, &narrowedOk);
-    return !narrowedOk || apart != plain;
+    const Plan apart = planOf(narrowed, params);
+    return !apart.ok || apart.steps != plain.steps;
 }
 
-bool DataSet::readsRowsAtRandom(const QString &sql, const QVariantList &params, const QString &source) const
+bool DataSet::readsRowsAtRandom(const Plan &plain, const QString &source) const
 {
     // The engine reads the whole selection through an index and sorts it: when
     // the index does not carry the sorted field, every row is fetched from the
     // table for it, in the index's order, which is not the table's (a large
     // table is then read page by page at random).
-    bool sorts = false, ok = false, sortsAll = false;
-    const QStringList steps = planSteps(sql, params, &sorts, &ok, &sortsAll);
     static const QRegularExpression wholeIndex(QStringLiteral("^SCAN \\S+ USING INDEX (\\S+)$"));
     QString index;
-    for (const QString &s : steps) {
+    for (const QString &s : plain.steps) {
         const QRegularExpressionMatch m = wholeIndex.match(s);
         if (m.hasMatch())
             index = m.captured(1);
     }
-    if (!ok || !sortsAll || index.isEmpty())
+    if (!plain.ok || !plain.sortsAll || index.isEmpty())
         return false;
     // The table and column the field comes from (none for a computed field).
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -780,7 +780,7 @@ bool DataSet::readsRowsAtRandom(const QString &sql, const QVariantList &params, 
     return true;
 }
 
-bool DataSet::readsAlike(const QString &sql, const QString &throughLookup, const QVariantList &params) const
+bool DataSet::readsAlike(const Plan &plain, const QString &throughLookup, const QVariantList &params) const
 {
     // Read lookup row by lookup row, the set's rows are found through the
     // link's index. That is taken when the plain statement reads them through
@@ -799,17 +799,17 @@ bool DataSet::readsAlike(const QString &sql, const QString &throughLookup, const
         }
         return names;
     };
-    bool sorts = false, ok = false, lookupSorts = false, lookupOk = false, sortsAll = false;
-    const QStringList plain = planSteps(sql, params, &sorts, &ok);
-    QStringList lookup = planSteps(throughLookup, params, &lookupSorts, &lookupOk, &sortsAll);
+    const Plan through = planOf(throughLookup, params);
+    QStringList lookup = through.steps;
     // The lookup table read through an index in its column's order: the
     // engine sorts only the rows of lookup rows with equal values.
-    if (!ok || !lookupOk || sortsAll || lookup.isEmpty() || !lookup.takeFirst().startsWith(QLatin1String("SCAN l USING ")))
+    if (!plain.ok || !through.ok || through.sortsAll || lookup.isEmpty()
+        || !lookup.takeFirst().startsWith(QLatin1String("SCAN l USING ")))
         return false;
     for (const QString &s : std::as_const(lookup))
         if (!s.startsWith(QLatin1String("SEARCH ")))
             return false;
-    const QSet<QString> read = indexes(plain);
+    const QSet<QString> read = indexes(plain.steps);
     return !read.isEmpty() && read == indexes(lookup);
 }
 
