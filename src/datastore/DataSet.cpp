@@ -754,8 +754,7 @@ bool DataSet::readsRowsAtRandom(const Plan &plain, const QString &source) const
         return false;
     // The table and column the field comes from (none for a computed field).
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    const QVariant h = db.driver()->handle();
-    sqlite3 *handle = h.isValid() ? *static_cast<sqlite3 *const *>(h.constData()) : nullptr;
+    sqlite3 *handle = db.isOpen() ? Engine::rawHandle(db) : nullptr;
     if (!handle)
         return false;
     QString table, column;

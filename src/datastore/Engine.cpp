@@ -61,14 +61,6 @@ void fnNow(sqlite3_context *c, int, sqlite3_value **)
     sqlite3_result_text(c, now.constData(), int(now.size()), SQLITE_TRANSIENT);
 }
 
-sqlite3 *rawHandle(QSqlDatabase &db)
-{
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
-}
-
 // Guards already verified in this run, so that opening the same files again
 // does not pay for the password hash each time.
 QMutex g_verifiedLock;
@@ -131,6 +123,14 @@ QString uniqueName(const char *prefix)
 }
 
 } // namespace
+
+sqlite3 *rawHandle(QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
 
 QString quotedName(const QString &name)
 {

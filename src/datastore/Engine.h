@@ -1,6 +1,7 @@
 #pragma once
 
 class QSqlDatabase;
+struct sqlite3;
 #include <QString>
 
 // The database engine layer: opening SQLite files the way every connection of
@@ -16,6 +17,9 @@ namespace Engine {
 bool openFile(const QString &connectionName, const QString &path, const QString &password, QString *error);
 // Closes and removes a connection of that name, if any.
 void closeConnection(const QString &connectionName);
+
+// The file engine's own handle of an open connection (null for a server's).
+sqlite3 *rawHandle(QSqlDatabase &db);
 
 // Registers year, month, day and now on an open connection, and sets the pragmas.
 bool prepareConnection(QSqlDatabase &db, QString *error);
