@@ -63,7 +63,7 @@ int ticketsBench(QStringList args)
     const qint64 officeBefore = office.officeNanoseconds(), callsBefore = office.officeCalls();
     QElapsedTimer t;
     t.start();
-    const QList<WorkTickets::Ticket> written = WorkTickets::exportPieceTickets(summary, range, QString(), dir.filePath(QStringLiteral("tickets.xls")));
+    const QList<WorkTickets::Ticket> written = WorkTickets::exportPieceTickets(summary, range, QString(), dir.filePath(QStringLiteral("tickets.xls"))).written;
     const qint64 runNs = t.nsecsElapsed();
     const double officeShare = double(office.officeNanoseconds() - officeBefore) / runNs;
     const double callsPerTicket = double(office.officeCalls() - callsBefore) / qMax<qsizetype>(1, summary.size());

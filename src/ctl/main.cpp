@@ -6,6 +6,7 @@
 #include "datastore/Delivery.h"
 #include "shell/Migration.h"
 #include "datastore/Money.h"
+#include "datastore/OwnFiles.h"
 #include "datastore/SqlDialect.h"
 #include "datastore/Uglobal.h"
 #include "payroll/MonthlyTable.h"
@@ -53,8 +54,8 @@ int usage(const QString &why = QString())
                  "  jjgzctl --home DIR --operator NAME tickets --from YYYY-MM-DD --to YYYY-MM-DD\n"
                  "          [--workshop DM | --employee BH] --out FILE\n"
                  "  jjgzctl --home DIR --operator NAME reverse --batch PC --reason TEXT\n"
-                 "  jjgzctl --home DIR --operator NAME slips (--batch PC | --ym YYYYMM) --out FILE.pdf [--one-per-page]\n"
-                 "  jjgzctl --home DIR --operator NAME bankfile (--batch PC | --ym YYYYMM) --out FILE.csv|.xls|.xlsx\n"
+                 "  jjgzctl --home DIR --operator NAME slips (--batch PC | --ym YYYYMM | --reversed PC) --out FILE.pdf [--one-per-page]\n"
+                 "  jjgzctl --home DIR --operator NAME bankfile (--batch PC | --ym YYYYMM) --out FILE.csv|.xls|.xlsx [--again]\n"
                  "  jjgzctl --home DIR --operator NAME migrate --to-postgresql --host H [--port P] --user U --name N\n"
                  "          [--database D] [--switch]   (the server password is read from JJGZ_SERVER_PASSWORD;\n"
                  "          --switch: after the copy agreed, the program folder uses the server)\n"
@@ -149,6 +150,8 @@ struct Options
     bool remake = false;
     bool show = false;
     QString batch;            // reverse, slips, bankfile
+    bool reversed = false;    // slips: the batch's reversal
+    bool again = false;       // bankfile: a batch or month already sent
     QString reason;           // reverse
     bool onePerPage = false;  // slips
     Config::DbServer server;  // migrate
@@ -216,6 +219,12 @@ QString parse(const QStringList &args, Options *o)
                    && (command == QLatin1String("reverse") || command == QLatin1String("slips") || command == QLatin1String("bankfile"))) {
             if (!value(&o->batch))
                 return QStringLiteral("--batch needs a batch label");
+        } else if (a == QLatin1String("--reversed") && command == QLatin1String("slips")) {
+            if (!value(&o->batch))
+                return QStringLiteral("--reversed needs a batch label");
+            o->reversed = true;
+        } else if (a == QLatin1String("--again") && command == QLatin1String("bankfile")) {
+            o->again = true;
         } else if (a == QLatin1String("--reason") && command == QLatin1String("reverse")) {
             if (!value(&o->reason))
                 return QStringLiteral("--reason needs a text");
@@ -295,7 +304,7 @@ QString parse(const QStringList &args, Options *o)
         if (o->command == QLatin1String("reverse") && (o->batch.isEmpty() || o->reason.trimmed().isEmpty()))
             return QStringLiteral("reverse needs --batch PC and --reason TEXT");
         if (o->command == QLatin1String("slips") || o->command == QLatin1String("bankfile")) {
-            if (o->batch.isEmpty() == o->ym.isEmpty())
+            if (o->batch.isEmpty() == o->ym.isEmpty() || (o->reversed && args.contains(QLatin1String("--batch"))))
                 return QStringLiteral("%1 takes one of --batch PC and --ym YYYYMM").arg(o->command);
             if (!o->ym.isEmpty() && !IsYearMonthCode(o->ym))
                 return QStringLiteral("--ym must be YYYYMM naming a real month");
@@ -336,9 +345,9 @@ QString parse(const QStringList &args, Options *o)
 }
 
 // Prints a monthly wage table as CSV: 职工编号, 姓名, the items, 合计.
-int printMonthly(const QString &ym, bool withPiece)
+int printMonthly(const QString &ym, bool showPiece)
 {
-    const MonthlyTable::CrossTab t = MonthlyTable::crossTab(ym, withPiece);
+    const MonthlyTable::CrossTab t = MonthlyTable::crossTab(ym, showPiece);
     if (t.isEmpty()) {
         std::fprintf(stderr, "jjgzctl: %s年月的月工资表还没有制作。\n", qPrintable(ym));
         return 1;
@@ -375,18 +384,13 @@ int monthly(const Options &o)
         std::fprintf(stderr, "jjgzctl: %s\n%s\n", qPrintable(MonthlyTable::NeedPayoutText), qPrintable(MonthlyTable::NeedPayoutHint));
         return 4;
     }
-    if (MonthlyTable::exists(o.ym)) {
-        if (!o.remake) {
-            std::fprintf(stderr, "jjgzctl: %s年月的月工资表已经制作过了，没有重新制作(要重新制作请加 --remake)。\n", qPrintable(o.ym));
-            return printMonthly(o.ym, o.withPiece);
-        }
-        const DbResult cleared = MonthlyTable::clear(o.ym);
-        if (!cleared) {
-            std::fprintf(stderr, "jjgzctl: %s%s\n", qPrintable(MonthlyTable::ClearFailedText), qPrintable(cleared.message()));
-            return 1;
-        }
+    const bool again = MonthlyTable::exists(o.ym);
+    if (again && !o.remake) {
+        std::fprintf(stderr, "jjgzctl: %s年月的月工资表已经制作过了，没有重新制作(要重新制作请加 --remake)。\n", qPrintable(o.ym));
+        return printMonthly(o.ym, o.withPiece);
     }
-    const DbResult made = MonthlyTable::make(o.ym, o.withPiece);
+    // A remake clears the old table in the same transaction as it makes the new one.
+    const DbResult made = again ? MonthlyTable::remake(o.ym, o.withPiece) : MonthlyTable::make(o.ym, o.withPiece);
     if (!made) {
         std::fprintf(stderr, "jjgzctl: %s%s\n", qPrintable(MonthlyTable::FailedText), qPrintable(made.message()));
         return 1;
@@ -402,6 +406,11 @@ int tickets(const Options &o)
         std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(WorkTickets::MissingTemplateText));
         return 1;
     }
+    const QString out = QDir(o.file).absolutePath();
+    if (const QString refused = OwnFiles::refusal(out); !refused.isEmpty()) {
+        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(refused));
+        return 1;
+    }
     QString officeError;
     if (!SpreadsheetApp::instance().start(&officeError)) {
         std::fprintf(stderr, "jjgzctl: 打开Excel失败 %s\n", qPrintable(officeError));
@@ -410,14 +419,14 @@ int tickets(const Options &o)
     const WorkTickets::Range range{QDate::fromString(o.from, QStringLiteral("yyyy-MM-dd")), QDate::fromString(o.to, QStringLiteral("yyyy-MM-dd"))};
     const QString employee = o.employees.value(0);
     const QList<WorkTickets::Ticket> summary = WorkTickets::pieceTickets(range, o.workshop, employee);
-    const QList<WorkTickets::Ticket> written = WorkTickets::exportPieceTickets(summary, range, o.workshop, QDir(o.file).absolutePath());
-    for (const WorkTickets::Ticket &t : written)
+    const WorkTickets::ExportOutcome run = WorkTickets::exportPieceTickets(summary, range, o.workshop, out);
+    // A line for each ticket that is whole in the file, and only for those.
+    for (const WorkTickets::Ticket &t : run.written)
         std::printf("%s,%s\n", qPrintable(csv(t.number)), qPrintable(t.total.toString(2)));
     if (summary.isEmpty())
         std::fprintf(stderr, "jjgzctl: 所选范围内没有需要输出的工票。\n");
-    // An employee of the summary without a ticket: his records could not be written.
-    if (written.size() < summary.size()) {
-        std::fprintf(stderr, "jjgzctl: %lld张工票没有输出。\n", qlonglong(summary.size() - written.size()));
+    if (!run.failed.isEmpty()) {
+        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(run.message));
         return 1;
     }
     return 0;
@@ -441,12 +450,23 @@ int paySheet(const Options &o)
 {
     PaySheets::Sheet sheet;
     QString message;
-    const bool found = o.batch.isEmpty() ? PaySheets::ofMonth(o.ym, &sheet, &message) : PaySheets::ofBatch(o.batch, &sheet, &message);
+    const QString out = QDir(o.file).absolutePath();
+    // Nothing is read or written for a file of the program's own, or a bank file of another format.
+    if (const QString refused = OwnFiles::refusal(out); !refused.isEmpty()) {
+        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(refused));
+        return 1;
+    }
+    if (o.command == QLatin1String("bankfile") && PaySheets::bankFormat(out) == PaySheets::BankFormat::None) {
+        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(PaySheets::BankFormatText));
+        return 2;
+    }
+    const bool found = o.reversed       ? PaySheets::ofReversal(o.batch, &sheet, &message)
+                       : o.batch.isEmpty() ? PaySheets::ofMonth(o.ym, &sheet, &message)
+                                           : PaySheets::ofBatch(o.batch, &sheet, &message);
     if (!found) {
         std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(message));
         return 1;
     }
-    const QString out = QDir(o.file).absolutePath();
     if (o.command == QLatin1String("slips")) {
         if (!SlipPrinter::writePdf(out, sheet, o.onePerPage, &message)) {
             std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(message));
@@ -456,9 +476,21 @@ int paySheet(const Options &o)
         return 0;
     }
     const PaySheets::BankList list = PaySheets::bankList(sheet);
-    const bool csvFile = out.toLower().endsWith(QLatin1String(".csv"));
-    if (!(csvFile ? PaySheets::writeBankCsv(list, out, &message) : PaySheets::writeBankSpreadsheet(list, out, &message))) {
+    // A batch or month already sent to the bank needs --again.
+    const QStringList earlier = PaySheets::sentBefore(sheet);
+    if (!earlier.isEmpty() && !o.again) {
+        std::fprintf(stderr, "jjgzctl: 这些工资已经生成过银行代发文件，再次生成可能重复发放(确需再次生成请加 --again)：\n");
+        for (const QString &e : earlier)
+            std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(e));
+        return 1;
+    }
+    if (!PaySheets::writeBankFile(list, out, &message)) {
         std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(message));
+        return 1;
+    }
+    if (const DbResult recorded = PaySheets::recordBankFile(sheet, list, out, Globals().operatorName); !recorded) {
+        QFile::remove(out);
+        std::fprintf(stderr, "jjgzctl: 银行代发文件没有生成：无法记录这次生成的文件。%s\n", qPrintable(recorded.message()));
         return 1;
     }
     // The file's count and total, then who was left out.

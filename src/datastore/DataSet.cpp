@@ -140,7 +140,7 @@ QString DataSet::countStatement(QVariantList *params) const
     *params = m_table.isEmpty() ? m_params : QVariantList();
     QString columns = QStringLiteral("count(*)");
     for (const QString &f : m_sumFields)
-        columns += QStringLiteral(", sum(%1)").arg(quoted(f));
+        columns += QStringLiteral(", ") + sumOf(f);
     // One pass over the rows the set holds, the count and the sums together.
     return QStringLiteral("select %1 from (").arg(columns) + baseSelect() + whereClause(params) + QStringLiteral(") as jjgz_rows");
 }
@@ -1460,6 +1460,22 @@ void DataSet::sumWithCount(const QStringList &fields)
     }
 }
 
+void DataSet::sumInFen(const QString &field)
+{
+    if (!m_fenSums.contains(field, Qt::CaseInsensitive)) {
+        m_fenSums << field;
+        // Sums read before were of the exact amounts.
+        m_sums.clear();
+    }
+}
+
+QString DataSet::sumOf(const QString &field) const
+{
+    if (m_fenSums.contains(field, Qt::CaseInsensitive))
+        return QStringLiteral("sum(%1)").arg(SqlDialect::fenRounded(quoted(field)));
+    return QStringLiteral("sum(%1)").arg(quoted(field));
+}
+
 QVariant DataSet::aggregate(const QString &function, const QString &field) const
 {
     static const QStringList allowed = {QStringLiteral("sum"), QStringLiteral("count"), QStringLiteral("min"),
@@ -1487,7 +1503,7 @@ QVariant DataSet::aggregate(const QString &function, const QString &field) const
         QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
         QString columns;
         for (const QString &f : m_sumFields)
-            columns += (columns.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("sum(%1)").arg(quoted(f));
+            columns += (columns.isEmpty() ? QString() : QStringLiteral(", ")) + sumOf(f);
         QSqlQuery q(QSqlDatabase::database(m_connection, false));
         if (!q.prepare(QStringLiteral("select %1 from (").arg(columns) + baseSelect() + whereClause(&params) + QStringLiteral(") as jjgz_rows")))
             return {};

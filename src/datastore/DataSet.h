@@ -154,6 +154,9 @@ public:
     // the count's one pass from the next opening on; named before open(), the
     // first count already carries them.
     void sumWithCount(const QStringList &fields);
+    // Money fields shown in fen: their sums add the amounts each row shows,
+    // each rounded to the fen, so that a footer is the sum of the rows above it.
+    void sumInFen(const QString &field);
     // While a long count runs after open() (a list of many rows), the first
     // rows are there and recordCount() is the rows read so far; countReady()
     // follows with the whole count and the sums. A new opening stops a count
@@ -190,6 +193,8 @@ private:
     // whole selection through an index (not for pages read in key order).
     QString whereClause(QVariantList *params, bool seekRanges = true) const;
     QString quoted(const QString &field) const;
+    // The sum of a field as the count's pass and aggregate() read it.
+    QString sumOf(const QString &field) const;
     // On a server: the row's physical address stands for the file's rowid, and
     // mixed-case names are the server's lower-case ones.
     bool onServer() const;
@@ -284,6 +289,7 @@ private:
     mutable bool m_pagesFailed = false;
     // Fields summed with the count, and their sums at this opening.
     mutable QStringList m_sumFields;
+    QStringList m_fenSums;
     mutable QHash<QString, QVariant> m_sums;
     bool m_counting = false;
     struct Counter;

@@ -11,6 +11,9 @@ namespace {
 const QString PaidRecordKey = QStringLiteral("jjgz:paid-record");
 const QString AmountRangeKey = QStringLiteral("jjgz:amount-range");
 const QString BatchInMonthlyKey = QStringLiteral("jjgz:batch-in-monthly");
+const QString WageItemKey = QStringLiteral("jjgz:wage-item");
+const QString WageItemHeldKey = QStringLiteral("jjgz:wage-item-held");
+const QString WageParameterKey = QStringLiteral("jjgz:wage-parameter");
 
 // "t.col" -> "t"; "col" -> "".
 QString tableOf(QString name)
@@ -101,6 +104,15 @@ DbFailure DbFailure::fromEngineText(const QString &engineText)
     } else if (t.contains(BatchInMonthlyKey)) {
         f.kind = Kind::Other;
         f.text = QStringLiteral("该批次所在年月的月工资表已经包含了计件类工资，不能撤销!请先删除该月的月工资表，撤销后再重新制作。");
+    } else if (t.contains(WageItemHeldKey)) {
+        f.kind = Kind::Other;
+        f.text = QStringLiteral("已经有职工的固定工资使用这个工资项目，不能删除!");
+    } else if (t.contains(WageItemKey)) {
+        f.kind = Kind::Other;
+        f.text = QStringLiteral("工资项目代码必须是工资项目代码表中的项目，且不能是J00、J01、J02(计件类工资)!");
+    } else if (t.contains(WageParameterKey)) {
+        f.kind = Kind::Other;
+        f.text = QStringLiteral("参数值不合理：月数、天数和次数必须是不小于1的整数，金额不能小于0!");
     } else if (t.contains(AmountRangeKey)) {
         f.kind = Kind::AmountRange;
     } else if (t.contains(QLatin1String("NOT NULL constraint failed:"))) {

@@ -23,7 +23,7 @@ bool createAccountDatabase(const QString &path, const QString &password, QString
     return Engine::createFile(path, {QStringLiteral(":/schema/account.sql"), QStringLiteral(":/schema/account_data.sql"),
                                        QStringLiteral(":/schema/account_guard.sql"), QStringLiteral(":/schema/account_reversal.sql"),
                                        QStringLiteral(":/schema/account_lists.sql"), QStringLiteral(":/schema/account_dates.sql"),
-                                       QStringLiteral(":/schema/account_names.sql")},
+                                       QStringLiteral(":/schema/account_names.sql"), QStringLiteral(":/schema/account_wages.sql")},
                               password, error);
 }
 
@@ -31,6 +31,12 @@ bool createSystemDatabase(const QString &path, const QString &password, QString 
 {
     initResources();
     return Engine::createFile(path, {QStringLiteral(":/schema/system.sql")}, password, error);
+}
+
+QStringList deliveredFileNames()
+{
+    return {QStringLiteral("help.html"), QStringLiteral("记工票模板.xls"), QStringLiteral("产品信息导入模板.xls"),
+            QStringLiteral("工序信息导入模板.xls"), QStringLiteral("职工基本信息导入模板.xls")};
 }
 
 namespace {
@@ -57,8 +63,7 @@ bool listShippedAccount(const QString &systemDb, const QString &password, QStrin
 // The help file and the workbook templates, written when missing.
 void writeHelpAndTemplates(const QDir &d)
 {
-    for (const QString &name : {QStringLiteral("help.html"), QStringLiteral("记工票模板.xls"), QStringLiteral("产品信息导入模板.xls"),
-                                QStringLiteral("工序信息导入模板.xls"), QStringLiteral("职工基本信息导入模板.xls")}) {
+    for (const QString &name : deliveredFileNames()) {
         const QString target = d.filePath(name);
         if (QFile::exists(target))
             continue;

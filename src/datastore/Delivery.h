@@ -17,6 +17,9 @@ inline constexpr const char *AccountDbName = "jjgz.mdb";
 // (and then written into the new jjgz.ini), else the delivered setting.
 bool makeProgramFolder(const QString &dir, QString *error);
 
+// The names of the help and the templates delivered into a program folder.
+QStringList deliveredFileNames();
+
 // A new empty account database or system database file, with password.
 bool createAccountDatabase(const QString &path, const QString &password, QString *error);
 bool createSystemDatabase(const QString &path, const QString &password, QString *error);

@@ -81,7 +81,7 @@ private:
 bool makeWorkingTablesPrivate(QSqlDatabase &db, QString *error);
 
 // The account format: 10 for "1.0", 11 for "1.1", ... 15 for "1.5"; 0 without a version table.
-constexpr int CurrentAccountFormat = 15;
+constexpr int CurrentAccountFormat = 16;
 int accountFormatVersion(QSqlDatabase &db);
 // Brings an account database of an earlier format up to the current one
 // (the paid-record protection, the reversal of pay batches); the file's data

@@ -15,6 +15,13 @@ QString writeOrder(const QString &connectionName)
     return onServer(connectionName) ? QStringLiteral("ctid") : QStringLiteral("rowid");
 }
 
+QString fenRounded(const QString &units)
+{
+    // round(v, 0) rounds half away from zero on both engines (the server's
+    // round of a double is the schema's own, through numeric).
+    return QStringLiteral("(cast(round((%1) * 1.0 / 100, 0) as bigint) * 100)").arg(units);
+}
+
 QString temporary(const QString &connectionName, const QString &table)
 {
     return (onServer(connectionName) ? QStringLiteral("pg_temp.") : QStringLiteral("temp.")) + table;

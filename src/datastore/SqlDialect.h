@@ -36,6 +36,9 @@ void bindAll(QSqlQuery &query, const QVariantList &values);
 // The columns of a table's primary key on a server (empty on the file, where
 // rows keep their rowid, and for a table without one).
 QStringList serverPrimaryKey(const QString &connectionName, const QString &table);
+// An expression of money units (ten-thousandths of a yuan) rounded half away
+// from zero to whole fen, still in units; the same on both engines.
+QString fenRounded(const QString &units);
 // A table's columns, in their order.
 QStringList columnsOf(const QString &connectionName, const QString &table);
 

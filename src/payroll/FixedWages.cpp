@@ -41,6 +41,48 @@ QString itemName(const QString &code)
     return q.eof() ? QString() : q.value(0).toString();
 }
 
+QList<Orphan> orphans()
+{
+    SqlStatement q(TDataModule1::ADOConnection1);
+    q.setSql(QStringLiteral("select g.zgbh, g.gzxmdm from gdgz g join zgqk z on z.bh = g.zgbh where z.zt = ? "
+                            "and (g.gzxmdm in ('J00', 'J01', 'J02') or not exists (select 1 from gzdmb d where d.dm = g.gzxmdm)) "
+                            "order by g.zgbh, g.gzxmdm"),
+             {QStringLiteral("在职")});
+    q.open();
+    QList<Orphan> out;
+    for (const QVariantList &r : q.rows())
+        out << Orphan{r.value(0).toString(), r.value(1).toString()};
+    return out;
+}
+
+QString orphansText(const QList<Orphan> &rows)
+{
+    if (rows.isEmpty())
+        return QString();
+    QStringList shown;
+    for (int i = 0; i < rows.size() && i < 20; ++i)
+        shown << rows[i].employee + QStringLiteral("：") + rows[i].item;
+    QString list = shown.join(QStringLiteral("、"));
+    if (rows.size() > shown.size())
+        list += QStringLiteral(" 等共%1条").arg(rows.size());
+    return QStringLiteral("以下在职职工的固定工资项目在工资项目代码表中不存在(或是计件类工资项目J00、J01、J02)，其金额不能进入月工资表，"
+                          "请在“职工固定工资维护”中改正或删除(职工编号：项目代码)：")
+        + list;
+}
+
+int holders(const QString &itemCode)
+{
+    SqlStatement q(TDataModule1::ADOConnection1);
+    q.setSql(QStringLiteral("select count(*) from gdgz where gzxmdm = ?"), {itemCode});
+    q.open();
+    return q.value(0).toInt();
+}
+
+QString heldItemText(const QString &itemCode, int n)
+{
+    return QStringLiteral("有%1个职工的固定工资使用工资项目“%2”，不能删除!请先在“职工固定工资维护”中删除这些职工的这个项目。").arg(n).arg(itemCode);
+}
+
 QString refusal(Op op, double amount)
 {
     if (op == Op::None)
@@ -73,16 +115,25 @@ DbResult adjust(const QStringList &employeeNumbers, const QString &itemCode, Op 
             return tx.failure();
         SqlStatement add(TDataModule1::ADOConnection1);
         SqlStatement change(TDataModule1::ADOConnection1);
-        // Amounts are stored in units; a product or a quotient is rounded to a unit.
+        // Fixed wages are paid and printed in fen, so they are kept in whole
+        // fen: an amount is taken to the fen, and a product or a quotient is
+        // rounded to the fen half away from zero (100 / 3 is 33.33 for each).
+        const QVariant yuan = Money::fromYuan(amount).rounded(2).toDb();
         QString set;
         QVariant operand;
         switch (computed ? Op::Set : op) {
-        case Op::Set: set = QStringLiteral("?"); operand = computed ? Money().toDb() : Money::fromYuan(amount).toDb(); break;
-        case Op::Add: set = QStringLiteral("coalesce(je, 0) + ?"); operand = Money::fromYuan(amount).toDb(); break;
-        case Op::Subtract: set = QStringLiteral("coalesce(je, 0) - ?"); operand = Money::fromYuan(amount).toDb(); break;
+        case Op::Set: set = QStringLiteral("?"); operand = computed ? Money().toDb() : yuan; break;
+        case Op::Add: set = QStringLiteral("coalesce(je, 0) + ?"); operand = yuan; break;
+        case Op::Subtract: set = QStringLiteral("coalesce(je, 0) - ?"); operand = yuan; break;
         // The factor is a decimal on either engine (a server would otherwise take it as the column's whole type).
-        case Op::Multiply: set = QStringLiteral("cast(round(coalesce(je, 0) * cast(? as double precision)) as bigint)"); operand = amount; break;
-        case Op::Divide: set = QStringLiteral("cast(round(coalesce(je, 0) / cast(? as double precision)) as bigint)"); operand = amount; break;
+        case Op::Multiply:
+            set = QStringLiteral("cast(round(coalesce(je, 0) * cast(? as double precision) / 100.0, 0) * 100 as bigint)");
+            operand = amount;
+            break;
+        case Op::Divide:
+            set = QStringLiteral("cast(round(coalesce(je, 0) / cast(? as double precision) / 100.0, 0) * 100 as bigint)");
+            operand = amount;
+            break;
         case Op::None: return DbFailure::other(refusal(op, amount));
         }
         if (op == Op::Divide && !computed && amount == 0)

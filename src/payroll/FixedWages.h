@@ -36,6 +36,23 @@ inline const QString MissingItemText = QStringLiteral("不存在这个工资项�
 inline const QString DoneText = QStringLiteral("批量调整固定工资完成!");
 inline const QString FailedText = QStringLiteral("批量调整固定工资失败!");
 
+// A fixed wage whose item is not in the catalogue (or is one of the pay-out
+// sums J00-J02): a row an older account file, or a tool outside the program,
+// left behind. It would pay an amount no column of the monthly table shows.
+struct Orphan
+{
+    QString employee;
+    QString item;
+};
+// The working employees' fixed wages of unknown items, by employee; throws DbError.
+QList<Orphan> orphans();
+// The message that lists them ("" when there are none).
+QString orphansText(const QList<Orphan> &rows);
+// How many employees hold the item (any status); throws DbError.
+int holders(const QString &itemCode);
+// The refusal of deleting an item that n employees hold.
+QString heldItemText(const QString &itemCode, int n);
+
 // Gives every employee (by number, in the given order) the item if he lacks it
 // (amount 0) and adjusts its amount by op and amount (yuan); a computed item
 // only gets 0. Then every negative amount of the table becomes 0. All in one

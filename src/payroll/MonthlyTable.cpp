@@ -1,5 +1,6 @@
 #include "MonthlyTable.h"
 
+#include "FixedWages.h"
 #include "WageCalc.h"
 
 #include "datastore/DataModule1.h"
@@ -52,6 +53,86 @@ bool exists(const QString &ym) { return count(QStringLiteral("select count(*) fr
 
 bool payoutExists(const QString &ym) { return count(QStringLiteral("select count(*) from sfgzb where ny = ?"), {ym}) > 0; }
 
+bool holdsPiece(const QString &ym)
+{
+    return count(QStringLiteral("select count(*) from ygzffb where ny = ? and gzxmdm in ('J00', 'J01', 'J02')"), {ym}) > 0;
+}
+
+QStringList batches(const QString &ym)
+{
+    SqlStatement q(Conn);
+    q.setSql(QStringLiteral("select pc from ygzffpc where ny = ? order by pc"), {ym});
+    q.open();
+    QStringList out;
+    for (const QVariantList &r : q.rows())
+        out << r.value(0).toString();
+    return out;
+}
+
+namespace {
+
+// The old table of ym, its name snapshot, its batches and the attendance
+// marks it set; inside the caller's transaction.
+void discard(SqlStatement &q, const QString &ym)
+{
+    exec(q, QStringLiteral("delete from ygzffb where ny = ?"), {ym});
+    exec(q, QStringLiteral("delete from nygzdmb where ny = ?"), {ym});
+    exec(q, QStringLiteral("delete from ygzffpc where ny = ?"), {ym});
+    exec(q, QStringLiteral("update cqb set pc = null where pc = ?"), {ym});
+}
+
+// The table of ym, inside the caller's transaction; a failure is returned,
+// and the caller's rollback undoes whatever was written.
+DbResult build(const QString &ym, bool withPiece)
+{
+    // A fixed wage of an unknown item would pay an amount no column shows.
+    const QString orphans = FixedWages::orphansText(FixedWages::orphans());
+    if (!orphans.isEmpty())
+        return DbFailure::other(orphans);
+    SqlStatement q(Conn);
+    // The work-age wages, in fen.
+    for (const QString &bh : holders(QStringLiteral("GL"))) {
+        const double w = WageCalc::CalcWorkAgeWage(bh);
+        if (w == WageCalc::WorkAgeMarker)
+            return DbFailure::other(WorkAgeParametersMissing);
+        exec(q, QStringLiteral("update gdgz set je = ? where zgbh = ? and gzxmdm = 'GL'"), {Money::fromYuan(w).rounded(2).toDb(), bh});
+    }
+    // The attendance wages, and the month's attendance records marked as used by this table.
+    const int year = ym.left(4).toInt();
+    const int month = ym.mid(4, 2).toInt();
+    for (const QString &bh : holders(QStringLiteral("KQ"))) {
+        const double a = WageCalc::CalcAttendanceWage(bh, ym);
+        exec(q, QStringLiteral("update gdgz set je = ? where zgbh = ? and gzxmdm = 'KQ'"), {Money::fromYuan(a).rounded(2).toDb(), bh});
+        exec(q, QStringLiteral("update cqb set pc = ? where zgbh = ? and ") + MonthRecords, {ym, bh, year, month});
+    }
+    // The fixed items of the working employees, deduction items negative, each
+    // in whole fen as the table prints it (an amount typed with more decimals
+    // is rounded here once, so that every total is the sum of what is shown).
+    exec(q,
+         QStringLiteral("insert into ygzffb(zgbh, xm, gzxmdm, je, ny) "
+                        "select g.zgbh, z.xm, g.gzxmdm, case when d.kk <> 0 then -%1 else %1 end, ? "
+                        "from gdgz g join zgqk z on z.bh = g.zgbh join gzdmb d on d.dm = g.gzxmdm where z.zt = '在职'")
+             .arg(SqlDialect::fenRounded(QStringLiteral("coalesce(g.je, 0)"))),
+         {ym});
+    // The item names of this moment: later renames leave this table's titles alone.
+    exec(q, QStringLiteral("delete from nygzdmb where ny = ?"), {ym});
+    exec(q, QStringLiteral("insert into nygzdmb(dm, mc, ny) select dm, mc, ? from gzdmb order by ") + SqlDialect::writeOrder(TDataModule1::ADOConnection1), {ym});
+    if (withPiece) {
+        for (const auto &[code, column] : {std::pair{"J00", "jjgz"}, {"J01", "jsgz"}, {"J02", "kkjb"}})
+            exec(q,
+                 QStringLiteral("insert into ygzffb(zgbh, xm, gzxmdm, je, ny) "
+                                "select s.bh, z.xm, ?, %2, ? from sfgzb s join zgqk z on z.bh = s.bh "
+                                "where s.ny = ? and z.zt = '在职' group by s.bh, z.xm")
+                     .arg(SqlDialect::fenRounded(QStringLiteral("coalesce(sum(s.%1), 0)").arg(QLatin1String(column)))),
+                 {QLatin1String(code), ym, ym});
+        // The batches this table holds: only these can no longer be reversed.
+        exec(q, QStringLiteral("insert into ygzffpc(ny, pc) select distinct ny, pc from sfgzb where ny = ? and pc is not null"), {ym});
+    }
+    return {};
+}
+
+} // namespace
+
 DbResult clear(const QString &ym)
 {
     try {
@@ -59,9 +140,7 @@ DbResult clear(const QString &ym)
         if (!tx.begun())
             return tx.failure();
         SqlStatement q(Conn);
-        exec(q, QStringLiteral("delete from ygzffb where ny = ?"), {ym});
-        exec(q, QStringLiteral("delete from nygzdmb where ny = ?"), {ym});
-        exec(q, QStringLiteral("update cqb set pc = null where pc = ?"), {ym});
+        discard(q, ym);
         if (!tx.commit())
             return tx.failure();
         return {};
@@ -80,40 +159,9 @@ DbResult make(const QString &ym, bool withPiece)
         // never mixed with this one.
         if (exists(ym))
             return DbFailure::other(MadeMeanwhile);
-        SqlStatement q(Conn);
-        // The work-age wages.
-        for (const QString &bh : holders(QStringLiteral("GL"))) {
-            const double w = WageCalc::CalcWorkAgeWage(bh);
-            if (w == WageCalc::WorkAgeMarker)
-                return DbFailure::other(WorkAgeParametersMissing);
-            exec(q, QStringLiteral("update gdgz set je = ? where zgbh = ? and gzxmdm = 'GL'"), {Money::fromYuan(w).toDb(), bh});
-        }
-        // The attendance wages, and the month's attendance records marked as used by this table.
-        const int year = ym.left(4).toInt();
-        const int month = ym.mid(4, 2).toInt();
-        for (const QString &bh : holders(QStringLiteral("KQ"))) {
-            const double a = WageCalc::CalcAttendanceWage(bh, ym);
-            exec(q, QStringLiteral("update gdgz set je = ? where zgbh = ? and gzxmdm = 'KQ'"), {Money::fromYuan(a).toDb(), bh});
-            exec(q, QStringLiteral("update cqb set pc = ? where zgbh = ? and ") + MonthRecords, {ym, bh, year, month});
-        }
-        // The fixed items of the working employees, deduction items negative.
-        exec(q,
-             QStringLiteral("insert into ygzffb(zgbh, xm, gzxmdm, je, ny) "
-                            "select g.zgbh, z.xm, g.gzxmdm, case when coalesce(d.kk, 0) <> 0 then -coalesce(g.je, 0) else coalesce(g.je, 0) end, ? "
-                            "from gdgz g join zgqk z on z.bh = g.zgbh left join gzdmb d on d.dm = g.gzxmdm where z.zt = '在职'"),
-             {ym});
-        // The item names of this moment: later renames leave this table's titles alone.
-        exec(q, QStringLiteral("delete from nygzdmb where ny = ?"), {ym});
-        exec(q, QStringLiteral("insert into nygzdmb(dm, mc, ny) select dm, mc, ? from gzdmb order by ") + SqlDialect::writeOrder(TDataModule1::ADOConnection1), {ym});
-        if (withPiece) {
-            for (const auto &[code, column] : {std::pair{"J00", "jjgz"}, {"J01", "jsgz"}, {"J02", "kkjb"}})
-                exec(q,
-                     QStringLiteral("insert into ygzffb(zgbh, xm, gzxmdm, je, ny) "
-                                    "select s.bh, z.xm, ?, coalesce(sum(s.%1), 0), ? from sfgzb s join zgqk z on z.bh = s.bh "
-                                    "where s.ny = ? and z.zt = '在职' group by s.bh, z.xm")
-                         .arg(QLatin1String(column)),
-                     {QLatin1String(code), ym, ym});
-        }
+        const DbResult built = build(ym, withPiece);
+        if (!built)
+            return built;
         if (!tx.commit())
             return tx.failure();
         return {};
@@ -122,7 +170,29 @@ DbResult make(const QString &ym, bool withPiece)
     }
 }
 
-CrossTab crossTab(const QString &ym, bool withPiece)
+DbResult remake(const QString &ym, bool withPiece)
+{
+    try {
+        // The old table goes and the new one comes in one transaction: a make
+        // that fails leaves the old table, its snapshot, the fixed wages and the
+        // attendance marks exactly as they were.
+        Transaction tx(Conn);
+        if (!tx.begun())
+            return tx.failure();
+        SqlStatement q(Conn);
+        discard(q, ym);
+        const DbResult built = build(ym, withPiece);
+        if (!built)
+            return built;
+        if (!tx.commit())
+            return tx.failure();
+        return {};
+    } catch (const DbError &e) {
+        return e.failure();
+    }
+}
+
+CrossTab crossTab(const QString &ym, bool showPiece)
 {
     SqlStatement q(Conn);
     q.setSql(QStringLiteral("select dm, mc from nygzdmb where ny = ? and dm not in ('J00', 'J01', 'J02') order by ")
@@ -132,27 +202,49 @@ CrossTab crossTab(const QString &ym, bool withPiece)
     if (q.eof())
         return t;
     QList<std::pair<QString, QString>> items;
-    for (const QVariantList &r : q.rows())
+    QStringList known;
+    for (const QVariantList &r : q.rows()) {
         items << std::pair{r.value(0).toString(), r.value(1).toString()};
-    if (withPiece)
+        known << r.value(0).toString();
+    }
+    // Rows of an item the snapshot does not name (a table of an older file)
+    // get a column of their own: no amount is paid that no column shows.
+    q.setSql(QStringLiteral("select distinct gzxmdm from ygzffb where ny = ? and gzxmdm not in ('J00', 'J01', 'J02') order by gzxmdm"), {ym});
+    q.open();
+    for (const QVariantList &r : q.rows()) {
+        const QString code = r.value(0).toString();
+        if (!known.contains(code))
+            items << std::pair{code, code + QStringLiteral("(项目已不存在)")};
+    }
+    // A table that holds the piece-class wages always shows them.
+    t.withPiece = showPiece || holdsPiece(ym);
+    if (t.withPiece)
         items << std::pair{QStringLiteral("J00"), QStringLiteral("计件工资")} << std::pair{QStringLiteral("J01"), QStringLiteral("计时工资")}
               << std::pair{QStringLiteral("J02"), QStringLiteral("扣款加班")};
-    // The item names are titles only; the query names its columns c1, c2, ... and binds the codes.
-    QString sql = QStringLiteral("select zgbh as 职工编号, xm as 姓名");
+    // The item names are titles only; the query names its columns c1, c2, ...
+    // and binds the codes. Each amount is shown in fen, and 合计 is the sum of
+    // the amounts shown on the row.
+    QString inner = QStringLiteral("select zgbh, xm");
+    QString outer = QStringLiteral("select zgbh as 职工编号, xm as 姓名");
+    QStringList sum;
     t.fields = {QStringLiteral("职工编号"), QStringLiteral("姓名")};
     t.titles = t.fields;
     for (int i = 0; i < items.size(); ++i) {
         const QString field = QStringLiteral("c%1").arg(i + 1);
-        sql += QStringLiteral(", sum(case when gzxmdm = ? then je else 0 end) as ") + field;
+        inner += QStringLiteral(", ") + SqlDialect::fenRounded(QStringLiteral("sum(case when gzxmdm = ? then je else 0 end)")) + QStringLiteral(" as ") + field;
+        outer += QStringLiteral(", ") + field;
+        sum << field;
         t.query.params << items[i].first;
         t.fields << field;
         t.titles << items[i].second;
     }
-    sql += QStringLiteral(", sum(je) as 合计, '      ' as 领取人 from ygzffb where ny = ? group by zgbh, xm order by zgbh");
+    inner += QStringLiteral(" from ygzffb where ny = ? group by zgbh, xm");
     t.query.params << ym;
+    outer += QStringLiteral(", ") + (sum.isEmpty() ? QStringLiteral("0") : sum.join(u'+')) + QStringLiteral(" as 合计, '      ' as 领取人 from (")
+             + inner + QStringLiteral(") t order by zgbh");
     t.fields << QStringLiteral("合计") << QStringLiteral("领取人");
     t.titles << QStringLiteral("合计") << QStringLiteral("领取人");
-    t.query.sql = sql;
+    t.query.sql = outer;
     return t;
 }
 

@@ -40,10 +40,11 @@ bool readBatch(const QString &label, Batch *b)
     return true;
 }
 
-bool inMonthlyTable(const QString &ym)
+// Whether a monthly table took its piece-class wages from the batch.
+bool inMonthlyTable(const QString &label)
 {
     SqlStatement q(Conn);
-    q.setSql(QStringLiteral("select count(*) from ygzffb where ny = ? and gzxmdm in ('J00', 'J01', 'J02')"), {ym});
+    q.setSql(QStringLiteral("select count(*) from ygzffpc where pc = ?"), {label});
     q.open();
     return q.value(0).toInt() > 0;
 }
@@ -97,7 +98,7 @@ Outcome reverse(const QString &label, const QString &reason, const QString &oper
             out.message = NoBatchText;
             return out;
         }
-        if (inMonthlyTable(out.batch.yearMonth)) {
+        if (inMonthlyTable(label)) {
             out.message = inMonthlyText(out.batch.yearMonth);
             return out;
         }
@@ -110,6 +111,14 @@ Outcome reverse(const QString &label, const QString &reason, const QString &oper
         q.setSql(QStringLiteral("insert into ffcxjl(pc, ny, czr, cxsj, rs, jls, jjgz, jsgz, kkjb, yy) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  {label, out.batch.yearMonth, operatorName, SqlDate::fromDateTime(QDateTime::currentDateTime()), out.batch.employees,
                   out.batch.records, out.batch.piece.toDb(), out.batch.time.toDb(), out.batch.deductions.toDb(), reason.trimmed()});
+        q.exec();
+        // The batch's pay-out rows are kept beside the audit row as its evidence.
+        q.setSql(QStringLiteral("select max(xh) from ffcxjl where pc = ?"), {label});
+        q.open();
+        const QVariant audit = q.value(0);
+        q.setSql(QStringLiteral("insert into cxsfgzb(cxxh, bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) "
+                                "select ?, bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny from sfgzb where pc = ? order by bh"),
+                 {audit, label});
         q.exec();
         int records = 0;
         for (const char *table : {"jjgzl", "jsgzl", "kkjb"}) {

@@ -4,9 +4,13 @@
 
 #include "datastore/DataModule1.h"
 #include "datastore/DbError.h"
+#include "datastore/OwnFiles.h"
+#include "datastore/SqlDate.h"
+#include "datastore/Transaction.h"
 #include "datastore/SqlStatement.h"
 #include "payroll/MonthlyTable.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -86,6 +90,41 @@ bool ofBatch(const QString &label, Sheet *sheet, QString *message)
         *sheet = Sheet();
         sheet->company = companyName();
         sheet->period = QStringLiteral("批次") + label;
+        sheet->batch = label;
+        sheet->batches = {label};
+        sheet->items = {QStringLiteral("计件工资"), QStringLiteral("计时工资"), QStringLiteral("扣款加班")};
+        const QHash<QString, Person> who = people();
+        for (const QVariantList &r : q.rows()) {
+            Row row{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), {}, {}, {}, {}};
+            for (int c = 3; c < 6; ++c) {
+                row.values << Money::fromDb(r.value(c));
+                row.net += row.values.last();
+            }
+            complete(row, who);
+            sheet->rows << row;
+        }
+        return true;
+    } catch (const DbError &e) {
+        *message = e.text();
+        return false;
+    }
+}
+
+bool ofReversal(const QString &label, Sheet *sheet, QString *message)
+{
+    try {
+        SqlStatement q(Conn);
+        q.setSql(QStringLiteral("select r.bh, r.xm, coalesce(c.mc, r.cjdm), r.jjgz, r.jsgz, r.kkjb, f.cxsj from cxsfgzb r "
+                                "join ffcxjl f on f.xh = r.cxxh left join chejian c on c.dm = r.cjdm where r.pc = ? order by r.bh"),
+                 {label});
+        q.open();
+        if (q.eof()) {
+            *message = QStringLiteral("没有这个批次的撤销记录!");
+            return false;
+        }
+        *sheet = Sheet();
+        sheet->company = companyName();
+        sheet->period = QStringLiteral("批次") + label + QStringLiteral("(已于") + q.value(6).toString().left(10) + QStringLiteral("撤销)");
         sheet->items = {QStringLiteral("计件工资"), QStringLiteral("计时工资"), QStringLiteral("扣款加班")};
         const QHash<QString, Person> who = people();
         for (const QVariantList &r : q.rows()) {
@@ -108,10 +147,7 @@ bool ofMonth(const QString &ym, Sheet *sheet, QString *message)
 {
     try {
         SqlStatement q(Conn);
-        q.setSql(QStringLiteral("select count(*) from ygzffb where ny = ? and gzxmdm in ('J00', 'J01', 'J02')"), {ym});
-        q.open();
-        const bool withPiece = q.value(0).toInt() > 0;
-        const MonthlyTable::CrossTab t = MonthlyTable::crossTab(ym, withPiece);
+        const MonthlyTable::CrossTab t = MonthlyTable::crossTab(ym);
         if (t.isEmpty()) {
             *message = NoMonthlyTableText;
             return false;
@@ -121,6 +157,8 @@ bool ofMonth(const QString &ym, Sheet *sheet, QString *message)
         *sheet = Sheet();
         sheet->company = companyName();
         sheet->period = ym.left(4) + QStringLiteral("年") + ym.mid(4, 2) + QStringLiteral("月");
+        sheet->yearMonth = ym;
+        sheet->batches = MonthlyTable::batches(ym);
         // 职工编号, 姓名, the items, 合计, 领取人
         const int items = int(t.fields.size()) - 4;
         sheet->items = t.titles.mid(2, items);
@@ -168,8 +206,36 @@ QList<QStringList> bankLines(const BankList &list)
     return lines;
 }
 
+BankFormat bankFormat(const QString &path)
+{
+    const QString lower = path.toLower();
+    if (lower.endsWith(QLatin1String(".csv")))
+        return BankFormat::Csv;
+    if (lower.endsWith(QLatin1String(".xls")))
+        return BankFormat::Xls;
+    if (lower.endsWith(QLatin1String(".xlsx")))
+        return BankFormat::Xlsx;
+    return BankFormat::None;
+}
+
+bool writeBankFile(const BankList &list, const QString &path, QString *message)
+{
+    switch (bankFormat(path)) {
+    case BankFormat::Csv: return writeBankCsv(list, path, message);
+    case BankFormat::Xls:
+    case BankFormat::Xlsx: return writeBankSpreadsheet(list, path, message);
+    case BankFormat::None: break;
+    }
+    *message = BankFormatText;
+    return false;
+}
+
 bool writeBankCsv(const BankList &list, const QString &path, QString *message)
 {
+    if (const QString refused = OwnFiles::refusal(path); !refused.isEmpty()) {
+        *message = refused;
+        return false;
+    }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         *message = QStringLiteral("无法写入文件:") + QDir::toNativeSeparators(path);
@@ -191,6 +257,10 @@ bool writeBankCsv(const BankList &list, const QString &path, QString *message)
 
 bool writeBankSpreadsheet(const BankList &list, const QString &path, QString *message)
 {
+    if (const QString refused = OwnFiles::refusal(path); !refused.isEmpty()) {
+        *message = refused;
+        return false;
+    }
     SpreadsheetApp &app = SpreadsheetApp::instance();
     QString error;
     if (!app.start(&error)) {
@@ -227,6 +297,75 @@ bool writeBankSpreadsheet(const BankList &list, const QString &path, QString *me
             app.close(doc);
         *message = QStringLiteral("无法写入文件:") + QDir::toNativeSeparators(path);
         return false;
+    }
+}
+
+QStringList sentBefore(const Sheet &sheet)
+{
+    // Files of the same month, and files (of a batch or a month) that paid one of the sheet's batches.
+    QString sql = QStringLiteral("select j.wj, j.sj, j.czr, j.rs, j.je, j.pc, j.ny from yhdfjl j where ");
+    QVariantList params;
+    QStringList conditions;
+    if (!sheet.yearMonth.isEmpty()) {
+        conditions << QStringLiteral("j.ny = ?");
+        params << sheet.yearMonth;
+    }
+    if (!sheet.batches.isEmpty()) {
+        QStringList marks;
+        for (const QString &b : sheet.batches) {
+            marks << QStringLiteral("?");
+            params << b;
+        }
+        conditions << QStringLiteral("exists (select 1 from yhdfpc p where p.xh = j.xh and p.pc in (%1))").arg(marks.join(u','));
+    }
+    if (conditions.isEmpty())
+        return {};
+    sql += conditions.join(QStringLiteral(" or ")) + QStringLiteral(" order by j.xh");
+    SqlStatement q(Conn);
+    q.setSql(sql, params);
+    q.open();
+    QStringList out;
+    for (const QVariantList &r : q.rows()) {
+        const QString what = r.value(5).toString().isEmpty() ? r.value(6).toString() + QStringLiteral("月工资表") : QStringLiteral("批次") + r.value(5).toString();
+        out << QStringLiteral("%1：%2(%3，操作员%4，%5人，合计%6元)")
+                   .arg(what, QDir::toNativeSeparators(r.value(0).toString()), r.value(1).toString(), r.value(2).toString())
+                   .arg(r.value(3).toInt())
+                   .arg(Money::fromDb(r.value(4)).toString(2));
+    }
+    return out;
+}
+
+QString sentBeforeQuestion(const QStringList &earlier)
+{
+    return QStringLiteral("这些工资已经生成过银行代发文件，再次生成可能重复发放：\n") + earlier.join(u'\n')
+        + QStringLiteral("\n确定要再次生成银行代发文件吗?");
+}
+
+DbResult recordBankFile(const Sheet &sheet, const BankList &list, const QString &path, const QString &operatorName)
+{
+    try {
+        Transaction tx(Conn);
+        if (!tx.begun())
+            return tx.failure();
+        SqlStatement q(Conn);
+        const QString stamp = SqlDate::fromDateTime(QDateTime::currentDateTime());
+        const QString file = QFileInfo(path).absoluteFilePath().right(255);
+        q.setSql(QStringLiteral("insert into yhdfjl(pc, ny, rs, je, sj, czr, wj) values (?, ?, ?, ?, ?, ?, ?)"),
+                 {sheet.batch.isEmpty() ? QVariant() : QVariant(sheet.batch), sheet.yearMonth.isEmpty() ? QVariant() : QVariant(sheet.yearMonth),
+                  int(list.paid.size()), list.total.toDb(), stamp, operatorName, file});
+        q.exec();
+        q.setSql(QStringLiteral("select max(xh) from yhdfjl where wj = ? and sj = ?"), {file, stamp});
+        q.open();
+        const QVariant xh = q.value(0);
+        for (const QString &b : sheet.batches) {
+            q.setSql(QStringLiteral("insert into yhdfpc(xh, pc) values (?, ?)"), {xh, b});
+            q.exec();
+        }
+        if (!tx.commit())
+            return tx.failure();
+        return {};
+    } catch (const DbError &e) {
+        return e.failure();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datastore/DbError.h"
 #include "datastore/Money.h"
 
 #include <QList>
@@ -24,7 +25,10 @@ struct Row
 struct Sheet
 {
     QString company;    // the company's name
-    QString period;     // "批次202403" / "2024年03月"
+    QString period;     // "批次202403" / "2024年03月" / "批次202403(已撤销)"
+    QString batch;      // the batch of a batch's sheet
+    QString yearMonth;  // the year-month of a monthly table's sheet
+    QStringList batches; // the pay batches whose piece-class wages the sheet pays
     QStringList items;  // item titles, 合计 not included
     QList<Row> rows;
     Money total() const;
@@ -35,6 +39,9 @@ inline const QString NoMonthlyTableText = QStringLiteral("该月的月工资表�
 
 // The rows of pay batch label (计件工资, 计时工资, 扣款加班), by employee number.
 bool ofBatch(const QString &label, Sheet *sheet, QString *message);
+// The pay-out rows a reversal of batch label took away, as slips of the
+// reversal (计件工资, 计时工资, 扣款加班).
+bool ofReversal(const QString &label, Sheet *sheet, QString *message);
 // The rows of year-month ym's monthly table, every item with the names of the
 // table's snapshot (计件工资, 计时工资, 扣款加班 when the table holds them).
 bool ofMonth(const QString &ym, Sheet *sheet, QString *message);
@@ -49,9 +56,27 @@ struct BankList
 BankList bankList(const Sheet &sheet);
 // Header, one line per paid employee and the total line.
 QList<QStringList> bankLines(const BankList &list);
+// The formats of a bank pay file, told by the file's extension.
+enum class BankFormat { None, Csv, Xls, Xlsx };
+BankFormat bankFormat(const QString &path);
+inline const QString BankFormatText = QStringLiteral("银行代发文件只能是CSV(.csv)或Excel(.xls、.xlsx)文件!");
+// Writes the file in the format its extension names: refused (with the
+// message, nothing written) for another extension or one of the program's
+// own files.
+bool writeBankFile(const BankList &list, const QString &path, QString *message);
 // CSV in UTF-8 with a byte-order mark, CRLF line ends; false with the message.
 bool writeBankCsv(const BankList &list, const QString &path, QString *message);
 // The same lines as a spreadsheet (through the office); false with the message.
 bool writeBankSpreadsheet(const BankList &list, const QString &path, QString *message);
+
+// The bank files written before that paid what sheet pays: the same batch
+// (by batch, or inside a month's table) or the same month. One line each
+// ("文件 … (时间，操作员，n人，合计x元)"); empty when none. Throws DbError.
+QStringList sentBefore(const Sheet &sheet);
+// The question before writing such a sheet again.
+QString sentBeforeQuestion(const QStringList &earlier);
+// Records a bank file written for sheet (its batch or month, employees,
+// total, time, operator, file and the batches it pays).
+DbResult recordBankFile(const Sheet &sheet, const BankList &list, const QString &path, const QString &operatorName);
 
 } // namespace PaySheets

@@ -95,7 +95,26 @@ Layout scan(const QList<QVariantList> &cells)
 
 QString expand(const QString &path) { return Config::resolvePath(path); }
 
-void fail(const QString &text) { Ui::prompt().message(text); }
+// The messages of the run of reports under way (or the last one): a run says
+// what went wrong once, at its end, instead of once per report.
+bool g_collecting = false;
+QStringList g_runMessages;
+
+void fail(const QString &text)
+{
+    if (g_collecting) {
+        if (!g_runMessages.contains(text))
+            g_runMessages << text;
+        return;
+    }
+    Ui::prompt().message(text);
+}
+
+// The most rows one sheet of the output's format holds.
+int sheetRowLimit(const QString &path)
+{
+    return path.toLower().endsWith(QLatin1String(".xls")) ? 65536 : 1048576;
+}
 
 // Workbooks kept open between calls: a run of tickets appends to the same
 // output and reads the same template, so neither is loaded again as long as
@@ -223,6 +242,15 @@ void savePending(SpreadsheetApp &app)
     for (int i = app.sheetCount(g_output.doc) - 1; i >= 0; --i)
         if (app.sheetName(g_output.doc, i) == ReportWorkSheet && app.sheetCount(g_output.doc) > 1)
             app.removeSheet(g_output.doc, i);
+    // A sheet longer than the format holds would be cut off when saved: the
+    // output is not saved at all, so that no ticket is missing or half.
+    const int limit = sheetRowLimit(g_batch.pendingPath);
+    for (int i = 0; i < app.sheetCount(g_output.doc); ++i)
+        if (app.usedArea(g_output.doc, i).height() > limit)
+            throw SpreadsheetError(QStringLiteral("输出的内容超过了一张工作表的最大行数(%1行)，文件没有保存:%2。请缩小范围分几次输出%3。")
+                                       .arg(limit)
+                                       .arg(QDir::toNativeSeparators(g_batch.pendingPath),
+                                            limit == 65536 ? QStringLiteral("，或者输出为.xlsx文件") : QString()));
     app.saveAs(g_output.doc, g_batch.pendingPath);
     g_output.remember(g_batch.pendingPath, g_output.doc);
     g_batch.pendingPath.clear();
@@ -860,18 +888,25 @@ ReportBatch::ReportBatch()
     g_append = Appending();
     g_batch = Batch();
     g_batch.active = true;
+    g_collecting = true;
+    g_runMessages.clear();
 }
+
+QStringList ReportBatch::messages() const { return g_runMessages; }
 
 bool ReportBatch::finish()
 {
-    if (!g_batch.active)
+    if (!g_batch.active) {
+        g_collecting = false;
         return true;
+    }
     SpreadsheetApp &app = SpreadsheetApp::instance();
     for (int attempt = 0;; ++attempt) {
         try {
             if (refillRun(app)) {
                 savePending(app);
                 g_batch.active = false;
+                g_collecting = false;
                 return true;
             }
         } catch (const SpreadsheetError &e) {
@@ -880,6 +915,7 @@ bool ReportBatch::finish()
             fail(e.text());
         }
         g_batch = Batch();
+        g_collecting = false;
         dropOutput(app);
         return false;
     }

@@ -24,6 +24,7 @@ struct ReportRequest
 bool RunTemplateReport(const ReportRequest &request);
 
 // A run of reports into one output (a run of work tickets): while it lives
+// its failures are gathered instead of shown one by one,
 // the output stays open, each report is appended straight into the output
 // sheet, and the output is saved when the run ends; after a failing report
 // what the earlier ones filled is saved, and an office that dies in the
@@ -35,8 +36,11 @@ public:
     ~ReportBatch();
     ReportBatch(const ReportBatch &) = delete;
     ReportBatch &operator=(const ReportBatch &) = delete;
-    // Saves the output; false after a message when it could not be saved.
+    // Saves the output; false when it could not be saved (with the reason
+    // among messages()).
     bool finish();
+    // What went wrong during the run, each once, for one message at its end.
+    QStringList messages() const;
 };
 
 // Whether another program holds the file open (an office lock file beside

@@ -5,6 +5,8 @@
 #include "datastore/AppContext.h"
 #include "datastore/DataModule1.h"
 #include "datastore/DbError.h"
+#include "datastore/OwnFiles.h"
+#include "datastore/SqlDialect.h"
 #include "datastore/SqlDate.h"
 #include "datastore/Uglobal.h"
 
@@ -25,8 +27,9 @@ QString literal(const QString &v)
 ListQuery summary(const QString &view, const QString &amount, const Range &range, const QString &workshop, const QString &employee)
 {
     ListQuery q;
+    // Each record's amount in fen, as its row on the ticket shows it.
     q.sql = QStringLiteral("select 职工编号, 姓名, sum(%1) as 工资合计 from %2 where 加工日期 >= ? and 加工日期 <= ? and 有效标志 = true")
-                .arg(amount, view);
+                .arg(SqlDialect::fenRounded(amount), view);
     q.params << range.fromText() << range.toText();
     if (!workshop.isEmpty()) {
         q.sql += QStringLiteral(" and 车间代码 = ?");
@@ -100,9 +103,16 @@ QString templatePath() { return Globals().programFolder + TemplateName; }
 
 QString proposedFileName(const Range &range, const QString &suffix) { return range.code() + suffix + QStringLiteral("记工票.xls"); }
 
-QList<Ticket> exportPieceTickets(const QList<Ticket> &summary, const Range &range, const QString &workshop, const QString &file)
+ExportOutcome exportPieceTickets(const QList<Ticket> &summary, const Range &range, const QString &workshop, const QString &file)
 {
-    QList<Ticket> written;
+    ExportOutcome out;
+    if (const QString refused = OwnFiles::refusal(file); !refused.isEmpty()) {
+        out.failed = summary;
+        out.message = refused;
+        return out;
+    }
+    QList<Ticket> &written = out.written;
+    QStringList reasons;
     // One run: the output stays open and is saved at the end (and after a failure).
     ReportBatch batch;
     for (const Ticket &t : summary) {
@@ -112,9 +122,17 @@ QList<Ticket> exportPieceTickets(const QList<Ticket> &summary, const Range &rang
             sql += QStringLiteral(" and 车间代码 = ") + literal(workshop);
         sql += QStringLiteral(" and 有效标志 = true order by 职工编号, 加工日期");
         SqlStatement check(TDataModule1::ADOConnection1);
-        QString res;
-        OpenSql(sql, res, check);
-        if (res != Success || check.isEmpty())
+        try {
+            check.setSql(sql);
+            check.open();
+        } catch (const DbError &e) {
+            out.failed << t;
+            if (!reasons.contains(e.text()))
+                reasons << e.text();
+            continue;
+        }
+        // An employee without records of the range has no ticket.
+        if (check.isEmpty())
             continue;
         ReportRequest r;
         r.statement = sql;
@@ -128,10 +146,23 @@ QList<Ticket> exportPieceTickets(const QList<Ticket> &summary, const Range &rang
         r.templateSheet = QStringLiteral("Sheet1");
         if (RunTemplateReport(r))
             written << t;
+        else
+            out.failed << t;
     }
-    if (!batch.finish())
+    if (!batch.finish()) {
+        out.failed = summary;
         written.clear();
-    return written;
+    }
+    if (!out.failed.isEmpty()) {
+        QStringList who;
+        for (const Ticket &t : std::as_const(out.failed))
+            who << t.number + u' ' + t.name;
+        out.message = QStringLiteral("以下%1张工票没有输出：%2").arg(out.failed.size()).arg(who.join(QStringLiteral("、")));
+        const QStringList why = reasons + batch.messages();
+        if (!why.isEmpty())
+            out.message += QStringLiteral("\n原因：") + why.join(u'\n');
+    }
+    return out;
 }
 
 QList<TimeTicket> timeTickets(const Range &range, const QString &workshop, const QString &employee)

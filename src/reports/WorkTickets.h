@@ -30,7 +30,8 @@ struct Range
     QString code() const;       // "yyyymmdd-yyyymmdd"
 };
 
-// One row of a summary: an employee and his total (the sum of his records' amounts).
+// One row of a summary: an employee and his total (the sum of his records'
+// amounts, each rounded to the fen as the ticket's rows show it).
 struct Ticket
 {
     QString number;
@@ -52,11 +53,20 @@ QList<Ticket> pieceTickets(const Range &range, const QString &workshop, const QS
 QString templatePath();
 QString proposedFileName(const Range &range, const QString &suffix);
 
+// What a ticket run wrote.
+struct ExportOutcome
+{
+    QList<Ticket> written;   // the tickets whole in the file
+    QList<Ticket> failed;    // the tickets of the summary that are not
+    QString message;         // one message for the run ("" when every ticket was written)
+};
 // Writes one ticket per employee of summary that has records into file (a
 // new file with the first, the others appended below it), with the employee
-// in the header and his total in the footer. Returns the tickets written; an
-// engine failure is reported and the run goes on with the next employee.
-QList<Ticket> exportPieceTickets(const QList<Ticket> &summary, const Range &range, const QString &workshop, const QString &file);
+// in the header and his total in the footer (the sum of the amounts its rows
+// show). A failure does not stop the run; the outcome names every ticket not
+// written and why, once. Nothing is written over one of the program's own
+// files, and a run longer than one sheet of the file's format saves nothing.
+ExportOutcome exportPieceTickets(const QList<Ticket> &summary, const Range &range, const QString &workshop, const QString &file);
 
 // A time-work ticket: the employee, his total and his records.
 struct TimeLine

@@ -5,6 +5,7 @@
 #include "datastore/Config.h"
 #include "datastore/DataModule1.h"
 #include "datastore/Engine.h"
+#include "datastore/OwnFiles.h"
 #include "datastore/ServerDb.h"
 #include "datastore/Prompt.h"
 #include "datastore/SqlStatement.h"
@@ -36,33 +37,6 @@ QString accountPath()
     if (TDataModule1 *dm = DataModule1(); dm && !dm->accountPath().isEmpty())
         return dm->accountPath();
     return Config::resolvePath(Globals().accountFile);
-}
-
-// A file's identity: its canonical path, or for a file not yet there the
-// canonical folder with the name, so two spellings of one file compare equal.
-QString identity(const QString &path)
-{
-    const QFileInfo fi(path);
-    if (fi.exists())
-        return fi.canonicalFilePath();
-    const QString dir = QFileInfo(fi.absolutePath()).canonicalFilePath();
-    return QDir::cleanPath((dir.isEmpty() ? fi.absolutePath() : dir) + u'/' + fi.fileName());
-}
-
-bool sameFile(const QString &a, const QString &b)
-{
-    return !a.isEmpty() && !b.isEmpty() && identity(a) == identity(b);
-}
-
-// Every database file this program has open.
-QStringList openDatabaseFiles()
-{
-    QStringList files{accountPath()};
-    if (TDataModule1 *dm = DataModule1(); dm && !dm->systemPath().isEmpty())
-        files << dm->systemPath();
-    else
-        files << Globals().programFolder + QStringLiteral("db.mdb");
-    return files;
 }
 
 // A file beside target, in the same folder, so that it can take target's place in one rename.
@@ -247,8 +221,8 @@ BackupResult backupTo(const QString &target, bool overwrite)
     }
     // The account file, the system database or any other open database as
     // the target would destroy it: compared as files, not as texts.
-    for (const QString &open : openDatabaseFiles())
-        if (sameFile(target, open))
+    for (const QString &open : OwnFiles::openDatabases())
+        if (OwnFiles::sameFile(target, open))
             return BackupResult::SameAsOpenFile;
     if (QFileInfo::exists(target) && !overwrite)
         return BackupResult::Exists;

@@ -93,10 +93,15 @@ void DataGrid::setDataSet(DataSet *dataSet, const QList<GridColumn> &columns)
     }
     m_footer->setVisible(any);
     // The sums the footer shows are read with the count, in its one pass.
+    // A money column shown in fen sums what its rows show, each rounded to the
+    // fen: the footer is the sum of the figures above it.
     QStringList sums;
     for (const GridColumn &c : columns)
-        if (c.footer == GridColumn::Footer::Sum)
+        if (c.footer == GridColumn::Footer::Sum) {
+            if (c.kind == GridColumn::Kind::Money && c.decimals == 2)
+                m_ds->sumInFen(c.field);
             sums << c.field;
+        }
     if (!sums.isEmpty())
         m_ds->sumWithCount(sums);
     refreshFooter();

@@ -1,5 +1,7 @@
 #include "GridChart.h"
 
+#include "datastore/OwnFiles.h"
+
 #include "GridModel.h"
 
 #include "datastore/DataSet.h"
@@ -171,6 +173,10 @@ void GridChart::exportPng(const QString &proposedName)
         return;
     if (!path.toLower().endsWith(QLatin1String(".png")))
         path += QStringLiteral(".png");
+    if (const QString refused = OwnFiles::refusal(path); !refused.isEmpty()) {
+        Ui::prompt().message(refused);
+        return;
+    }
     if (!image().save(path, "PNG")) {
         Ui::prompt().message(QStringLiteral("无法写入文件:") + QDir::toNativeSeparators(path));
         return;

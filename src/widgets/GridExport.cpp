@@ -1,5 +1,7 @@
 #include "GridExport.h"
 
+#include "datastore/OwnFiles.h"
+
 #include "GridModel.h"
 
 #include "datastore/AppContext.h"
@@ -51,6 +53,10 @@ QString safeName(QString name)
 bool write(const QString &name, const QByteArray &bytes)
 {
     const QString path = Globals().programFolder + safeName(name);
+    if (const QString refused = OwnFiles::refusal(path); !refused.isEmpty()) {
+        Ui::prompt().message(refused, QString(), Prompt::Icon::Error);
+        return false;
+    }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         Ui::prompt().message(QStringLiteral("无法写入文件:") + path, QString(), Prompt::Icon::Error);

@@ -185,7 +185,7 @@ void tst_pgschema::sameShippedRows()
         withRows += fileRows.isEmpty() ? 0 : 1;
     }
     QVERIFY(withRows >= 10);
-    QCOMPARE(column(Server, QStringLiteral("select ver from version")), QStringList{QStringLiteral("1.5")});
+    QCOMPARE(column(Server, QStringLiteral("select ver from version")), QStringList{QStringLiteral("1.6")});
     // The keys given with the shipped rows are behind the server's identity columns.
     QCOMPARE(run(Server, QStringLiteral("insert into czy(xm) values ('录入员')")).kind, DbFailure::Kind::None);
     QCOMPARE(column(Server, QStringLiteral("select bm from czy where xm = '录入员'")), QStringList{QStringLiteral("2")});
@@ -271,9 +271,8 @@ void tst_pgschema::scopesAllowTheirChangesOnly()
     // Still inside the transaction, after the scope: no longer allowed.
     QCOMPARE(column(Server, QStringLiteral("select jjgz_paid_reversal_allowed()")), QStringList{QStringLiteral("false")});
     QVERIFY(db.rollback());
-    // A monthly table with the piece wages keeps the batch's rows even in a reversal.
-    QCOMPARE(run(Server, QStringLiteral("insert into ygzffb(zgbh, gzxmdm, je, ny) values ('001', 'J00', 50000, '202403')")).kind,
-             DbFailure::Kind::None);
+    // A monthly table made from the batch keeps the batch's rows even in a reversal.
+    QCOMPARE(run(Server, QStringLiteral("insert into ygzffpc(ny, pc) select ny, pc from sfgzb")).kind, DbFailure::Kind::None);
     {
         Engine::PaidBatchReversal reversal(Server);
         const DbFailure f = run(Server, QStringLiteral("delete from sfgzb"));
@@ -518,7 +517,11 @@ void tst_pgschema::migrationCopiesEveryRowAndChecks()
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), iniBefore);
     QVERIFY(QFile::exists(home.file(QStringLiteral("jjgz.mdb"))));
-    QCOMPARE(ctl(bankFile, &onServer), 0);
+    // The record of the file written before came along: the batch is not sent again unasked.
+    QCOMPARE(ctl(bankFile, &onServer), 1);
+    QVERIFY2(onServer.contains(QStringLiteral("批次202403：") + QDir::toNativeSeparators(home.file(QStringLiteral("bank.csv")))),
+             qPrintable(onServer));
+    QCOMPARE(ctl(bankFile + QStringList{QStringLiteral("--again")}, &onServer), 0);
     QCOMPARE(onServer, onFile);
     QVERIFY(ServerDb::drop(s, database3, &error));
     QVERIFY(ServerDb::drop(s, database2, &error));

@@ -4,6 +4,7 @@
 #include "datastore/Money.h"
 #include "datastore/ScriptedPrompt.h"
 #include "datastore/SqlDate.h"
+#include "datastore/SqlStatement.h"
 #include "datastore/Uglobal.h"
 #include "payroll/FixedWages.h"
 #include "payroll/MonthlyTable.h"
@@ -35,6 +36,9 @@ QVariant one(const QString &sql, const QVariantList &params = {})
     return q.exec() && q.next() ? q.value(0) : QVariant(QStringLiteral("<failed>"));
 }
 
+// A file of an older format, without the store's rule on the work-age parameters.
+void dropParameterRule() { exec(QStringLiteral("drop trigger glgzjsbf_value_update")); }
+
 QString hiredDaysAgo(int days) { return SqlDate::fromDateTime(QDateTime::currentDateTime().addDays(-days)); }
 
 // An attendance record of employee bh.
@@ -49,9 +53,9 @@ void setParameter(const QString &description, double value)
 }
 
 // The cross-tab of a year-month as lines "编号|姓名|amount|...", amounts in yuan with two decimals.
-QStringList crossTabLines(const QString &ym, bool withPiece, QStringList *titles = nullptr)
+QStringList crossTabLines(const QString &ym, QStringList *titles = nullptr)
 {
-    const MonthlyTable::CrossTab t = MonthlyTable::crossTab(ym, withPiece);
+    const MonthlyTable::CrossTab t = MonthlyTable::crossTab(ym);
     if (titles)
         *titles = t.titles;
     QStringList out;
@@ -120,6 +124,14 @@ private slots:
     void failedRunLeavesNothing();
     void yearMonths_data();
     void yearMonths();
+    void fixedWageItemsInTheStore_data();
+    void fixedWageItemsInTheStore();
+    void deletedAndRenamedItems();
+    void orphanRowsAreListedNotPaid();
+    void failedRemakeKeepsTheOldTable();
+    void totalsAreTheSumsOfWhatIsShown();
+    void parametersThatMakeNoSense_data();
+    void parametersThatMakeNoSense();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -149,13 +161,18 @@ void tst_monthly::workAgeWage()
 
 void tst_monthly::workAgeWageWithoutParameters()
 {
-    // A missing parameter row gives the marker; a step length of 0 is an error, not a crash.
-    exec(QStringLiteral("update glgzjsbf set csz = 0 where id = 1"));
-    try {
-        WageCalc::CalcWorkAgeWage(QStringLiteral("001"));
-        QFAIL("a step length of 0 must fail");
-    } catch (const DbError &e) {
-        QCOMPARE(e.text(), WageCalc::ZeroStepText);
+    // A missing parameter row gives the marker; a step length of 0 is an error,
+    // not a crash (in a file that took it before the store refused it; a
+    // server's account set has had the rule from the start).
+    if (!testsOnServer()) {
+        dropParameterRule();
+        exec(QStringLiteral("update glgzjsbf set csz = 0 where id = 1"));
+        try {
+            WageCalc::CalcWorkAgeWage(QStringLiteral("001"));
+            QFAIL("a step length of 0 must fail");
+        } catch (const DbError &e) {
+            QCOMPARE(e.text(), WageCalc::ZeroStepText);
+        }
     }
     exec(QStringLiteral("delete from glgzjsbf where id = 2"));
     QCOMPARE(WageCalc::CalcWorkAgeWage(QStringLiteral("001")), WageCalc::WorkAgeMarker);
@@ -310,7 +327,7 @@ void tst_monthly::monthlyTable()
     QVERIFY(MonthlyTable::make(QStringLiteral("202403"), false));
     QVERIFY(MonthlyTable::exists(QStringLiteral("202403")));
     QStringList titles;
-    QCOMPARE(crossTabLines(QStringLiteral("202403"), false, &titles),
+    QCOMPARE(crossTabLines(QStringLiteral("202403"), &titles),
              QStringList{QStringLiteral("001|张三|100.00|240.00|1000.00|-100.00|1240.00")});
     // Titles from the snapshot, in the catalogue's order, the J items left out.
     QCOMPARE(titles, (QStringList{QStringLiteral("职工编号"), QStringLiteral("姓名"), QStringLiteral("工龄工资"), QStringLiteral("考勤工资"),
@@ -323,7 +340,7 @@ void tst_monthly::monthlyTable()
     QCOMPARE(one(QStringLiteral("select count(*) from cqb where pc = '202403'")).toInt(), 0);
     QVERIFY(MonthlyTable::payoutExists(QStringLiteral("202403")));
     QVERIFY(MonthlyTable::make(QStringLiteral("202403"), true));
-    const QStringList lines = crossTabLines(QStringLiteral("202403"), true);
+    const QStringList lines = crossTabLines(QStringLiteral("202403"));
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.first().endsWith(QStringLiteral("|500.00|0.00|-20.00|1720.00")), qPrintable(lines.first()));
     QCOMPARE(one(QStringLiteral("select count(distinct zgbh) from ygzffb where ny = '202403'")).toInt(), 1);
@@ -335,7 +352,7 @@ void tst_monthly::monthlyTableAddsBatchesOfTheMonth()
                         "('001', '张三', 1000000, 50000, 0, '200805', '200805'), ('001', '张三', 2000000, 0, -10000, '200805-1', '200805'), "
                         "('001', '张三', 9990000, 0, 0, '200806', '200806')"));
     QVERIFY(MonthlyTable::make(QStringLiteral("200805"), true));
-    QCOMPARE(crossTabLines(QStringLiteral("200805"), true), QStringList{QStringLiteral("001|张三|0.00|0.00|0.00|0.00|300.00|5.00|-1.00|304.00")});
+    QCOMPARE(crossTabLines(QStringLiteral("200805")), QStringList{QStringLiteral("001|张三|0.00|0.00|0.00|0.00|300.00|5.00|-1.00|304.00")});
 }
 
 void tst_monthly::remakeAndSnapshot()
@@ -345,17 +362,17 @@ void tst_monthly::remakeAndSnapshot()
     // Renaming an item later leaves the old table's title alone; a new table has the new name.
     exec(QStringLiteral("update gzdmb set mc = '底薪' where dm = 'A01'"));
     QStringList titles;
-    crossTabLines(QStringLiteral("202402"), false, &titles);
+    crossTabLines(QStringLiteral("202402"), &titles);
     QVERIFY(titles.contains(QStringLiteral("基本工资")) && !titles.contains(QStringLiteral("底薪")));
     // A second make of the same month (another operator's, say) is refused: no doubled rows.
     const DbResult again = MonthlyTable::make(QStringLiteral("202402"), false);
     QVERIFY(!again);
     QCOMPARE(one(QStringLiteral("select count(*) from ygzffb where ny = '202402'")).toInt(), 1);
     QVERIFY(MonthlyTable::make(QStringLiteral("202403"), false));
-    crossTabLines(QStringLiteral("202403"), false, &titles);
+    crossTabLines(QStringLiteral("202403"), &titles);
     QVERIFY(titles.contains(QStringLiteral("底薪")));
     // No table, no cross-tab.
-    QVERIFY(MonthlyTable::crossTab(QStringLiteral("209901"), false).isEmpty());
+    QVERIFY(MonthlyTable::crossTab(QStringLiteral("209901")).isEmpty());
 }
 
 void tst_monthly::failedRunLeavesNothing()
@@ -371,8 +388,11 @@ void tst_monthly::failedRunLeavesNothing()
     QCOMPARE(one(QStringLiteral("select count(*) from ygzffb")).toInt(), 0);
     QCOMPARE(one(QStringLiteral("select count(*) from cqb where pc is not null")).toInt(), 0);
     QCOMPARE(one(QStringLiteral("select je from gdgz where gzxmdm = 'KQ'")).toInt(), 70000);
-    // A step length of 0: the same.
+    // A step length of 0 (a file that took it before the store refused it): the same.
+    if (testsOnServer())
+        return;
     exec(QStringLiteral("insert into glgzjsbf(id, csmc, csz) values (2, '每档工龄工资金额(元)', 50)"));
+    dropParameterRule();
     exec(QStringLiteral("update glgzjsbf set csz = 0 where id = 1"));
     const DbResult zero = MonthlyTable::make(QStringLiteral("202403"), false);
     QCOMPARE(zero.message(), WageCalc::ZeroStepText);
@@ -395,6 +415,200 @@ void tst_monthly::yearMonths()
     QFETCH(QString, ym);
     QFETCH(bool, accepted);
     QCOMPARE(IsYearMonthCode(ym), accepted);
+}
+
+// Whatever program writes, a fixed wage names an item of the catalogue and
+// never one of the pay-out sums.
+void tst_monthly::fixedWageItemsInTheStore_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("known item") << "insert into gdgz(zgbh, gzxmdm, je) values ('001', 'A01', 100)" << true;
+    QTest::newRow("computed item") << "insert into gdgz(zgbh, gzxmdm, je) values ('001', 'GL', 0)" << true;
+    QTest::newRow("unknown code") << "insert into gdgz(zgbh, gzxmdm, je) values ('001', 'ZZZ', 100)" << false;
+    QTest::newRow("piece wage J00") << "insert into gdgz(zgbh, gzxmdm, je) values ('001', 'J00', 100)" << false;
+    QTest::newRow("deductions J02") << "insert into gdgz(zgbh, gzxmdm, je) values ('001', 'J02', 100)" << false;
+    QTest::newRow("changed to J01") << "update gdgz set gzxmdm = 'J01' where gzxmdm = 'A02'" << false;
+    QTest::newRow("changed to unknown") << "update gdgz set gzxmdm = 'QQ' where gzxmdm = 'A02'" << false;
+}
+
+void tst_monthly::fixedWageItemsInTheStore()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, accepted);
+    exec(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('001', 'A02', 1000000)"));
+    SqlStatement q(Acc);
+    q.setSql(sql);
+    try {
+        q.exec();
+        QVERIFY2(accepted, "the statement was not refused");
+    } catch (const DbError &e) {
+        QVERIFY2(!accepted, qPrintable(e.text()));
+        QCOMPARE(e.text(), QStringLiteral("工资项目代码必须是工资项目代码表中的项目，且不能是J00、J01、J02(计件类工资)!"));
+        QCOMPARE(one(QStringLiteral("select count(*) from gdgz")).toInt(), 1);
+    }
+}
+
+// An item employees hold cannot be deleted; a new code carries their rows along.
+void tst_monthly::deletedAndRenamedItems()
+{
+    exec(QStringLiteral("insert into zgqk(bh, xm, cjdm) values ('002', '李四', '01')"));
+    exec(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('001', 'A02', 1000000), ('002', 'A02', 500000)"));
+    QCOMPARE(FixedWages::holders(QStringLiteral("A02")), 2);
+    QCOMPARE(FixedWages::heldItemText(QStringLiteral("A02"), 2),
+             QStringLiteral("有2个职工的固定工资使用工资项目“A02”，不能删除!请先在“职工固定工资维护”中删除这些职工的这个项目。"));
+    SqlStatement q(Acc);
+    q.setSql(QStringLiteral("delete from gzdmb where dm = 'A02'"));
+    try {
+        q.exec();
+        QFAIL("a held item was deleted");
+    } catch (const DbError &e) {
+        QCOMPARE(e.text(), QStringLiteral("已经有职工的固定工资使用这个工资项目，不能删除!"));
+    }
+    QCOMPARE(one(QStringLiteral("select count(*) from gzdmb where dm = 'A02'")).toInt(), 1);
+    exec(QStringLiteral("update gzdmb set dm = 'B02' where dm = 'A02'"));
+    QCOMPARE(joinedRows(QStringLiteral("select zgbh || ':' || gzxmdm || ':' || je from gdgz order by zgbh")),
+             QStringLiteral("001:B02:1000000,002:B02:500000"));
+    // The deduction stays a deduction under its new code: -100 in the table, not +100.
+    QVERIFY(MonthlyTable::make(QStringLiteral("202403"), false));
+    QCOMPARE(crossTabLines(QStringLiteral("202403")),
+             (QStringList{QStringLiteral("001|张三|0.00|0.00|0.00|-100.00|-100.00"), QStringLiteral("002|李四|0.00|0.00|0.00|-50.00|-50.00")}));
+    // Once nobody holds it, it goes.
+    exec(QStringLiteral("delete from gdgz where gzxmdm = 'B02'"));
+    exec(QStringLiteral("delete from gzdmb where dm = 'B02'"));
+}
+
+// Rows of unknown items an older file holds are listed to the operator and
+// never paid in silence: the table is not made until they are mended.
+void tst_monthly::orphanRowsAreListedNotPaid()
+{
+    if (testsOnServer())
+        QSKIP("a server's account set has refused such rows from the start");
+    exec(QStringLiteral("drop trigger gdgz_item_insert"));
+    exec(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('001', 'A01', 11820000), ('001', 'ZZZ', 500000)"));
+    const QList<FixedWages::Orphan> orphans = FixedWages::orphans();
+    QCOMPARE(orphans.size(), 1);
+    QCOMPARE(orphans.first().employee + orphans.first().item, QStringLiteral("001ZZZ"));
+    const QString text = FixedWages::orphansText(orphans);
+    QVERIFY2(text.endsWith(QStringLiteral("001：ZZZ")), qPrintable(text));
+    const DbResult r = MonthlyTable::make(QStringLiteral("202403"), false);
+    QVERIFY(!r);
+    QCOMPARE(r.message(), text);
+    QVERIFY(!MonthlyTable::exists(QStringLiteral("202403")));
+    exec(QStringLiteral("delete from gdgz where gzxmdm = 'ZZZ'"));
+    QVERIFY(FixedWages::orphansText(FixedWages::orphans()).isEmpty());
+    QVERIFY(MonthlyTable::make(QStringLiteral("202403"), false));
+    QCOMPARE(crossTabLines(QStringLiteral("202403")), QStringList{QStringLiteral("001|张三|0.00|0.00|1182.00|0.00|1182.00")});
+}
+
+// A remake that fails leaves the old table, its snapshot, the fixed wages
+// and the attendance marks exactly as they were.
+void tst_monthly::failedRemakeKeepsTheOldTable()
+{
+    exec(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('001', 'A01', 10000000), ('001', 'GL', 0), ('001', 'KQ', 0)"));
+    attendance(QStringLiteral("001"), QStringLiteral("迟到"), 1, QStringLiteral("2024-03-06 00:00:00"));
+    QVERIFY(MonthlyTable::make(QStringLiteral("202403"), false));
+    auto state = [] {
+        return joinedRows(QStringLiteral("select zgbh || gzxmdm || je from ygzffb order by gzxmdm")) + u'/'
+            + joinedRows(QStringLiteral("select dm || mc from nygzdmb order by dm")) + u'/'
+            + joinedRows(QStringLiteral("select zgbh || gzxmdm || je from gdgz order by gzxmdm")) + u'/'
+            + joinedRows(QStringLiteral("select zgbh || coalesce(pc, '-') from cqb"));
+    };
+    const QString before = state();
+    QVERIFY(before.contains(QStringLiteral("001202403")));
+    // A work-age parameter row missing: the remake fails, nothing of the old table is lost.
+    exec(QStringLiteral("delete from glgzjsbf where id = 2"));
+    const DbResult r = MonthlyTable::remake(QStringLiteral("202403"), false);
+    QVERIFY(!r);
+    QVERIFY(r.message().contains(QStringLiteral("工龄工资")));
+    QCOMPARE(state(), before);
+    QVERIFY(MonthlyTable::exists(QStringLiteral("202403")));
+    // With the parameter back (60 a step of 12 months; 23 months of work) the remake replaces the table.
+    exec(QStringLiteral("insert into glgzjsbf(id, csmc, csz) values (2, '每档工龄工资金额(元)', 60)"));
+    QVERIFY(MonthlyTable::remake(QStringLiteral("202403"), false));
+    QVERIFY(crossTabLines(QStringLiteral("202403")).first().startsWith(QStringLiteral("001|张三|60.00|")));
+}
+
+// Every 合计 is the sum of the amounts its row shows, every amount in fen.
+void tst_monthly::totalsAreTheSumsOfWhatIsShown()
+{
+    // 100 "/" 3 for three employees: 33.33 each, 99.99 in all (not 33.3333 and 100.00).
+    exec(QStringLiteral("insert into zgqk(bh, xm, cjdm) values ('002', '李四', '01'), ('003', '王五', '01')"));
+    const QStringList three{QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003")};
+    QVERIFY(FixedWages::adjust(three, QStringLiteral("A01"), FixedWages::Op::Set, 100));
+    QVERIFY(FixedWages::adjust(three, QStringLiteral("A01"), FixedWages::Op::Divide, 3));
+    QCOMPARE(joinedRows(QStringLiteral("select je from gdgz order by zgbh")), QStringLiteral("333300,333300,333300"));
+    // "*" rounds half away from zero: 0.05 x 0.5 = 0.025 -> 0.03.
+    QVERIFY(FixedWages::adjust({QStringLiteral("003")}, QStringLiteral("A02"), FixedWages::Op::Set, 0.05));
+    QVERIFY(FixedWages::adjust({QStringLiteral("003")}, QStringLiteral("A02"), FixedWages::Op::Multiply, 0.5));
+    QCOMPARE(one(QStringLiteral("select je from gdgz where zgbh = '003' and gzxmdm = 'A02'")).toInt(), 300);
+    // An amount typed with more decimals (an older file, another tool) enters the table in fen.
+    exec(QStringLiteral("update gdgz set je = 333333 where zgbh = '002'"));
+    // A table made with the piece-class wages and shown without them keeps its J columns.
+    exec(QStringLiteral("insert into sfgzb(bh, xm, jjgz, jsgz, kkjb, pc, ny) values ('001', '张三', 3300000, 0, 0, '202403', '202403')"));
+    QVERIFY(MonthlyTable::make(QStringLiteral("202403"), true));
+    QStringList titles;
+    const QStringList lines = crossTabLines(QStringLiteral("202403"), &titles);
+    QVERIFY(titles.contains(QStringLiteral("计件工资")));
+    QCOMPARE(lines, (QStringList{QStringLiteral("001|张三|0.00|0.00|33.33|0.00|330.00|0.00|0.00|363.33"),
+                                 QStringLiteral("002|李四|0.00|0.00|33.33|0.00|0.00|0.00|0.00|33.33"),
+                                 QStringLiteral("003|王五|0.00|0.00|33.33|-0.03|0.00|0.00|0.00|33.30")}));
+    for (const QString &line : lines) {
+        const QStringList f = line.split(u'|');
+        Money sum;
+        for (int i = 2; i < f.size() - 1; ++i) {
+            Money m;
+            QVERIFY(Money::parse(f[i], &m));
+            sum += m;
+        }
+        QCOMPARE(sum.toString(2), f.last());
+    }
+    // Rows of an item the snapshot does not name (an older table) get a column of their own.
+    exec(QStringLiteral("insert into ygzffb(zgbh, xm, gzxmdm, je, ny) values ('001', '张三', 'ZZZ', 500000, '202403')"));
+    const QStringList withOld = crossTabLines(QStringLiteral("202403"), &titles);
+    QVERIFY(titles.contains(QStringLiteral("ZZZ(项目已不存在)")));
+    QVERIFY2(withOld.first().endsWith(QStringLiteral("|50.00|330.00|0.00|0.00|413.33")), qPrintable(withOld.first()));
+}
+
+// Counts of months and days are whole numbers of at least 1, money at least 0,
+// whatever program writes them.
+void tst_monthly::parametersThatMakeNoSense_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("step 6 months") << "update glgzjsbf set csz = 6 where id = 1" << true;
+    QTest::newRow("step 0 months") << "update glgzjsbf set csz = 0 where id = 1" << false;
+    QTest::newRow("step -1 months") << "update glgzjsbf set csz = -1 where id = 1" << false;
+    QTest::newRow("step empty") << "update glgzjsbf set csz = null where id = 1" << false;
+    QTest::newRow("money per step 0") << "update glgzjsbf set csz = 0 where id = 2" << true;
+    QTest::newRow("money per step -5") << "update glgzjsbf set csz = -5 where id = 2" << false;
+    QTest::newRow("full days 22") << QString("update kqgzjsbf set csz = 22 where csmc = '%1'").arg(WageCalc::FullDays) << true;
+    QTest::newRow("full days 0") << QString("update kqgzjsbf set csz = 0 where csmc = '%1'").arg(WageCalc::FullDays) << false;
+    QTest::newRow("full days 2.5") << QString("update kqgzjsbf set csz = 2.5 where csmc = '%1'").arg(WageCalc::FullDays) << false;
+    QTest::newRow("absence limit 0") << QString("update kqgzjsbf set csz = 0 where csmc = '%1'").arg(WageCalc::AbsenceLimit) << false;
+    QTest::newRow("pay per day 12.5") << QString("update kqgzjsbf set csz = 12.5 where csmc = '%1'").arg(WageCalc::PayPerDay) << true;
+    QTest::newRow("pay per day -1") << QString("update kqgzjsbf set csz = -1 where csmc = '%1'").arg(WageCalc::PayPerDay) << false;
+    QTest::newRow("leave deduction 0") << QString("update kqgzjsbf set csz = 0 where csmc = '%1'").arg(WageCalc::LeaveDeduction) << true;
+}
+
+void tst_monthly::parametersThatMakeNoSense()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, accepted);
+    const QString before = joinedRows(QStringLiteral("select csz from glgzjsbf order by id")) + u'/'
+        + joinedRows(QStringLiteral("select csz from kqgzjsbf order by id"));
+    SqlStatement q(Acc);
+    q.setSql(sql);
+    try {
+        q.exec();
+        QVERIFY2(accepted, "the statement was not refused");
+    } catch (const DbError &e) {
+        QVERIFY2(!accepted, qPrintable(e.text()));
+        QCOMPARE(e.text(), QStringLiteral("参数值不合理：月数、天数和次数必须是不小于1的整数，金额不能小于0!"));
+        QCOMPARE(joinedRows(QStringLiteral("select csz from glgzjsbf order by id")) + u'/'
+                     + joinedRows(QStringLiteral("select csz from kqgzjsbf order by id")),
+                 before);
+    }
 }
 
 QTEST_MAIN(tst_monthly)

@@ -9,6 +9,7 @@
 #include "payroll/MonthlyTable.h"
 #include "payroll/PayRun.h"
 #include "payroll/PayReversal.h"
+#include "reports/PaySheets.h"
 #include "production/TZg.h"
 
 #include <QSqlQuery>
@@ -115,6 +116,8 @@ private slots:
     void reversalRestoresWhatItPaid();
     void reversalRefusals_data();
     void reversalRefusals();
+    void reversalKeepsItsEvidence();
+    void reversalOfABatchAfterTheMonthlyTable();
     void storeAllowsOnlyTheReversal_data();
     void storeAllowsOnlyTheReversal();
 
@@ -567,6 +570,64 @@ void tst_payroll::reversalRefusals()
         QVERIFY(MonthlyTable::make(QStringLiteral("202403"), false));
         QVERIFY(PayReversal::reverse(label, reason, QStringLiteral("系统管理员")).done);
     }
+}
+
+// The pay-out rows a reversal takes away are kept beside its audit row, can
+// be printed as slips of the reversal, and cannot be changed.
+void tst_payroll::reversalKeepsItsEvidence()
+{
+    QCOMPARE(payMarch().paid, 2);
+    const QStringList paid = column("select bh || '|' || jjgz || '|' || jsgz || '|' || kkjb from sfgzb where pc = '202403' order by bh", Acc);
+    QCOMPARE(paid.size(), 2);
+    QVERIFY(PayReversal::reverse(QStringLiteral("202403"), QStringLiteral("发错了"), QStringLiteral("系统管理员")).done);
+    QCOMPARE(column("select r.bh || '|' || r.jjgz || '|' || r.jsgz || '|' || r.kkjb from cxsfgzb r join ffcxjl f on f.xh = r.cxxh "
+                    "where f.pc = '202403' order by r.bh", Acc),
+             paid);
+    PaySheets::Sheet sheet;
+    QString message;
+    QVERIFY2(PaySheets::ofReversal(QStringLiteral("202403"), &sheet, &message), qPrintable(message));
+    QCOMPARE(sheet.rows.size(), 2);
+    QVERIFY(sheet.period.startsWith(QStringLiteral("批次202403(已于")));
+    // 张三: 2 x 123.45 + 8 h x 10.00; 王五: 1.00 - 0.50.
+    QCOMPARE(sheet.rows[0].net.toString(), QStringLiteral("326.90"));
+    QCOMPARE(sheet.total().toString(), QStringLiteral("327.40"));
+    QVERIFY(!PaySheets::ofReversal(QStringLiteral("209901"), &sheet, &message));
+    // The evidence is written by a reversal only and never changed or deleted.
+    for (const char *sql : {"update cxsfgzb set jjgz = 0", "delete from cxsfgzb",
+                            "insert into cxsfgzb(cxxh, bh, jjgz, pc) select xh, '009', 1, pc from ffcxjl"}) {
+        SqlStatement q(Acc);
+        q.setSql(QString::fromUtf8(sql));
+        try {
+            q.exec();
+            QFAIL(sql);
+        } catch (const DbError &e) {
+            QCOMPARE(e.failure().kind, DbFailure::Kind::PaidRecord);
+        }
+    }
+    QCOMPARE(one("select count(*) from cxsfgzb").toInt(), 2);
+}
+
+// A monthly table holds the batches it was made from; a batch paid later in
+// the same month is not in it and can be reversed, the table's own cannot.
+void tst_payroll::reversalOfABatchAfterTheMonthlyTable()
+{
+    QCOMPARE(payMarch().paid, 2);
+    QVERIFY(MonthlyTable::make(QStringLiteral("202403"), true));
+    QCOMPARE(MonthlyTable::batches(QStringLiteral("202403")), QStringList{QStringLiteral("202403")});
+    piece(2, 1, 50000, QStringLiteral("2024-03-20 00:00:00"));
+    const PayRun::Payout later = payMarch(false);
+    QCOMPARE(later.label, QStringLiteral("202403-1"));
+    const PayReversal::Outcome r = PayReversal::reverse(later.label, QStringLiteral("补发错了"), QStringLiteral("系统管理员"));
+    QVERIFY2(r.done, qPrintable(r.message));
+    const PayReversal::Outcome refused = PayReversal::reverse(QStringLiteral("202403"), QStringLiteral("错"), QStringLiteral("系统管理员"));
+    QVERIFY(!refused.done);
+    QCOMPARE(refused.message, PayReversal::inMonthlyText(QStringLiteral("202403")));
+    // A remake with the piece-class wages takes the batches of that moment.
+    QVERIFY(MonthlyTable::remake(QStringLiteral("202403"), true));
+    QCOMPARE(MonthlyTable::batches(QStringLiteral("202403")), QStringList{QStringLiteral("202403")});
+    QVERIFY(MonthlyTable::remake(QStringLiteral("202403"), false));
+    QVERIFY(MonthlyTable::batches(QStringLiteral("202403")).isEmpty());
+    QVERIFY(PayReversal::reverse(QStringLiteral("202403"), QStringLiteral("错"), QStringLiteral("系统管理员")).done);
 }
 
 void tst_payroll::storeAllowsOnlyTheReversal_data()

@@ -171,7 +171,7 @@ void tst_tickets::exportWritesOneTicketPerEmployee()
         {WorkTickets::Ticket{QStringLiteral("003"), QStringLiteral("O'Neil"), Money()},
          WorkTickets::Ticket{QStringLiteral("0' or '1'='1"), QStringLiteral("x"), Money()},
          WorkTickets::Ticket{QStringLiteral("001"), QStringLiteral("张三"), Money::fromYuan(4.2)}},
-        WorkTickets::Range{QDate(2024, 3, 5), QDate(2024, 3, 5)}, QString(), file);
+        WorkTickets::Range{QDate(2024, 3, 5), QDate(2024, 3, 5)}, QString(), file).written;
     QCOMPARE(written.size(), 1);
     QCOMPARE(written.first().number, QStringLiteral("001"));
     QCOMPARE(headers(sheetTexts(file)), QStringList{QStringLiteral("编号：001  姓名:张三")});

@@ -680,13 +680,12 @@ when (old.yxbz = 0 and not jjgz_paid_delete_allowed()) execute function jjgz_ref
 
 -- Pay-out rows go only with a reversal, or where paid records may be deleted
 -- (a new account set's copy cleared, the restore of an older backup); a
--- reversal cannot take the rows of a month whose monthly table holds the
--- piece-class wages.
+-- reversal cannot take the rows of a batch a monthly table was made from.
 create trigger sfgzb_batch_delete before delete on sfgzb for each row
 when (not jjgz_paid_delete_allowed() and not jjgz_paid_reversal_allowed()) execute function jjgz_refuse('jjgz:paid-record');
 create function sfgzb_batch_in_monthly() returns trigger language plpgsql as $$
 begin
-  if exists (select 1 from ygzffb where ny = old.ny and gzxmdm in ('J00', 'J01', 'J02')) then
+  if exists (select 1 from ygzffpc where pc = old.pc) then
     raise exception 'jjgz:batch-in-monthly';
   end if;
   return old;
@@ -714,3 +713,98 @@ create trigger cqb_count_insert before insert on cqb for each row
 when (new.ts < 0) execute function jjgz_refuse('CHECK constraint failed: ts >= 0');
 create trigger cqb_count_update before update of ts on cqb for each row
 when (new.ts < 0) execute function jjgz_refuse('CHECK constraint failed: ts >= 0');
+
+-- A fixed wage names an item of the catalogue gzdmb and never one of the
+-- pay-out sums J00-J02; an item employees hold cannot be deleted, and a new
+-- code carries their rows along.
+create function gdgz_item() returns trigger language plpgsql as $$
+begin
+  if new.gzxmdm in ('J00', 'J01', 'J02') or not exists (select 1 from gzdmb where dm = new.gzxmdm) then
+    raise exception 'jjgz:wage-item';
+  end if;
+  return new;
+end $$;
+create trigger gdgz_item_insert before insert on gdgz for each row execute function gdgz_item();
+create trigger gdgz_item_update before update of gzxmdm on gdgz for each row execute function gdgz_item();
+create function gzdmb_item_delete() returns trigger language plpgsql as $$
+begin
+  if exists (select 1 from gdgz where gzxmdm = old.dm) then
+    raise exception 'jjgz:wage-item-held';
+  end if;
+  return old;
+end $$;
+create trigger gzdmb_item_delete before delete on gzdmb for each row execute function gzdmb_item_delete();
+create function gzdmb_item_rename() returns trigger language plpgsql as $$
+begin
+  update gdgz set gzxmdm = new.dm where gzxmdm = old.dm;
+  return new;
+end $$;
+create trigger gzdmb_item_rename after update of dm on gzdmb for each row
+when (new.dm is distinct from old.dm) execute function gzdmb_item_rename();
+
+-- The parameters of the work-age and attendance wages stay usable: counts of
+-- months and days are whole numbers of at least 1, money at least 0.
+create trigger glgzjsbf_value_insert before insert on glgzjsbf for each row
+when ((new.id = 1 and (new.csz is null or new.csz < 1)) or (new.id = 2 and (new.csz is null or new.csz < 0)))
+execute function jjgz_refuse('jjgz:wage-parameter');
+create trigger glgzjsbf_value_update before update of id, csz on glgzjsbf for each row
+when ((new.id = 1 and (new.csz is null or new.csz < 1)) or (new.id = 2 and (new.csz is null or new.csz < 0)))
+execute function jjgz_refuse('jjgz:wage-parameter');
+create function kqgzjsbf_value() returns trigger language plpgsql as $$
+begin
+  if new.csz is null or new.csz < 0
+     or (new.csmc in ('每月满勤天数', '请假每月累计超过规定天数（含），扣发全勤工资，这个天数是：',
+                      '每月旷工达到一定次数，则扣发全勤工资，这个次数是：', '每月迟到达到一定次数，则扣发全勤工资，这个次数是：',
+                      '每月早退达到一定次数，则扣发全勤工资，这个次数是：')
+         and (new.csz < 1 or new.csz <> trunc(new.csz))) then
+    raise exception 'jjgz:wage-parameter';
+  end if;
+  return new;
+end $$;
+create trigger kqgzjsbf_value_insert before insert on kqgzjsbf for each row execute function kqgzjsbf_value();
+create trigger kqgzjsbf_value_update before update of csmc, csz on kqgzjsbf for each row execute function kqgzjsbf_value();
+
+-- The pay batches a monthly table took its piece-class wages from.
+create table "ygzffpc" (
+  "ny" varchar(6) not null check(length("ny") <= 6),
+  "pc" varchar(20) not null check(length("pc") <= 20),
+  primary key ("ny", "pc")
+);
+
+-- The pay-out rows a reversal took away, kept as its evidence.
+create table "cxsfgzb" (
+  "cxxh" bigint not null references ffcxjl(xh),
+  "bh" varchar(15) check(length("bh") <= 15),
+  "xm" varchar(8) check(length("xm") <= 8),
+  "cjdm" varchar(3) check(length("cjdm") <= 3),
+  "jjgz" bigint,
+  "jsgz" bigint,
+  "kkjb" bigint,
+  "pc" varchar(20) check(length("pc") <= 20),
+  "ny" varchar(6) check(length("ny") <= 6)
+);
+create index ix_cxsfgzb on cxsfgzb(cxxh, bh);
+create trigger cxsfgzb_insert before insert on cxsfgzb for each row
+when (not jjgz_paid_reversal_allowed()) execute function jjgz_refuse('jjgz:paid-record');
+create trigger cxsfgzb_update before update on cxsfgzb for each row execute function jjgz_refuse('jjgz:paid-record');
+create trigger cxsfgzb_delete before delete on cxsfgzb for each row
+when (not jjgz_paid_delete_allowed()) execute function jjgz_refuse('jjgz:paid-record');
+
+-- Every bank pay file written, with the batches it paid.
+create table "yhdfjl" (
+  "xh" bigint generated by default as identity primary key,
+  "pc" varchar(20) check(length("pc") <= 20),
+  "ny" varchar(6) check(length("ny") <= 6),
+  "rs" bigint not null default 0,
+  "je" bigint not null default 0,
+  "sj" varchar(19) not null,
+  "czr" varchar(20) check(length("czr") <= 20),
+  "wj" varchar(255) not null check(length("wj") <= 255),
+  check(("pc" is null) <> ("ny" is null))
+);
+create table "yhdfpc" (
+  "xh" bigint not null references yhdfjl(xh),
+  "pc" varchar(20) not null check(length("pc") <= 20),
+  primary key ("xh", "pc")
+);
+create index ix_yhdfpc_pc on yhdfpc(pc);

@@ -108,6 +108,7 @@ void TFormYgzff::ActionDoExecute()
     const QString ym = enteredYearMonth();
     if (ym.isEmpty())
         return;
+    bool again = false;
     try {
         const bool needPayout = withPiece->isChecked() && !MonthlyTable::payoutExists(ym);
         if (MonthlyTable::exists(ym)) {
@@ -115,15 +116,9 @@ void TFormYgzff::ActionDoExecute()
                 ActionSeeExecute();
                 return;
             }
-            // The old table stays when the new one could not be made for want of a pay-out.
-            if (!needPayout) {
-                const DbResult cleared = MonthlyTable::clear(ym);
-                if (!cleared) {
-                    Ui::prompt().message(MonthlyTable::ClearFailedText + cleared.message());
-                    return;
-                }
-            }
+            again = true;
         }
+        // The old table stays when the new one could not be made for want of a pay-out.
         if (needPayout) {
             Ui::prompt().message(MonthlyTable::NeedPayoutText);
             Ui::prompt().message(MonthlyTable::NeedPayoutHint);
@@ -134,7 +129,8 @@ void TFormYgzff::ActionDoExecute()
         return;
     }
     Ui::BusyCursor busy;
-    const DbResult made = MonthlyTable::make(ym, withPiece->isChecked());
+    // A remake clears the old table in the same transaction as it makes the new one.
+    const DbResult made = again ? MonthlyTable::remake(ym, withPiece->isChecked()) : MonthlyTable::make(ym, withPiece->isChecked());
     busy.release();
     if (!made) {
         Ui::prompt().message(MonthlyTable::FailedText + made.message());

@@ -1,11 +1,14 @@
 #include "PaySheetActions.h"
 
 #include "datastore/AppContext.h"
+#include "datastore/DbError.h"
 #include "datastore/Prompt.h"
 #include "reports/PaySheets.h"
 #include "reports/print/SlipPrinter.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPagedPaintDevice>
 #include <QStandardPaths>
 
@@ -16,7 +19,9 @@ namespace {
 bool load(Source source, const QString &key, PaySheets::Sheet *sheet)
 {
     QString message;
-    const bool ok = source == Source::Batch ? PaySheets::ofBatch(key, sheet, &message) : PaySheets::ofMonth(key, sheet, &message);
+    const bool ok = source == Source::Batch    ? PaySheets::ofBatch(key, sheet, &message)
+                    : source == Source::Month  ? PaySheets::ofMonth(key, sheet, &message)
+                                               : PaySheets::ofReversal(key, sheet, &message);
     if (!ok)
         Ui::prompt().message(message);
     return ok;
@@ -49,14 +54,31 @@ void saveBankFile(Source source, const QString &key)
                                              QStringLiteral("CSV文件 (*.csv);;Excel文件 (*.xls);;Excel 2007文件 (*.xlsx)"));
     if (path.isEmpty())
         return;
-    const QString lower = path.toLower();
-    if (!lower.endsWith(QLatin1String(".csv")) && !lower.endsWith(QLatin1String(".xls")) && !lower.endsWith(QLatin1String(".xlsx")))
+    // A name without an extension is a CSV file; another extension is refused.
+    if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".csv");
+    if (PaySheets::bankFormat(path) == PaySheets::BankFormat::None) {
+        Ui::prompt().message(PaySheets::BankFormatText);
+        return;
+    }
     QString message;
-    const bool ok = path.toLower().endsWith(QLatin1String(".csv")) ? PaySheets::writeBankCsv(list, path, &message)
-                                                                  : PaySheets::writeBankSpreadsheet(list, path, &message);
-    if (!ok) {
+    try {
+        // A batch (or month) already sent to the bank is not sent again unasked.
+        const QStringList earlier = PaySheets::sentBefore(sheet);
+        if (!earlier.isEmpty() && !Ui::prompt().askYesNo(PaySheets::sentBeforeQuestion(earlier)))
+            return;
+    } catch (const DbError &e) {
+        Ui::prompt().message(e.text());
+        return;
+    }
+    if (!PaySheets::writeBankFile(list, path, &message)) {
         Ui::prompt().message(message);
+        return;
+    }
+    if (const DbResult recorded = PaySheets::recordBankFile(sheet, list, path, Globals().operatorName); !recorded) {
+        // A file the program has no record of could be sent twice: it is not left behind.
+        QFile::remove(path);
+        Ui::prompt().message(QStringLiteral("银行代发文件没有生成：无法记录这次生成的文件。") + recorded.message());
         return;
     }
     QString text = QStringLiteral("银行代发文件已生成：%1人，合计%2元。").arg(list.paid.size()).arg(list.total.toString(2));

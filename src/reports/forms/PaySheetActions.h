@@ -6,7 +6,7 @@
 // the screens that show them offer them.
 namespace PaySheetActions {
 
-enum class Source { Batch, Month };
+enum class Source { Batch, Month, Reversal };
 
 // The slips in the print preview (printed or saved as PDF from there);
 // onePerPage puts each slip on a page of its own.

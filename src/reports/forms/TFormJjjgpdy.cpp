@@ -86,8 +86,11 @@ void TFormJjjgpdy::ActionExportExecute()
     if (tickets.isEmpty())
         return;
     Ui::BusyCursor busy;
-    const QList<WorkTickets::Ticket> written = WorkTickets::exportPieceTickets(tickets, range(), workshopCode(), file);
+    const WorkTickets::ExportOutcome run = WorkTickets::exportPieceTickets(tickets, range(), workshopCode(), file);
     busy.release();
-    if (!written.isEmpty())
+    // One message for the run, naming every ticket not written.
+    if (!run.failed.isEmpty())
+        Ui::prompt().message(run.message);
+    if (!run.written.isEmpty())
         Ui::prompt().openWithSystem(file);
 }

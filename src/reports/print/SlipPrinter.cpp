@@ -1,5 +1,7 @@
 #include "SlipPrinter.h"
 
+#include "datastore/OwnFiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -84,6 +86,10 @@ bool render(QPagedPaintDevice *device, const PaySheets::Sheet &sheet, bool onePe
 
 bool writePdf(const QString &path, const PaySheets::Sheet &sheet, bool onePerPage, QString *message)
 {
+    if (const QString refused = OwnFiles::refusal(path); !refused.isEmpty()) {
+        *message = refused;
+        return false;
+    }
     QPdfWriter pdf(path);
     pdf.setResolution(300);
     pdf.setTitle(sheet.company + QStringLiteral(" 工资条 ") + sheet.period);

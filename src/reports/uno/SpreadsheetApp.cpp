@@ -1,5 +1,6 @@
 // The spreadsheet application on LibreOffice through UNO.
 #include "reports/SpreadsheetApp.h"
+#include "datastore/OwnFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -443,6 +444,9 @@ SpreadsheetApp::Doc SpreadsheetApp::create()
 
 void SpreadsheetApp::saveAs(Doc doc, const QString &path)
 {
+    // No workbook is ever saved over the program's own files.
+    if (const QString refused = OwnFiles::refusal(path); !refused.isEmpty())
+        throw SpreadsheetError(refused);
     const QString lower = path.toLower();
     const char *filter = lower.endsWith(QLatin1String(".xls")) ? "MS Excel 97"
         : lower.endsWith(QLatin1String(".xlsx"))                 ? "Calc MS Excel 2007 XML"
