@@ -26,7 +26,8 @@ Op opFromText(const QString &text)
 ItemKind itemKind(const QString &code)
 {
     SqlStatement q(TDataModule1::ADOConnection1);
-    q.setSql(QStringLiteral("select autocal from gzdmb where dm = ?"), {code});
+    // The pay-out sums J00-J02 are no fixed wage items.
+    q.setSql(QStringLiteral("select autocal from gzdmb where dm = ? and dm not in ('J00', 'J01', 'J02')"), {code});
     q.open();
     if (q.eof())
         return ItemKind::Missing;
@@ -81,6 +82,17 @@ int holders(const QString &itemCode)
 QString heldItemText(const QString &itemCode, int n)
 {
     return QStringLiteral("有%1个职工的固定工资使用工资项目“%2”，不能删除!请先在“职工固定工资维护”中删除这些职工的这个项目。").arg(n).arg(itemCode);
+}
+
+QString deleteRefusalText(const DbFailure &failure, const QString &itemCode)
+{
+    if (!failure.engineText.contains(QLatin1String("jjgz:wage-item-held")))
+        return QString();
+    try {
+        return heldItemText(itemCode, holders(itemCode));
+    } catch (const DbError &) {
+        return QString();
+    }
 }
 
 QString refusal(Op op, double amount)

@@ -20,7 +20,8 @@ enum class Op { None, Set, Add, Subtract, Multiply, Divide };
 Op opFromText(const QString &text);
 
 enum class ItemKind { Missing, Plain, Computed };
-// Whether the item exists and whether the program computes it; throws DbError.
+// Whether the item exists as a fixed wage item (J00-J02 do not) and whether
+// the program computes it; throws DbError.
 ItemKind itemKind(const QString &code);
 // The item's name ("" when there is none); throws DbError.
 QString itemName(const QString &code);
@@ -33,6 +34,7 @@ QString question(const QString &itemName, Op op, double amount);
 inline const QString ComputedItemText =
     QStringLiteral("这个工资项目为系统自动计算项目，本次操作仅对没有这个工资项目的职工增加此项目，其金额将由系统自动计算！");
 inline const QString MissingItemText = QStringLiteral("不存在这个工资项目!");
+inline const QString NoAmountText = QStringLiteral("请输入调整的金额(元)!只有系统自动计算的工资项目可以不录入金额。");
 inline const QString DoneText = QStringLiteral("批量调整固定工资完成!");
 inline const QString FailedText = QStringLiteral("批量调整固定工资失败!");
 
@@ -52,6 +54,9 @@ QString orphansText(const QList<Orphan> &rows);
 int holders(const QString &itemCode);
 // The refusal of deleting an item that n employees hold.
 QString heldItemText(const QString &itemCode, int n);
+// The message for a refused delete of item itemCode: how many hold it, when
+// that is why the store refused it; "" otherwise (the failure's own message).
+QString deleteRefusalText(const DbFailure &failure, const QString &itemCode);
 
 // Gives every employee (by number, in the given order) the item if he lacks it
 // (amount 0) and adjusts its amount by op and amount (yuan); a computed item

@@ -43,8 +43,6 @@ QStringList holders(const QString &item)
 const QString MonthRecords = QStringLiteral(
     "(pc is null or pc = '') and cast(substr(rq, 1, 4) as integer) = ? and cast(substr(rq, 6, 2) as integer) = ?");
 
-const QString WorkAgeParametersMissing =
-    QStringLiteral("工龄工资计算办法的参数不全(每档月数、每档金额)，无法计算工龄工资，请在“工资计算方法定义”中设置!");
 const QString MadeMeanwhile = QStringLiteral("本月工资表已经由其他操作员制作，请重新查看!");
 
 } // namespace
@@ -94,7 +92,7 @@ DbResult build(const QString &ym, bool withPiece)
     for (const QString &bh : holders(QStringLiteral("GL"))) {
         const double w = WageCalc::CalcWorkAgeWage(bh);
         if (w == WageCalc::WorkAgeMarker)
-            return DbFailure::other(WorkAgeParametersMissing);
+            return DbFailure::other(WageCalc::MissingParametersText);
         exec(q, QStringLiteral("update gdgz set je = ? where zgbh = ? and gzxmdm = 'GL'"), {Money::fromYuan(w).rounded(2).toDb(), bh});
     }
     // The attendance wages, and the month's attendance records marked as used by this table.

@@ -132,8 +132,12 @@ double TZg::CalSalary() const
         double v = Money::fromDb(row.value(1)).toYuan();
         if (row.value(3).toBool()) {
             v = 0;
-            if (row.value(4).toString() == WageCalc::WorkAgeMethod)
+            if (row.value(4).toString() == WageCalc::WorkAgeMethod) {
                 v = WageCalc::CalcWorkAgeWage(bh);
+                // The marker is no amount: the total cannot be given without the parameters.
+                if (v == WageCalc::WorkAgeMarker)
+                    throw DbError(WageCalc::MissingParametersText);
+            }
         }
         if (row.value(2).toBool())
             v = -v;

@@ -23,6 +23,9 @@ inline const QString AbsenceLimit = QStringLiteral("每月旷工达到一定次�
 inline const QString LateLimit = QStringLiteral("每月迟到达到一定次数，则扣发全勤工资，这个次数是：");
 inline const QString EarlyLimit = QStringLiteral("每月早退达到一定次数，则扣发全勤工资，这个次数是：");
 
+// The message of missing work-age parameter rows (the wage cannot be computed).
+inline const QString MissingParametersText =
+    QStringLiteral("工龄工资计算办法的参数不全(每档月数、每档金额)，无法计算工龄工资，请在“工资计算方法定义”中设置!");
 // The message of a work-age step length of 0 (the wage cannot be computed).
 inline const QString ZeroStepText = QStringLiteral("工龄工资计算办法中\"每档月数\"为0，无法计算工龄工资，请在“工资计算方法定义”中修改!");
 

@@ -47,7 +47,8 @@ public:
     // The fixed-wage total of employee bh as the fixed-wage list shows it: each
     // item's amount, the work-age wage for a computed item of the work-age
     // method (0 for other computed items), negative for a deduction item.
-    // Throws DbError when a statement fails.
+    // Throws DbError when a statement fails, or when the work-age parameters
+    // are missing (WageCalc::MissingParametersText) or give a step of 0.
     double CalSalary() const;
 
     // The selection sets of the batch screens (working tables of the system database).

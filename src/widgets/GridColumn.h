@@ -27,6 +27,7 @@ struct GridColumn
     QString footerText;
     int decimals = 2;          // money and numbers
     bool showKey = false;      // a lookup column that shows the code itself
+    bool listedOnly = false;   // a typed code must be one of the list's
     QString emptyHint;         // what an empty picker says (where its items are entered)
     bool sortable = true;      // a title click sorts by this column
     // A computed, read-only column: its text for a row of the data set.
@@ -54,6 +55,12 @@ struct GridColumn
     {
         lookup(source, titles);
         showKey = true;
+        return *this;
+    }
+    // The code column takes only the codes its list offers (typed or picked).
+    GridColumn &onlyListed()
+    {
+        listedOnly = true;
         return *this;
     }
     GridColumn &whenEmpty(const QString &hint)

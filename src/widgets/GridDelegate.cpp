@@ -2,6 +2,8 @@
 
 #include "GridModel.h"
 
+#include "datastore/Prompt.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleValidator>
@@ -122,8 +124,16 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
             const QString typed = combo->currentText().trimmed();
             const int at = combo->findData(typed, Qt::UserRole);
             if (at < 0) {
-                if (!typed.isEmpty() && typed != index.data(Qt::EditRole).toString())
+                if (!typed.isEmpty() && typed != index.data(Qt::EditRole).toString()) {
+                    const auto *m = qobject_cast<GridModel *>(model);
+                    if (m && m->column(index.column()).listedOnly) {
+                        // A code the list does not offer is not taken.
+                        Ui::prompt().message(m->column(index.column()).title + QStringLiteral("“") + typed
+                                             + QStringLiteral("”不存在或不能在这里使用，请从列表中选择!"));
+                        return;
+                    }
                     model->setData(index, typed, Qt::EditRole);
+                }
                 return;
             }
             combo->setCurrentIndex(at);

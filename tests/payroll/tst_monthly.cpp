@@ -246,9 +246,16 @@ void tst_monthly::fixedTotal()
     QCOMPARE(WageCalc::shownItemValue(z.bh, QStringLiteral("A02"), 100), -100.0);
     QCOMPARE(WageCalc::shownItemValue(z.bh, QStringLiteral("GL"), 7), 100.0);
     QCOMPARE(WageCalc::shownItemValue(z.bh, QStringLiteral("KQ"), 500), 0.0);
-    // Without work-age parameters GL shows its stored amount.
+    // Without work-age parameters GL shows its stored amount, and the total is
+    // not given (never the marker -12345678 in a sum): it says why.
     exec(QStringLiteral("delete from glgzjsbf where id = 1"));
     QCOMPARE(WageCalc::shownItemValue(z.bh, QStringLiteral("GL"), 7), 7.0);
+    try {
+        z.CalSalary();
+        QFAIL("a total with the work-age marker");
+    } catch (const DbError &e) {
+        QCOMPARE(e.text(), WageCalc::MissingParametersText);
+    }
 }
 
 void tst_monthly::batchAdjust()

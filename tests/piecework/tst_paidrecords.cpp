@@ -362,7 +362,8 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening()
     // Make the file as an earlier version left it: format 1.0 without any
     // protection, 1.1 without the reversal of pay batches, 1.2 without the
     // operator in the unpaid records' index, 1.3 with the work date's index
-    // on the date alone, 1.4 without the index of the employees' names.
+    // on the date alone, 1.4 without the index of the employees' names, 1.5 without
+    // the rules on wage items.
     {
         QSqlQuery q(QSqlDatabase::database(Acc, false));
         QVERIFY(q.exec(QStringLiteral("select name from sqlite_master where type = 'trigger' "
@@ -371,12 +372,30 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening()
         while (q.next())
             names << q.value(0).toString();
         QCOMPARE(names.size(), 11);
-        exec(QStringLiteral("drop index ix_zgqk_xm"));
-        if (format != QLatin1String("1.4")) {
+        // Before 1.6: no rules on wage items and parameters, no record of a
+        // monthly table's batches, of reversed pay-out rows or of bank files;
+        // the reversal was refused for any batch of a month with a table.
+        for (const char *t : {"gdgz_item_insert", "gdgz_item_update", "gzdmb_item_delete", "gzdmb_item_rename", "glgzjsbf_value_insert",
+                              "glgzjsbf_value_update", "kqgzjsbf_value_insert", "kqgzjsbf_value_update", "cxsfgzb_insert",
+                              "cxsfgzb_update", "cxsfgzb_delete"})
+            exec(QStringLiteral("drop trigger %1").arg(QLatin1String(t)));
+        for (const char *t : {"ygzffpc", "cxsfgzb", "yhdfpc", "yhdfjl"})
+            exec(QStringLiteral("drop table %1").arg(QLatin1String(t)));
+        exec(QStringLiteral("drop trigger sfgzb_batch_in_monthly"));
+        exec(QStringLiteral("create trigger sfgzb_batch_in_monthly before delete on sfgzb when jjgz_paid_reversal_allowed() "
+                            "and exists (select 1 from ygzffb where ny = old.ny and gzxmdm in ('J00', 'J01', 'J02')) "
+                            "begin select raise(abort, 'jjgz:batch-in-monthly'); end"));
+        // A fixed wage of an unknown item, and a monthly table made from the batch.
+        exec(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('001', 'ZZZ', 100)"));
+        exec(QStringLiteral("insert into sfgzb(bh, xm, jjgz, pc, ny) values ('001', '张三', 100, '202403', '202403')"));
+        exec(QStringLiteral("insert into ygzffb(zgbh, xm, gzxmdm, je, ny) values ('001', '张三', 'J00', 100, '202403')"));
+        if (format != QLatin1String("1.5"))
+            exec(QStringLiteral("drop index ix_zgqk_xm"));
+        if (format != QLatin1String("1.4") && format != QLatin1String("1.5")) {
             exec(QStringLiteral("drop index ix_jjgzl_gzrq"));
             exec(QStringLiteral("create index ix_jjgzl_gzrq on jjgzl(gzrq)"));
         }
-        if (format != QLatin1String("1.3") && format != QLatin1String("1.4")) {
+        if (format != QLatin1String("1.3") && format != QLatin1String("1.4") && format != QLatin1String("1.5")) {
             exec(QStringLiteral("drop index ix_jjgzl_valid"));
             exec(QStringLiteral("create index ix_jjgzl_valid on jjgzl(zgxh, gzrq, sl, dj) where yxbz = true"));
         }
@@ -395,7 +414,14 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening()
     const QString data = rowText(QStringLiteral("jjgzl"), 1) + rowText(QStringLiteral("jsgzl"), 1);
     const QString file = DataModule1()->accountPath();
     QVERIFY(DataModule1()->openAccount(file));
-    QCOMPARE(one(QStringLiteral("select ver from version")).toString(), QStringLiteral("1.5"));
+    QCOMPARE(one(QStringLiteral("select ver from version")).toString(), QStringLiteral("1.6"));
+    // The rows already there are kept (the program lists the unknown item to
+    // the operator), new ones are refused; the table's batch is recorded.
+    QCOMPARE(one(QStringLiteral("select count(*) from gdgz where gzxmdm = 'ZZZ'")).toInt(), 1);
+    QCOMPARE(one(QStringLiteral("select pc from ygzffpc where ny = '202403'")).toString(), QStringLiteral("202403"));
+    QCOMPARE(one(QStringLiteral("select count(*) from sqlite_master where type = 'trigger' and name like 'gdgz_item%'")).toInt(), 2);
+    for (const char *t : {"cxsfgzb", "yhdfjl", "yhdfpc"})
+        QCOMPARE(one(QStringLiteral("select count(*) from %1").arg(QLatin1String(t))).toInt(), 0);
     QCOMPARE(one(QStringLiteral("select count(*) from sqlite_master where name = 'ix_zgqk_xm'")).toInt(), 1);
     QVERIFY(one(QStringLiteral("select sql from sqlite_master where name = 'ix_jjgzl_valid'")).toString().contains(QLatin1String("czr")));
     QVERIFY(one(QStringLiteral("select sql from sqlite_master where name = 'ix_jjgzl_gzrq'")).toString().contains(QLatin1String("pmdm")));
@@ -423,6 +449,7 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening_data()
     QTest::newRow("1.2") << QStringLiteral("1.2");
     QTest::newRow("1.3") << QStringLiteral("1.3");
     QTest::newRow("1.4") << QStringLiteral("1.4");
+    QTest::newRow("1.5") << QStringLiteral("1.5");
 }
 
 void tst_paidrecords::amountsBeyondTheMoneyTypeAreRefused()

@@ -1,5 +1,7 @@
 #include "TFormGzxmdm.h"
 
+#include "payroll/FixedWages.h"
+
 namespace {
 TableScreen::Layout screenLayout()
 {
@@ -18,6 +20,10 @@ TableScreen::Layout screenLayout()
 
 TFormGzxmdm::TFormGzxmdm(QWidget *parent) : TableScreen(screenLayout(), parent)
 {
+    // An item employees hold is not deleted: the message says how many hold it.
+    pane->nav->setErrorText([this](const DbFailure &error, bool deleting) {
+        return deleting ? FixedWages::deleteRefusalText(error, ds.fieldValue(QStringLiteral("dm")).toString()) : QString();
+    });
     // A separate window that stays on top of the main window.
     setWindowFlag(Qt::WindowStaysOnTopHint);
     resize(520, 460);

@@ -3,6 +3,7 @@
 #include "WageParameterPanes.h"
 
 #include "datastore/DataModule1.h"
+#include "payroll/FixedWages.h"
 #include "widgets/GridPane.h"
 
 #include <QCloseEvent>
@@ -50,6 +51,10 @@ QWidget *TFormGzxmsz::customGroup()
                               DBNavigator::First | DBNavigator::Prior | DBNavigator::Next | DBNavigator::Last | DBNavigator::Insert
                                   | DBNavigator::Delete | DBNavigator::Edit | DBNavigator::Post | DBNavigator::Cancel,
                               QStringLiteral("GridCustom"), this);
+    // An item employees hold is not deleted: the message says how many hold it.
+    customPane->nav->setErrorText([this](const DbFailure &error, bool deleting) {
+        return deleting ? FixedWages::deleteRefusalText(error, custom.fieldValue(QStringLiteral("dm")).toString()) : QString();
+    });
     // A saved row: the list is read again (its place in the code order).
     auto before = std::make_shared<DataSet::State>(DataSet::State::Browse);
     connect(&custom, &DataSet::stateChanged, this, [this, before](DataSet::State s) {

@@ -84,6 +84,21 @@ void TFormPlgdgzwh::ActionDoExecute()
         return;
     }
     const QString code = item->key().trimmed();
+    // An empty amount means something only for a computed item (its amount is computed).
+    if (typed.isEmpty()) {
+        bool computed = false;
+        try {
+            computed = FixedWages::itemKind(code) == FixedWages::ItemKind::Computed;
+        } catch (const DbError &e) {
+            Ui::prompt().message(e.text());
+            return;
+        }
+        if (!computed) {
+            Ui::prompt().message(FixedWages::NoAmountText);
+            amount->setFocus();
+            return;
+        }
+    }
     QStringList numbers;
     for (const PayRun::Selected &s : PayRun::selection())
         numbers << s.bh;

@@ -100,7 +100,7 @@ QWidget *TFormZggzwh::wageSide()
     computedColumn.compute = [this](int row) { return computedText(row); };
     computedColumn.footerBy([this] { return totalText(); });
     wagePane = new GridPane(&wages,
-                            {GridColumn::text(QStringLiteral("gzxmdm"), QStringLiteral("工资项目代码"), 10).keyLookup(Lookups::wageItems(), pickTitles),
+                            {GridColumn::text(QStringLiteral("gzxmdm"), QStringLiteral("工资项目代码"), 10).keyLookup(Lookups::wageItems(), pickTitles).onlyListed(),
                              GridColumn::text(QStringLiteral("gzxmdm"), QStringLiteral("工资项目名称"), 16).lookup(Lookups::wageItems()).ro(),
                              GridColumn::text(QStringLiteral("je"), QStringLiteral("金额(元)"), 12).as(GridColumn::Kind::Money).label(QStringLiteral("合计：")),
                              computedColumn},
@@ -142,9 +142,13 @@ QString TFormZggzwh::totalText() const
         return QString();
     try {
         return Money::fromYuan(z.CalSalary()).toString(2);
-    } catch (const DbError &) {
-        // A work-age step of 0: the total cannot be given.
-        return QString();
+    } catch (const DbError &e) {
+        // Without usable work-age parameters the total cannot be given: the footer says which.
+        if (e.text() == WageCalc::MissingParametersText)
+            return QStringLiteral("无法计算:工龄工资参数不全");
+        if (e.text() == WageCalc::ZeroStepText)
+            return QStringLiteral("无法计算:工龄工资每档月数为0");
+        return QStringLiteral("无法计算");
     }
 }
 
