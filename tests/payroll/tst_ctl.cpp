@@ -5,11 +5,15 @@
 #include "datastore/PasswordHash.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +62,9 @@ private slots:
     void monthlyTable();
     void ticketsCommand();
     void batchCommands();
+    void outputsNeverReplaceTheProgramsFiles_data();
+    void outputsNeverReplaceTheProgramsFiles();
+    void bankFilesAreSentOnce();
 
 private:
     QSqlDatabase acc() { return QSqlDatabase::database(QStringLiteral("acc"), false); }
@@ -599,4 +606,95 @@ void tst_ctl::batchCommands()
     r = ctl(as + QStringList{"reverse", "--batch", "R1", "--reason", "批次发错"}, QStringLiteral("secret"));
     QCOMPARE(r.code, 1);
     QVERIFY(r.err.contains(QStringLiteral("没有这个发放批次!")));
+    // What was reversed can still be printed: the slips of the reversal.
+    const QString reversedPdf = m_dir.filePath(QStringLiteral("reversed.pdf"));
+    r = ctl(as + QStringList{"slips", "--reversed", "R1", "--out", reversedPdf}, QStringLiteral("secret"));
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("2,9.00\n"));
+    QVERIFY(pdfText(reversedPdf).contains(QStringLiteral("批次R1(已于")));
+}
+
+// No output is written over a database, the configuration or a delivered
+// template, however the file is named: refused with exit 1, the file as it was.
+void tst_ctl::outputsNeverReplaceTheProgramsFiles_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("target");
+    const QStringList slips{"slips", "--batch", "R9"};
+    const QStringList bank{"bankfile", "--batch", "R9"};
+    const QStringList tickets{"tickets", "--from", "2024-03-01", "--to", "2024-03-31"};
+    for (const auto &[name, command] : {std::pair{"slips", slips}, std::pair{"bankfile", bank}, std::pair{"tickets", tickets}})
+        for (const char *target : {"jjgz.mdb", "db.mdb", "jjgz.ini", "记工票模板.xls", "sub/../jjgz.mdb", "link.mdb", "hard.mdb"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 onto %2").arg(QLatin1String(name), QString::fromUtf8(target))))
+                << command << QString::fromUtf8(target);
+}
+
+void tst_ctl::outputsNeverReplaceTheProgramsFiles()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QString, target);
+    QDir(m_home).mkpath(QStringLiteral("sub"));
+    // Another name of the account file: a symbolic and a hard link.
+    QFile::link(m_home + QStringLiteral("/jjgz.mdb"), m_home + QStringLiteral("/link.mdb"));
+    ::link(QFile::encodeName(m_home + QStringLiteral("/jjgz.mdb")).constData(), QFile::encodeName(m_home + QStringLiteral("/hard.mdb")).constData());
+    const QString path = m_home + u'/' + target;
+    const QString real = QFileInfo(path).canonicalFilePath();
+    QFile before(real);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray sum = QCryptographicHash::hash(before.readAll(), QCryptographicHash::Sha256);
+    before.close();
+    // The bank file's extension is checked too: the databases are no .csv.
+    const Run r = ctl(QStringList{"--home", m_home, "--operator", "系统管理员"} + command + QStringList{"--out", path}, QStringLiteral("secret"));
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("不能输出到程序自己的文件")), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+    QFile after(real);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(QCryptographicHash::hash(after.readAll(), QCryptographicHash::Sha256), sum);
+}
+
+// A bank file is recorded; a batch already written (by itself or inside a
+// month's table) is written again only with --again, naming the earlier file.
+void tst_ctl::bankFilesAreSentOnce()
+{
+    QSqlQuery q(acc());
+    for (const char *s : {"insert into bank(id, name) values ('B8', '工商银行')",
+                          "update zgqk set bank = 'B8', xykh = '6222000000000000002' where bh = '002'",
+                          "insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) values ('002', '李四', '02', 123400, 0, 0, '202302', '202302')"})
+        QVERIFY2(q.exec(QString::fromUtf8(s)), s);
+    const QStringList as{"--home", m_home, "--operator", "系统管理员"};
+    const QString first = m_dir.filePath(QStringLiteral("代发1.csv"));
+    const QString second = m_dir.filePath(QStringLiteral("代发2.xls"));
+    // Another extension: refused before anything is written.
+    const QString text = m_dir.filePath(QStringLiteral("代发.txt"));
+    Run r = ctl(as + QStringList{"bankfile", "--batch", "202302", "--out", text}, QStringLiteral("secret"));
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.err.contains(QStringLiteral("银行代发文件只能是CSV")));
+    QVERIFY(!QFile::exists(text));
+    r = ctl(as + QStringList{"bankfile", "--batch", "202302", "--out", first}, QStringLiteral("secret"));
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("1,12.34\n"));
+    QCOMPARE(count("select count(*) from yhdfjl where pc = '202302' and rs = 1 and je = 123400 and czr = '系统管理员'"), 1);
+    QCOMPARE(count("select count(*) from yhdfpc where pc = '202302'"), 1);
+    // The same batch again: refused, naming the first file; nothing written.
+    r = ctl(as + QStringList{"bankfile", "--batch", "202302", "--out", second}, QStringLiteral("secret"));
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("批次202302：") + QDir::toNativeSeparators(first)), qPrintable(r.err));
+    QVERIFY(!QFile::exists(second));
+    // The month's table holds the batch: its bank file would pay it again.
+    r = ctl(as + QStringList{"monthly", "--ym", "202302", "--with-piece"}, QStringLiteral("secret"));
+    QCOMPARE(r.code, 0);
+    r = ctl(as + QStringList{"bankfile", "--ym", "202302", "--out", second}, QStringLiteral("secret"));
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("批次202302：")), qPrintable(r.err));
+    // Asked for on purpose: written and recorded with the batches it pays.
+    r = ctl(as + QStringList{"bankfile", "--ym", "202302", "--out", second, "--again"}, QStringLiteral("secret"));
+    QCOMPARE(r.code, 0);
+    QVERIFY(QFile::exists(second));
+    QCOMPARE(count("select count(*) from yhdfjl where ny = '202302' and pc is null"), 1);
+    QCOMPARE(count("select count(*) from yhdfpc where pc = '202302'"), 2);
+    // And a month already sent is refused by month as well.
+    r = ctl(as + QStringList{"bankfile", "--ym", "202302", "--out", first}, QStringLiteral("secret"));
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains(QStringLiteral("202302月工资表：")));
 }

@@ -5,6 +5,7 @@
 #include "datastore/Prompt.h"
 #include "payroll/PayReversal.h"
 #include "reports/ReportLists.h"
+#include "reports/forms/PaySheetActions.h"
 #include "widgets/GridPane.h"
 
 #include <QFormLayout>
@@ -14,7 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormCxgzff::TFormCxgzff(QWidget *parent) : QDialog(parent), batches(TDataModule1::ADOConnection1)
+TFormCxgzff::TFormCxgzff(QWidget *parent)
+    : QDialog(parent), batches(TDataModule1::ADOConnection1), reversed(TDataModule1::ADOConnection1)
 {
     setObjectName(QStringLiteral("FormCxgzff"));
     setWindowTitle(QStringLiteral("撤销工资发放"));
@@ -34,7 +36,7 @@ TFormCxgzff::TFormCxgzff(QWidget *parent) : QDialog(parent), batches(TDataModule
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("撤销原因:"), reason);
     auto *hint = new QLabel(QStringLiteral("撤销后该批次发放的工作量恢复为未发放，可以修改后重新发放。"
-                                           "已经制作了包含计件类工资的月工资表的月份不能撤销。"),
+                                           "已经制作到月工资表中的批次不能撤销。"),
                             this);
     hint->setWordWrap(true);
     auto *reverse = new QPushButton(QStringLiteral("撤销发放&R"), this);
@@ -44,7 +46,23 @@ TFormCxgzff::TFormCxgzff(QWidget *parent) : QDialog(parent), batches(TDataModule
     connect(reverse, &QPushButton::clicked, this, &TFormCxgzff::BtnReverseClick);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(&batches, &DataSet::currentRowChanged, this, &TFormCxgzff::showBatch);
+    // The reversals made: the pay-out rows each took away are kept and can be printed as slips.
+    reversed.setQuery({QStringLiteral("select pc, ny, czr, cxsj, rs, jjgz + jsgz + kkjb as je, yy from ffcxjl order by xh desc"), {}});
+    reversed.open();
+    reversedPane = new GridPane(&reversed,
+                                {GridColumn::text(QStringLiteral("pc"), QStringLiteral("撤销的批次"), 12).ro(),
+                                 GridColumn::text(QStringLiteral("cxsj"), QStringLiteral("撤销时间"), 16).ro(),
+                                 GridColumn::text(QStringLiteral("czr"), QStringLiteral("操作员"), 8).ro(),
+                                 GridColumn::text(QStringLiteral("rs"), QStringLiteral("人数"), 5).as(GridColumn::Kind::Number).ro(),
+                                 GridColumn::text(QStringLiteral("je"), QStringLiteral("金额合计"), 12).as(GridColumn::Kind::Money).ro(),
+                                 GridColumn::text(QStringLiteral("yy"), QStringLiteral("撤销原因"), 20).ro()},
+                                DBNavigator::Moves, QStringLiteral("GridReversed"), this);
+    reversedPane->setHeading(QStringLiteral("已撤销的发放"));
+    auto *slips = new QPushButton(QStringLiteral("打印撤销的工资条&P"), this);
+    slips->setObjectName(QStringLiteral("BtnReversedSlips"));
+    connect(slips, &QPushButton::clicked, this, &TFormCxgzff::BtnReversedSlipsClick);
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(slips);
     buttons->addStretch();
     buttons->addWidget(reverse);
     buttons->addWidget(close);
@@ -53,8 +71,9 @@ TFormCxgzff::TFormCxgzff(QWidget *parent) : QDialog(parent), batches(TDataModule
     l->addWidget(details);
     l->addLayout(form);
     l->addWidget(hint);
+    l->addWidget(reversedPane, 1);
     l->addLayout(buttons);
-    resize(560, 480);
+    resize(640, 640);
     showBatch();
 }
 
@@ -107,5 +126,16 @@ void TFormCxgzff::BtnReverseClick()
     reason->clear();
     batches.close();
     batches.open();
+    reversed.close();
+    reversed.open();
     showBatch();
+}
+
+void TFormCxgzff::BtnReversedSlipsClick()
+{
+    if (reversed.recordCount() == 0) {
+        Ui::prompt().message(QStringLiteral("还没有撤销过工资发放。"));
+        return;
+    }
+    PaySheetActions::printSlips(PaySheetActions::Source::Reversal, reversed.fieldValue(QStringLiteral("pc")).toString(), false);
 }

@@ -16,9 +16,13 @@ public:
     explicit TFormCxgzff(QWidget *parent = nullptr);
     DataSet batches;
     GridPane *pane;
+    DataSet reversed;          // the reversals made, with their evidence
+    GridPane *reversedPane;
     QLabel *details;
     QLineEdit *reason;
     void BtnReverseClick();
+    // The slips of the chosen reversal (its pay-out rows as they were paid).
+    void BtnReversedSlipsClick();
 
 private:
     void showBatch();

@@ -13,6 +13,7 @@
 #include "datastore/Delivery.h"
 #include "datastore/Prompt.h"
 #include "datastore/Uglobal.h"
+#include "payroll/FixedWages.h"
 #include "shell/SetupGuide.h"
 #include "shell/SingleInstance.h"
 #include "widgets/AccessibleNames.h"
@@ -120,6 +121,14 @@ int RunProgram(int argc, char **argv)
     if (!TFormLogin::Login(&splash))
         return 0;
     splash.close();
+    // Fixed wages of unknown items (an older file, another tool) are told at once:
+    // no monthly table is made until they are mended.
+    try {
+        const QString orphans = FixedWages::orphansText(FixedWages::orphans());
+        if (!orphans.isEmpty())
+            Ui::prompt().message(orphans, QString(), Prompt::Icon::Warning);
+    } catch (const DbError &) {
+    }
     mainWindow.show();
     // A new account set (no workshop yet): the setup guide comes up by itself.
     if (SetupGuide::isNewAccountSet())
