@@ -142,4 +142,21 @@ create table if not exists "yhdfpc" (
 );
 create index if not exists ix_yhdfpc_pc on yhdfpc(pc);
 
+-- A work ticket's rows show each record's amount with the precision it
+-- carries (0.035 for 1 x 0.035), so that the ticket's total is their sum and
+-- what the pay-out pays for them.
+drop view if exists v_jjgzl2;
+create view v_jjgzl2 as
+select j.xh as "流水号", z.bh as "职工编号", z.xm as "姓名", j.cjdm as "车间代码",
+       cast(strftime('%Y%m%d', j.gzrq) as integer) as "加工日期",
+       j.jhdm as "生产计划代码", j.pmdm as "品名代码", p.mc as "品名",
+       j.gxdm as "工序代码", w.name as "工序名称",
+       j.sl as "数量", j.dj as "单价", j.sl * j.dj as "金额", j.yxbz as "有效标志", j.czr as "操作人",
+       substr(j.gzrq, 1, 10) as "工作日期", coalesce(g.gxmc, w.name) as "工序",
+       round(j.dj / 10000.0, 4) as "单价(元)", round(j.sl * j.dj / 10000.0, 4) as "金额(元)"
+from jjgzl j join zgqk z on z.xh = j.zgxh
+     left join pinming p on p.dm = j.pmdm
+     left join workproc w on w.id = j.gxdm
+     left join pmgx g on g.pmdm = j.pmdm and g.gxdm = j.gxdm;
+
 update version set ver = '1.6', memo = '当前格式的帐套(已付记录受保护，可撤销发放，大列表索引，工资项目受保护)';

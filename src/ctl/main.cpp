@@ -422,7 +422,7 @@ int tickets(const Options &o)
     const WorkTickets::ExportOutcome run = WorkTickets::exportPieceTickets(summary, range, o.workshop, out);
     // A line for each ticket that is whole in the file, and only for those.
     for (const WorkTickets::Ticket &t : run.written)
-        std::printf("%s,%s\n", qPrintable(csv(t.number)), qPrintable(t.total.toString(2)));
+        std::printf("%s,%s\n", qPrintable(csv(t.number)), qPrintable(t.total.toPriceText()));
     if (summary.isEmpty())
         std::fprintf(stderr, "jjgzctl: 所选范围内没有需要输出的工票。\n");
     if (!run.failed.isEmpty()) {

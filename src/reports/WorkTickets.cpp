@@ -6,7 +6,6 @@
 #include "datastore/DataModule1.h"
 #include "datastore/DbError.h"
 #include "datastore/OwnFiles.h"
-#include "datastore/SqlDialect.h"
 #include "datastore/SqlDate.h"
 #include "datastore/Uglobal.h"
 
@@ -27,9 +26,8 @@ QString literal(const QString &v)
 ListQuery summary(const QString &view, const QString &amount, const Range &range, const QString &workshop, const QString &employee)
 {
     ListQuery q;
-    // Each record's amount in fen, as its row on the ticket shows it.
     q.sql = QStringLiteral("select 职工编号, 姓名, sum(%1) as 工资合计 from %2 where 加工日期 >= ? and 加工日期 <= ? and 有效标志 = true")
-                .arg(SqlDialect::fenRounded(amount), view);
+                .arg(amount, view);
     q.params << range.fromText() << range.toText();
     if (!workshop.isEmpty()) {
         q.sql += QStringLiteral(" and 车间代码 = ?");
@@ -83,12 +81,17 @@ ListQuery timeSummary(const Range &range, const QString &workshop, const QString
     return summary(QStringLiteral("v_jsgzl"), QStringLiteral("工作小时数 * 小时工资"), range, workshop, employee);
 }
 
-ListQuery timeDetail(const QString &employee, const Range &range)
+ListQuery timeDetail(const QString &employee, const Range &range, const QString &workshop)
 {
-    // All of the employee's records of the range, whatever workshop the summary was restricted to.
-    return {QStringLiteral("select *, 工作小时数 * 小时工资 as 金额 from v_jsgzl where 职工编号 = ? and 加工日期 >= ? and 加工日期 <= ? "
-                           "and 有效标志 = true order by 加工日期"),
-            {employee, range.fromText(), range.toText()}};
+    ListQuery q{QStringLiteral("select *, 工作小时数 * 小时工资 as 金额 from v_jsgzl where 职工编号 = ? and 加工日期 >= ? and 加工日期 <= ? "
+                               "and 有效标志 = true"),
+                {employee, range.fromText(), range.toText()}};
+    if (!workshop.isEmpty()) {
+        q.sql += QStringLiteral(" and 车间代码 = ?");
+        q.params << workshop;
+    }
+    q.sql += QStringLiteral(" order by 加工日期");
+    return q;
 }
 
 QList<Ticket> pieceTickets(const Range &range, const QString &workshop, const QString &employee)
@@ -139,7 +142,8 @@ ExportOutcome exportPieceTickets(const QList<Ticket> &summary, const Range &rang
         r.templateFile = templatePath();
         // The first ticket written starts a new file: an earlier run's tickets never stay below this run's.
         r.newFile = written.isEmpty() ? 1 : 0;
-        r.footerList = t.total.toString(2);
+        // The rows show each amount with the precision it carries; the total is their sum, shown alike.
+        r.footerList = t.total.toPriceText();
         r.headerList = QStringLiteral("编号：") + t.number + QStringLiteral("  姓名:") + t.name;
         r.outputSheet = QStringLiteral("Sheet1");
         r.outputFile = file;
@@ -172,14 +176,20 @@ QList<TimeTicket> timeTickets(const Range &range, const QString &workshop, const
         TimeTicket t;
         t.employee = Ticket{s.value(0).toString(), s.value(1).toString(), Money::fromDb(s.value(2))};
         SqlStatement d(TDataModule1::ADOConnection1);
-        const ListQuery q = timeDetail(t.employee.number, range);
+        // The ticket of a workshop lists that workshop's records: its total is their sum.
+        const ListQuery q = timeDetail(t.employee.number, range, workshop);
         d.setSql(q.sql, q.params);
         d.open();
-        for (d.first(); !d.eof(); d.next())
+        // Each line's amount with the decimals it carries; the ticket's total is their sum.
+        Money total;
+        for (d.first(); !d.eof(); d.next()) {
+            const Money amount = Money::fromDb(d.value(QStringLiteral("金额")));
+            total += amount;
             t.lines << TimeLine{d.value(QStringLiteral("流水号")).toString(), d.value(QStringLiteral("车间代码")).toString(),
                                 dateCode(d.value(QStringLiteral("加工日期"))), d.value(QStringLiteral("工作小时数")).toString(),
-                                Money::fromDb(d.value(QStringLiteral("小时工资"))).toString(2),
-                                Money::fromDb(d.value(QStringLiteral("金额"))).toString(2)};
+                                Money::fromDb(d.value(QStringLiteral("小时工资"))).toPriceText(), amount.toPriceText()};
+        }
+        t.employee.total = total;
         out << t;
     }
     return out;
@@ -213,7 +223,7 @@ TimeTicketLayout layoutTimeTickets(const QList<TimeTicket> &tickets, const Range
             text(x, rows[1], QStringLiteral("No.") + t.employee.number);
             text(x + 40, rows[1], QStringLiteral("姓名") + t.employee.name);
             text(x, rows[2], QStringLiteral("日期:") + DateCode(range.first) + u'-' + DateCode(range.last));
-            text(x + 55, rows[2], QStringLiteral("合计(元):") + t.employee.total.toString(2));
+            text(x + 55, rows[2], QStringLiteral("合计(元):") + t.employee.total.toPriceText());
             const QStringList heads = {QStringLiteral("流水号"), QStringLiteral("车间"), QStringLiteral("日期"), QStringLiteral("工时"),
                                        QStringLiteral("小时工资"), QStringLiteral("金额")};
             for (int i = 0; i < 6; ++i)

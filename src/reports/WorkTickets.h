@@ -31,7 +31,7 @@ struct Range
 };
 
 // One row of a summary: an employee and his total (the sum of his records'
-// amounts, each rounded to the fen as the ticket's rows show it).
+// amounts; a ticket shows the amounts and the total with the decimals they carry).
 struct Ticket
 {
     QString number;
@@ -44,7 +44,8 @@ struct Ticket
 ListQuery pieceSummary(const Range &range, const QString &workshop, const QString &employee);
 ListQuery pieceDetail(const QString &employee, const Range &range, const QString &workshop);
 ListQuery timeSummary(const Range &range, const QString &workshop, const QString &employee);
-ListQuery timeDetail(const QString &employee, const Range &range);
+// The employee's time records of the range: all of them, or one workshop's.
+ListQuery timeDetail(const QString &employee, const Range &range, const QString &workshop = QString());
 
 // The summary rows as tickets; throws DbError.
 QList<Ticket> pieceTickets(const Range &range, const QString &workshop, const QString &employee);
@@ -83,7 +84,8 @@ struct TimeTicket
     Ticket employee;
     QList<TimeLine> lines;
 };
-// The time-work tickets of the summary, each with all of the employee's records of the range; throws DbError.
+// The time-work tickets of the summary, each with the employee's records of
+// the range (of the workshop, when one is given) and their sum; throws DbError.
 QList<TimeTicket> timeTickets(const Range &range, const QString &workshop, const QString &employee);
 
 // The two-part time-work ticket laid out on Letter paper in millimetres: two

@@ -551,6 +551,27 @@ void tst_ctl::ticketsCommand()
     QCOMPARE(r.code, 0);
     QVERIFY(r.out.isEmpty());
     QVERIFY(!r.err.isEmpty());
+    // More rows than one .xls sheet holds (3 x 22,000 records): nothing is
+    // saved, no ticket is reported written, and the run says why.
+    {
+        QString error;
+        QVERIFY(Engine::openFile(QStringLiteral("t"), home + QStringLiteral("/jjgz.mdb"), Config::databasePassword(), &error));
+        {
+            QSqlQuery q(QSqlDatabase::database(QStringLiteral("t"), false));
+            QVERIFY(q.exec(QStringLiteral("insert into zgqk(xh, bh, xm, cjdm) values (3, '003', '王五', '01')")));
+            QVERIFY(q.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 22000) "
+                                          "insert into jjgzl(zgxh, pmdm, cjdm, sl, dj, gzrq) "
+                                          "select z.xh, 'P1', '01', 1, 350, '2024-02-05 00:00:00' from n, zgqk z")));
+        }
+        Engine::closeConnection(QStringLiteral("t"));
+    }
+    const QString big = dir.filePath(QStringLiteral("大.xls"));
+    r = run({"--from", "2024-02-01", "--to", "2024-02-29", "--out", big});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.contains(QStringLiteral("以下3张工票没有输出：001 张三、002 李四、003 王五")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("超过了一张工作表的最大行数(65536行)")), qPrintable(r.err));
+    QVERIFY(!QFile::exists(big));
     // A missing template.
     QVERIFY(QFile::remove(home + QStringLiteral("/记工票模板.xls")));
     r = run({"--from", "2024-03-05", "--to", "2024-03-05", "--out", out});

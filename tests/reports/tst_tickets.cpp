@@ -87,6 +87,8 @@ private slots:
     void exportRefusals();
     void timeTicketOfOneWorkshop();
     void timeTicketLayoutAsPdf();
+    void ticketRowsAddUpToItsTotal();
+    void failedTicketsAreToldOnce();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -196,16 +198,21 @@ void tst_tickets::exportRefusals()
 
 void tst_tickets::timeTicketOfOneWorkshop()
 {
-    // Restricted to workshop 01: the total of that workshop, all of the employee's records listed.
+    // Restricted to workshop 01: the ticket lists that workshop's records, and its total is their sum.
     const WorkTickets::Range r{QDate(2024, 3, 5), QDate(2024, 3, 5)};
     const QList<WorkTickets::TimeTicket> t = WorkTickets::timeTickets(r, QStringLiteral("01"), QString());
     QCOMPARE(t.size(), 1);
     QCOMPARE(t.first().employee.number, QStringLiteral("001"));
     QCOMPARE(t.first().employee.total.toString(2), QStringLiteral("96.00"));
-    QCOMPARE(t.first().lines.size(), 2);
-    QCOMPARE(t.first().lines[1].workshop, QStringLiteral("02"));
-    QCOMPARE(t.first().lines[1].amount, QStringLiteral("30.00"));
+    QCOMPARE(t.first().lines.size(), 1);
+    QCOMPARE(t.first().lines[0].workshop, QStringLiteral("01"));
+    QCOMPARE(t.first().lines[0].amount, QStringLiteral("96.00"));
     QCOMPARE(t.first().lines[0].date, QStringLiteral("20240305"));
+    // Every workshop: both records, and the total is their sum.
+    const QList<WorkTickets::TimeTicket> all = WorkTickets::timeTickets(r, QString(), QStringLiteral("001"));
+    QCOMPARE(all.first().lines.size(), 2);
+    QCOMPARE(all.first().lines[1].amount, QStringLiteral("30.00"));
+    QCOMPARE(all.first().employee.total.toString(2), QStringLiteral("126.00"));
     // The screen: summary and detail; the tickets go to the print preview.
     TFormJsjgpdy w;
     w.start->setDate(r.first);
@@ -257,6 +264,66 @@ void tst_tickets::timeTicketLayoutAsPdf()
     QCOMPARE(layout.pages, 1);
     QCOMPARE(layout.lines.size(), 1);
     QCOMPARE(layout.lines.first().line.length(), 105.8);
+}
+
+// A ticket's rows show each amount with the decimals it carries, and its
+// total is their sum (1 x 0.035 is 0.035, not 0.04 summed as 0.035).
+void tst_tickets::ticketRowsAddUpToItsTotal()
+{
+    exec(QStringLiteral("insert into jjgzl(zgxh, pmdm, gxdm, cjdm, sl, dj, gzrq) values (3, 'P1', 'G1', '02', 1, 350, '2024-03-07 08:00:00'), "
+                        "(3, 'P1', 'G1', '02', 1, 350, '2024-03-07 09:00:00'), (3, 'P1', 'G1', '02', 1, 350, '2024-03-07 10:00:00'), "
+                        "(3, 'P1', 'G1', '02', 2, 12345, '2024-03-07 11:00:00')"));
+    const WorkTickets::Range r{QDate(2024, 3, 7), QDate(2024, 3, 7)};
+    const QList<WorkTickets::Ticket> summary = WorkTickets::pieceTickets(r, QString(), QString());
+    QCOMPARE(summary.size(), 1);
+    const QString file = m_home->file(QStringLiteral("rows.xls"));
+    const WorkTickets::ExportOutcome run = WorkTickets::exportPieceTickets(summary, r, QString(), file);
+    QVERIFY2(run.failed.isEmpty(), qPrintable(run.message));
+    const QList<QStringList> cells = sheetTexts(file);
+    QStringList amounts;
+    QString total;
+    for (const QStringList &row : cells) {
+        if (row.value(1) == QStringLiteral("衬衫"))
+            amounts << row.value(5);
+        if (row.value(0) == QStringLiteral("合计"))
+            total = row.value(5);
+    }
+    QCOMPARE(amounts, (QStringList{QStringLiteral("0.035"), QStringLiteral("0.035"), QStringLiteral("0.035"), QStringLiteral("2.469")}));
+    QCOMPARE(total, QStringLiteral("2.574"));
+    QCOMPARE(run.written.first().total.toPriceText(), total);
+}
+
+// Tickets that cannot be written are told in one message naming them, and
+// nothing is written over the ticket template.
+void tst_tickets::failedTicketsAreToldOnce()
+{
+    TFormJjjgpdy w;
+    w.start->setDate(QDate(2024, 3, 5));
+    w.end->setDate(QDate(2024, 3, 5));
+    w.BtnOkClick();
+    QFile tmpl(WorkTickets::templatePath());
+    QVERIFY(tmpl.open(QIODevice::ReadOnly));
+    const QByteArray before = tmpl.readAll();
+    tmpl.close();
+    m_prompt->clear();
+    m_prompt->fileAnswers << WorkTickets::templatePath();
+    w.ActionExportExecute();
+    QCOMPARE(m_prompt->messages().size(), 1);
+    QVERIFY2(m_prompt->messages().first().startsWith(QStringLiteral("不能输出到程序自己的文件")), qPrintable(m_prompt->messages().first()));
+    QVERIFY(tmpl.open(QIODevice::ReadOnly));
+    QCOMPARE(tmpl.readAll(), before);
+    // An output another program holds open: one message for the two tickets, not one each.
+    const QString held = m_home->file(QStringLiteral("held.xls"));
+    QFile(held).open(QIODevice::WriteOnly);
+    QFile lock(m_home->file(QStringLiteral(".~lock.held.xls#")));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    m_prompt->clear();
+    m_prompt->fileAnswers << held;
+    w.ActionExportExecute();
+    QCOMPARE(m_prompt->messages().size(), 1);
+    QVERIFY2(m_prompt->messages().first().startsWith(QStringLiteral("以下2张工票没有输出：001 张三、002 李四")), qPrintable(m_prompt->messages().first()));
+    QVERIFY2(m_prompt->messages().first().contains(QStringLiteral("已经被打开")), qPrintable(m_prompt->messages().first()));
 }
 
 QTEST_MAIN(tst_tickets)

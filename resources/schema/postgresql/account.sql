@@ -456,7 +456,7 @@ select j.xh as "流水号", z.bh as "职工编号", z.xm as "姓名", j.cjdm as 
        j.gxdm as "工序代码", w.name as "工序名称",
        j.sl as "数量", j.dj as "单价", j.sl * j.dj as "金额", j.yxbz as "有效标志", j.czr as "操作人",
        substr(j.gzrq, 1, 10) as "工作日期", coalesce(g.gxmc, w.name) as "工序",
-       round(j.dj / 10000.0::double precision, 4) as "单价(元)", round(j.sl * j.dj / 10000.0::double precision, 2) as "金额(元)"
+       round(j.dj / 10000.0::double precision, 4) as "单价(元)", round(j.sl * j.dj / 10000.0::double precision, 4) as "金额(元)"
 from jjgzl j join zgqk z on z.xh = j.zgxh
      left join pinming p on p.dm = j.pmdm
      left join workproc w on w.id = j.gxdm
