@@ -3,6 +3,7 @@
 #include "Config.h"
 #include "Engine.h"
 #include "ServerDb.h"
+#include "Money.h"
 #include "SqlDialect.h"
 #include "Transaction.h"
 
@@ -59,9 +60,21 @@ bool datePrefixRange(const QString &prefix, QString *end)
 
 // sum() of a column of rows read, as the engine gives it: null without a
 // value, whole while every value is whole, else a double.
-QVariant columnSum(const QList<QVariantList> &rows, int column)
+QVariant columnSum(const QList<QVariantList> &rows, int column, bool inFen)
 {
     bool any = false, whole = true;
+    if (inFen) {
+        // Money shown in fen: each amount as it is shown.
+        qint64 units = 0;
+        for (const QVariantList &r : rows) {
+            const QVariant v = r.value(column);
+            if (v.isNull())
+                continue;
+            any = true;
+            units += Money::fromDb(v).rounded(2).units();
+        }
+        return any ? QVariant(qlonglong(units)) : QVariant();
+    }
     qint64 integer = 0;
     double real = 0;
     for (const QVariantList &r : rows) {
@@ -464,7 +477,7 @@ bool DataSet::open()
                 m_count = int(first.size());
                 m_sums.clear();
                 for (const QString &f : std::as_const(m_sumFields))
-                    m_sums.insert(f, columnSum(first, fieldIndex(f)));
+                    m_sums.insert(f, columnSum(first, fieldIndex(f), m_fenSums.contains(f, Qt::CaseInsensitive)));
             } else {
                 m_count = int(first.size());
                 ok = pagedByKey() ? countAside() : countNow();

@@ -18,8 +18,9 @@ QString writeOrder(const QString &connectionName)
 QString fenRounded(const QString &units)
 {
     // round(v, 0) rounds half away from zero on both engines (the server's
-    // round of a double is the schema's own, through numeric).
-    return QStringLiteral("(cast(round((%1) * 1.0 / 100, 0) as bigint) * 100)").arg(units);
+    // round of a double is the schema's own, through numeric). A computed
+    // amount (a double) is taken to whole units first, as the program reads it.
+    return QStringLiteral("(cast(round(round((%1) * 1.0, 0) / 100, 0) as bigint) * 100)").arg(units);
 }
 
 QString temporary(const QString &connectionName, const QString &table)

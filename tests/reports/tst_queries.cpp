@@ -108,6 +108,7 @@ private slots:
 
     void lists();
     void payOutFooters();
+    void footersAreTheSumsOfTheRowsShown();
     void filterOffersTheListedFields();
     void productStatistic();
     void statisticPrints();
@@ -153,6 +154,46 @@ void tst_queries::payOutFooters()
     QCOMPARE(m->footerText(3), QStringLiteral("70.00"));
     QCOMPARE(m->footerText(5), QStringLiteral("-5.00"));
     QCOMPARE(m->footerText(6), QStringLiteral("161.00"));
+}
+
+// Amounts below a fen: every footer is the sum of the figures shown above it,
+// and every 合计 the sum of the figures on its row.
+void tst_queries::footersAreTheSumsOfTheRowsShown()
+{
+    {
+        Engine::PaidRecordDeletes scope(TDataModule1::ADOConnection1);
+        exec(QStringLiteral("delete from jjgzl"));
+        exec(QStringLiteral("delete from jsgzl"));
+        exec(QStringLiteral("delete from kkjb"));
+    }
+    exec(QStringLiteral("insert into pinming(dm, mc) values ('P2', '裤子'), ('P3', '外套')"));
+    // Three products at 1 x 0.035 each: every row shows 0.04, the footer 0.12 (not 0.11).
+    for (const char *p : {"P1", "P2", "P3"})
+        exec(QStringLiteral("insert into jjgzl(zgxh, pmdm, cjdm, sl, dj, gzrq) values (1, '%1', '01', 1, 350, '2024-03-01 00:00:00')")
+                 .arg(QLatin1String(p)));
+    // Half an hour at 0.01: 0.005 of time work in the workshop.
+    exec(QStringLiteral("insert into jsgzl(zgxh, cjdm, gzsj, xsgz, gzrq) values (1, '01', 0.5, 100, '2024-03-01 08:00:00')"));
+    TFormPztj product;
+    product.start->setDate(QDate(2024, 3, 1));
+    product.end->setDate(QDate(2024, 3, 1));
+    product.BtnRunClick();
+    const GridModel *pm = product.pane->grid->gridModel();
+    QCOMPARE(product.result.recordCount(), 3);
+    const int amount = pm->columnCount() - 1;
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(pm->displayText(r, amount), QStringLiteral("0.04"));
+    QCOMPARE(pm->footerText(amount), QStringLiteral("0.12"));
+    TFormCjgz workshop;
+    workshop.start->setDate(QDate(2024, 3, 1));
+    workshop.end->setDate(QDate(2024, 3, 1));
+    workshop.BtnRunClick();
+    const GridModel *wm = workshop.pane->grid->gridModel();
+    QStringList row;
+    for (int c = 2; c < 6; ++c)
+        row << wm->displayText(0, c);
+    // 0.105 of piece work, 0.005 of time work: 0.11 + 0.01 = 0.12 on the row and in the footers.
+    QCOMPARE(row, (QStringList{QStringLiteral("0.11"), QStringLiteral("0.01"), QStringLiteral("0.00"), QStringLiteral("0.12")}));
+    QCOMPARE(wm->footerText(5), QStringLiteral("0.12"));
 }
 
 void tst_queries::filterOffersTheListedFields()
