@@ -4,6 +4,7 @@
 #include "datastore/Money.h"
 #include "datastore/ScriptedPrompt.h"
 #include "datastore/SqlDate.h"
+#include "payroll/FixedWages.h"
 #include "payroll/WageCalc.h"
 #include "payroll/forms/SelectionPane.h"
 #include "payroll/forms/TFormGzjsbf.h"
@@ -13,6 +14,8 @@
 #include "payroll/forms/TFormPlgdgzwh.h"
 #include "payroll/forms/TFormYgzffcx.h"
 #include "payroll/forms/TFormZggzwh.h"
+#include "widgets/DBNavigator.h"
+#include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/GridPane.h"
 #include "widgets/LookupEdit.h"
@@ -24,6 +27,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStackedWidget>
+#include <QStyleOptionViewItem>
 #include <QtTest>
 
 namespace {
@@ -120,6 +124,9 @@ private slots:
     void calculationMethods();
     void customAttributes();
     void itemCodes();
+    void codeCellTakesListedItemsOnly();
+    void heldItemIsNotDeleted();
+    void batchAmountMustBeGiven();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -391,6 +398,84 @@ void tst_monthlyforms::itemCodes()
     QCOMPARE(w.ds.recordCount(), 7);
     QVERIFY(w.ds.locate(QStringLiteral("dm"), QStringLiteral("J00")));
     QCOMPARE(w.status->text(), QStringLiteral("提示:工资项目代码用于描述每月固定工资构成,可以任意添加修改,对于计件工资,计时工资,加班扣款,系统已经内含,无需设置."));
+}
+
+// The fixed-wage grid's code cell takes the items its list offers, typed or
+// picked; a code the catalogue lacks or a pay-out sum is refused at once.
+void tst_monthlyforms::codeCellTakesListedItemsOnly()
+{
+    TFormZggzwh w;
+    QVERIFY(w.employees.locate(QStringLiteral("职工编号"), QStringLiteral("002")));
+    QVERIFY(w.wages.insert());
+    DataGrid *grid = w.wagePane->grid;
+    const QModelIndex cell = grid->gridModel()->index(w.wages.currentRow(), 0);
+    auto type = [&](const QString &code) {
+        QStyleOptionViewItem option;
+        std::unique_ptr<QWidget> editor(grid->itemDelegate()->createEditor(grid->viewport(), option, cell));
+        auto *combo = qobject_cast<QComboBox *>(editor.get());
+        QVERIFY(combo && combo->isEditable());
+        combo->setEditText(code);
+        grid->itemDelegate()->setModelData(combo, grid->gridModel(), cell);
+    };
+    for (const QString &code : {QStringLiteral("ZZZ"), QStringLiteral("J00")}) {
+        m_prompt->clear();
+        type(code);
+        QCOMPARE(m_prompt->messages(), QStringList{QStringLiteral("工资项目代码“") + code + QStringLiteral("”不存在或不能在这里使用，请从列表中选择!")});
+        QVERIFY(w.wages.fieldValue(QStringLiteral("gzxmdm")).toString().isEmpty());
+    }
+    m_prompt->clear();
+    type(QStringLiteral("A02"));
+    QVERIFY(m_prompt->messages().isEmpty());
+    QCOMPARE(w.wages.fieldValue(QStringLiteral("gzxmdm")).toString(), QStringLiteral("A02"));
+    w.wages.setFieldValue(QStringLiteral("je"), Money::fromYuan(30).toDb());
+    QVERIFY(w.wages.post());
+    QCOMPARE(je("002", "A02"), QStringLiteral("30.00"));
+    // Whatever reaches the store past the grid is refused there, with the program's own words.
+    QVERIFY(w.wages.insert());
+    w.wages.setFieldValue(QStringLiteral("gzxmdm"), QStringLiteral("J01"));
+    QVERIFY(!w.wages.post());
+    QCOMPARE(w.wages.lastError(), QStringLiteral("工资项目代码必须是工资项目代码表中的项目，且不能是J00、J01、J02(计件类工资)!"));
+    w.wages.cancel();
+}
+
+// Deleting an item employees hold says how many hold it and deletes nothing.
+void tst_monthlyforms::heldItemIsNotDeleted()
+{
+    TFormGzxmdm w;
+    QVERIFY(w.ds.locate(QStringLiteral("dm"), QStringLiteral("A01")));
+    m_prompt->yesNoAnswers << true;
+    w.pane->nav->button(DBNavigator::Delete)->trigger();
+    QCOMPARE(m_prompt->messages().last(),
+             QStringLiteral("有2个职工的固定工资使用工资项目“A01”，不能删除!请先在“职工固定工资维护”中删除这些职工的这个项目。"));
+    QCOMPARE(one(QStringLiteral("select count(*) from gzdmb where dm = 'A01'")).toInt(), 1);
+}
+
+// An empty amount means something only for a computed item; a pay-out sum is no fixed item.
+void tst_monthlyforms::batchAmountMustBeGiven()
+{
+    TFormPlgdgzwh w;
+    w.pane->selectAll();
+    QVERIFY(w.item->setKey(QStringLiteral("A01")));
+    w.op->setCurrentText(QStringLiteral("="));
+    w.amount->clear();
+    w.ActionDoExecute();
+    QCOMPARE(m_prompt->messages(), QStringList{FixedWages::NoAmountText});
+    QCOMPARE(m_prompt->calls.size(), 1);
+    QCOMPARE(je("001", "A01"), QStringLiteral("1000.00"));
+    // A computed item takes an empty amount.
+    m_prompt->clear();
+    QVERIFY(w.item->setKey(QStringLiteral("GL")));
+    m_prompt->yesNoAnswers << true;
+    w.ActionDoExecute();
+    QCOMPARE(m_prompt->messages().last(), FixedWages::DoneText);
+    // J00 is not a fixed wage item.
+    m_prompt->clear();
+    w.item->setText(QStringLiteral("J00"));
+    w.amount->setText(QStringLiteral("5"));
+    m_prompt->yesNoAnswers << true;
+    w.ActionDoExecute();
+    QCOMPARE(m_prompt->messages().last(), FixedWages::MissingItemText);
+    QCOMPARE(one(QStringLiteral("select count(*) from gdgz where gzxmdm = 'J00'")).toInt(), 0);
 }
 
 QTEST_MAIN(tst_monthlyforms)
