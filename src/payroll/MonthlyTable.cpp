@@ -8,6 +8,8 @@
 #include "datastore/SqlDialect.h"
 #include "datastore/Transaction.h"
 
+#include <functional>
+
 namespace MonthlyTable {
 
 namespace {
@@ -131,63 +133,58 @@ DbResult build(const QString &ym, bool withPiece)
 
 } // namespace
 
-DbResult clear(const QString &ym)
+namespace {
+
+// Runs the making of a table in one transaction of its own: a failure
+// returned or thrown leaves everything as it was.
+DbResult inOneTransaction(const std::function<DbResult(SqlStatement &)> &work)
 {
     try {
         Transaction tx(Conn);
         if (!tx.begun())
             return tx.failure();
         SqlStatement q(Conn);
-        discard(q, ym);
+        const DbResult done = work(q);
+        if (!done)
+            return done;
         if (!tx.commit())
             return tx.failure();
         return {};
     } catch (const DbError &e) {
         return e.failure();
     }
+}
+
+} // namespace
+
+DbResult clear(const QString &ym)
+{
+    return inOneTransaction([&](SqlStatement &q) -> DbResult {
+        discard(q, ym);
+        return {};
+    });
 }
 
 DbResult make(const QString &ym, bool withPiece)
 {
-    try {
-        Transaction tx(Conn);
-        if (!tx.begun())
-            return tx.failure();
+    return inOneTransaction([&](SqlStatement &) -> DbResult {
         // Under the write lock: a table made meanwhile by another operator is
         // never mixed with this one.
         if (exists(ym))
             return DbFailure::other(MadeMeanwhile);
-        const DbResult built = build(ym, withPiece);
-        if (!built)
-            return built;
-        if (!tx.commit())
-            return tx.failure();
-        return {};
-    } catch (const DbError &e) {
-        return e.failure();
-    }
+        return build(ym, withPiece);
+    });
 }
 
 DbResult remake(const QString &ym, bool withPiece)
 {
-    try {
-        // The old table goes and the new one comes in one transaction: a make
-        // that fails leaves the old table, its snapshot, the fixed wages and the
-        // attendance marks exactly as they were.
-        Transaction tx(Conn);
-        if (!tx.begun())
-            return tx.failure();
-        SqlStatement q(Conn);
+    // The old table goes and the new one comes in one transaction: a make
+    // that fails leaves the old table, its snapshot, the fixed wages and the
+    // attendance marks exactly as they were.
+    return inOneTransaction([&](SqlStatement &q) {
         discard(q, ym);
-        const DbResult built = build(ym, withPiece);
-        if (!built)
-            return built;
-        if (!tx.commit())
-            return tx.failure();
-        return {};
-    } catch (const DbError &e) {
-        return e.failure();
-    }
+        return build(ym, withPiece);
+    });
 }
 
 CrossTab crossTab(const QString &ym, bool showPiece)

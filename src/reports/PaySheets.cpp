@@ -65,6 +65,22 @@ QString csvCell(const QString &v)
     return u'"' + QString(v).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
+// Pay-out rows (职工编号, 姓名, workshop, 计件工资, 计时工资, 扣款加班) as the sheet's rows.
+void addPayoutRows(const QList<QVariantList> &rows, Sheet *sheet)
+{
+    sheet->items = {QStringLiteral("计件工资"), QStringLiteral("计时工资"), QStringLiteral("扣款加班")};
+    const QHash<QString, Person> who = people();
+    for (const QVariantList &r : rows) {
+        Row row{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), {}, {}, {}, {}};
+        for (int c = 3; c < 6; ++c) {
+            row.values << Money::fromDb(r.value(c));
+            row.net += row.values.last();
+        }
+        complete(row, who);
+        sheet->rows << row;
+    }
+}
+
 } // namespace
 
 Money Sheet::total() const
@@ -92,17 +108,7 @@ bool ofBatch(const QString &label, Sheet *sheet, QString *message)
         sheet->period = QStringLiteral("批次") + label;
         sheet->batch = label;
         sheet->batches = {label};
-        sheet->items = {QStringLiteral("计件工资"), QStringLiteral("计时工资"), QStringLiteral("扣款加班")};
-        const QHash<QString, Person> who = people();
-        for (const QVariantList &r : q.rows()) {
-            Row row{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), {}, {}, {}, {}};
-            for (int c = 3; c < 6; ++c) {
-                row.values << Money::fromDb(r.value(c));
-                row.net += row.values.last();
-            }
-            complete(row, who);
-            sheet->rows << row;
-        }
+        addPayoutRows(q.rows(), sheet);
         return true;
     } catch (const DbError &e) {
         *message = e.text();
@@ -125,17 +131,7 @@ bool ofReversal(const QString &label, Sheet *sheet, QString *message)
         *sheet = Sheet();
         sheet->company = companyName();
         sheet->period = QStringLiteral("批次") + label + QStringLiteral("(已于") + q.value(6).toString().left(10) + QStringLiteral("撤销)");
-        sheet->items = {QStringLiteral("计件工资"), QStringLiteral("计时工资"), QStringLiteral("扣款加班")};
-        const QHash<QString, Person> who = people();
-        for (const QVariantList &r : q.rows()) {
-            Row row{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), {}, {}, {}, {}};
-            for (int c = 3; c < 6; ++c) {
-                row.values << Money::fromDb(r.value(c));
-                row.net += row.values.last();
-            }
-            complete(row, who);
-            sheet->rows << row;
-        }
+        addPayoutRows(q.rows(), sheet);
         return true;
     } catch (const DbError &e) {
         *message = e.text();

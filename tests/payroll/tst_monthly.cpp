@@ -12,6 +12,8 @@
 #include "production/TZg.h"
 
 #include <QSqlQuery>
+
+#include <functional>
 #include <QtTest>
 
 namespace {
@@ -34,6 +36,23 @@ QVariant one(const QString &sql, const QVariantList &params = {})
     for (const QVariant &p : params)
         q.addBindValue(p);
     return q.exec() && q.next() ? q.value(0) : QVariant(QStringLiteral("<failed>"));
+}
+
+// Runs sql: accepted, or refused with the message given and nothing changed
+// in what state() reads.
+void storeDecides(const QString &sql, bool accepted, const QString &refusal, const std::function<QString()> &state)
+{
+    const QString before = state();
+    SqlStatement q(Acc);
+    q.setSql(sql);
+    try {
+        q.exec();
+        QVERIFY2(accepted, "the statement was not refused");
+    } catch (const DbError &e) {
+        QVERIFY2(!accepted, qPrintable(e.text()));
+        QCOMPARE(e.text(), refusal);
+        QCOMPARE(state(), before);
+    }
 }
 
 // A file of an older format, without the store's rule on the work-age parameters.
@@ -444,16 +463,8 @@ void tst_monthly::fixedWageItemsInTheStore()
     QFETCH(QString, sql);
     QFETCH(bool, accepted);
     exec(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('001', 'A02', 1000000)"));
-    SqlStatement q(Acc);
-    q.setSql(sql);
-    try {
-        q.exec();
-        QVERIFY2(accepted, "the statement was not refused");
-    } catch (const DbError &e) {
-        QVERIFY2(!accepted, qPrintable(e.text()));
-        QCOMPARE(e.text(), QStringLiteral("工资项目代码必须是工资项目代码表中的项目，且不能是J00、J01、J02(计件类工资)!"));
-        QCOMPARE(one(QStringLiteral("select count(*) from gdgz")).toInt(), 1);
-    }
+    storeDecides(sql, accepted, QStringLiteral("工资项目代码必须是工资项目代码表中的项目，且不能是J00、J01、J02(计件类工资)!"),
+                 [] { return joinedRows(QStringLiteral("select zgbh || gzxmdm || je from gdgz order by zgbh, gzxmdm")); });
 }
 
 // An item employees hold cannot be deleted; a new code carries their rows along.
@@ -602,20 +613,9 @@ void tst_monthly::parametersThatMakeNoSense()
 {
     QFETCH(QString, sql);
     QFETCH(bool, accepted);
-    const QString before = joinedRows(QStringLiteral("select csz from glgzjsbf order by id")) + u'/'
-        + joinedRows(QStringLiteral("select csz from kqgzjsbf order by id"));
-    SqlStatement q(Acc);
-    q.setSql(sql);
-    try {
-        q.exec();
-        QVERIFY2(accepted, "the statement was not refused");
-    } catch (const DbError &e) {
-        QVERIFY2(!accepted, qPrintable(e.text()));
-        QCOMPARE(e.text(), QStringLiteral("参数值不合理：月数、天数和次数必须是不小于1的整数，金额不能小于0!"));
-        QCOMPARE(joinedRows(QStringLiteral("select csz from glgzjsbf order by id")) + u'/'
-                     + joinedRows(QStringLiteral("select csz from kqgzjsbf order by id")),
-                 before);
-    }
+    storeDecides(sql, accepted, QStringLiteral("参数值不合理：月数、天数和次数必须是不小于1的整数，金额不能小于0!"), [] {
+        return joinedRows(QStringLiteral("select csz from glgzjsbf order by id")) + u'/' + joinedRows(QStringLiteral("select csz from kqgzjsbf order by id"));
+    });
 }
 
 QTEST_MAIN(tst_monthly)
