@@ -23,7 +23,8 @@ bool createAccountDatabase(const QString &path, const QString &password, QString
     return Engine::createFile(path, {QStringLiteral(":/schema/account.sql"), QStringLiteral(":/schema/account_data.sql"),
                                        QStringLiteral(":/schema/account_guard.sql"), QStringLiteral(":/schema/account_reversal.sql"),
                                        QStringLiteral(":/schema/account_lists.sql"), QStringLiteral(":/schema/account_dates.sql"),
-                                       QStringLiteral(":/schema/account_names.sql"), QStringLiteral(":/schema/account_wages.sql")},
+                                       QStringLiteral(":/schema/account_names.sql"), QStringLiteral(":/schema/account_wages.sql"),
+                                       QStringLiteral(":/schema/account_paid.sql")},
                               password, error);
 }
 

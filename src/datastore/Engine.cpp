@@ -518,7 +518,8 @@ bool upgradeAccount(QSqlDatabase &db, QString *error)
     QString script;
     for (const auto &[from, name] : {std::pair{11, "account_guard.sql"}, std::pair{12, "account_reversal.sql"},
                                            std::pair{13, "account_lists.sql"}, std::pair{14, "account_dates.sql"},
-                                           std::pair{15, "account_names.sql"}, std::pair{16, "account_wages.sql"}}) {
+                                           std::pair{15, "account_names.sql"}, std::pair{16, "account_wages.sql"},
+                                           std::pair{16, "account_paid.sql"}}) {
         if (version >= from)
             continue;
         QFile f(QStringLiteral(":/schema/") + QLatin1String(name));

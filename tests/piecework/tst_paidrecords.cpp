@@ -104,6 +104,8 @@ private slots:
     void statementsAndViewsRefuse_data();
     void statementsAndViewsRefuse();
     void outsideConnectionCannotChangePaidRows();
+    void everyFormOfStatementRefuses_data();
+    void everyFormOfStatementRefuses();
     void archiveAndEmployeeDeleteMayRemovePaidRows();
     void renamedProductFollowsPaidRows();
     void unpaidRowsStillChange();
@@ -304,11 +306,75 @@ void tst_paidrecords::outsideConnectionCannotChangePaidRows()
         QVERIFY(q.lastError().text().contains(QStringLiteral("jjgz:paid-record")));
         QVERIFY(!q.exec(QStringLiteral("delete from jjgzl where xh = 1")));
         QVERIFY(!q.exec(QStringLiteral("delete from jjgzl")));
+        // REPLACE would delete the paid row without its delete triggers.
+        QVERIFY(!q.exec(QStringLiteral("replace into jjgzl(xh, zgxh, jhdm, pmdm, gxdm, cjdm, gzrq, sl, dj, czr, yxbz) "
+                                       "select xh, zgxh, jhdm, pmdm, gxdm, cjdm, gzrq, sl, dj, czr, 1 from jjgzl where pc = '202403'")));
+        QVERIFY(q.lastError().text().contains(QStringLiteral("jjgz:paid-record")));
+        QVERIFY(q.exec(QStringLiteral("insert into sfgzb(bh, jjgz, pc) values ('001', 20500, '202403')")));
+        QVERIFY(!q.exec(QStringLiteral("update sfgzb set jjgz = jjgz + 10000000")));
+        QVERIFY(!q.exec(QStringLiteral("delete from sfgzb")));
+        QVERIFY(!q.exec(QStringLiteral("delete from zgqk where xh = 1")));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("outside"));
     QVERIFY(DataModule1()->openAccount(file));
     QCOMPARE(rowText(QStringLiteral("jjgzl"), 1), before);
+}
+
+// Paid means paid for every form of statement: REPLACE and its kin, upserts,
+// the pay-out rows, the reversal audit, the archive and the employee they pay.
+void tst_paidrecords::everyFormOfStatementRefuses_data()
+{
+    QTest::addColumn<QString>("sql");
+    if (!testsOnServer()) {
+        QTest::newRow("replace un-pays a batch")
+            << "replace into jjgzl(xh, zgxh, jhdm, pmdm, gxdm, cjdm, gzrq, sl, dj, czr, yxbz) "
+               "select xh, zgxh, jhdm, pmdm, gxdm, cjdm, gzrq, sl, dj, czr, 1 from jjgzl where pc = '202403'";
+        QTest::newRow("insert or replace a paid time record") << "insert or replace into jsgzl(xh, zgxh, gzsj, xsgz, yxbz) values (1, 1, 1, 1, 1)";
+        QTest::newRow("update or replace onto a paid key") << "update or replace kkjb set xh = 1 where xh = 2";
+    }
+    QTest::newRow("upsert un-pays") << "insert into jjgzl(xh, zgxh, sl, dj) values (1, 1, 1, 1) on conflict (xh) do update set yxbz = 1, pc = null";
+    QTest::newRow("pay-out row raised") << "update sfgzb set jjgz = jjgz + 10000000";
+    QTest::newRow("pay-out row relabelled") << "update sfgzb set pc = 'X', bh = '002'";
+    QTest::newRow("reversal audit deleted") << "delete from ffcxjl";
+    QTest::newRow("reversal audit changed") << "update ffcxjl set yy = '没有撤销'";
+    QTest::newRow("archive changed") << "update old_jjgzl set sl = 0";
+    QTest::newRow("archive deleted") << "delete from old_jjgzl";
+    QTest::newRow("employee with paid records deleted") << "delete from zgqk where xh = 1";
+    QTest::newRow("employee with pay-out rows renumbered") << "update zgqk set bh = '009' where xh = 1";
+    QTest::newRow("employee's serial changed") << "update zgqk set xh = 9 where xh = 1";
+}
+
+void tst_paidrecords::everyFormOfStatementRefuses()
+{
+    QFETCH(QString, sql);
+    for (const char *t : {"jjgzl", "jsgzl", "kkjb"})
+        pay(QLatin1String(t), 1);
+    exec(QStringLiteral("insert into kkjb(xh, zgxh, cjdm, gzrq, je, czr) values (2, 1, '01', '2024-03-05 00:00:00', -100, '录入员')"));
+    exec(QStringLiteral("insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) values ('001', '张三', '01', 20500, 900000, -500000, '202403', '202403')"));
+    exec(QStringLiteral("insert into ffcxjl(pc, ny, czr, cxsj, rs, jls, jjgz, yy) values ('202402', '202402', '系统管理员', '2024-03-01 09:00:00', 1, 1, 100, '发错了')"));
+    exec(QStringLiteral("insert into old_jjgzl(xh, zgxh, sl, dj, yxbz, pc) values (99, 1, 3, 1000, 0, '202301')"));
+    keysFollowRows();
+    auto state = [] {
+        QString s;
+        for (const char *q : {"select xh || '|' || zgxh || '|' || sl || '|' || dj || '|' || yxbz || '|' || coalesce(pc, '-') from jjgzl order by xh",
+                              "select xh || '|' || zgxh || '|' || gzsj || '|' || yxbz || '|' || coalesce(pc, '-') from jsgzl order by xh",
+                              "select xh || '|' || zgxh || '|' || je || '|' || yxbz || '|' || coalesce(pc, '-') from kkjb order by xh",
+                              "select bh || jjgz || pc from sfgzb", "select pc || yy from ffcxjl", "select xh || '|' || sl from old_jjgzl",
+                              "select xh || bh from zgqk order by xh"})
+            s += joinedRows(QString::fromUtf8(q)) + u'/';
+        return s;
+    };
+    const QString before = state();
+    SqlStatement q(Acc);
+    q.setSql(sql);
+    try {
+        q.exec();
+        QFAIL("the statement was not refused");
+    } catch (const DbError &e) {
+        QCOMPARE(e.failure().kind, DbFailure::Kind::PaidRecord);
+    }
+    QCOMPARE(state(), before);
 }
 
 void tst_paidrecords::archiveAndEmployeeDeleteMayRemovePaidRows()
@@ -371,13 +437,17 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening()
         QStringList names;
         while (q.next())
             names << q.value(0).toString();
-        QCOMPARE(names.size(), 11);
+        QCOMPARE(names.size(), 20);
         // Before 1.6: no rules on wage items and parameters, no record of a
         // monthly table's batches, of reversed pay-out rows or of bank files;
         // the reversal was refused for any batch of a month with a table.
         for (const char *t : {"gdgz_item_insert", "gdgz_item_update", "gzdmb_item_delete", "gzdmb_item_rename", "glgzjsbf_value_insert",
                               "glgzjsbf_value_update", "kqgzjsbf_value_insert", "kqgzjsbf_value_update", "cxsfgzb_insert",
-                              "cxsfgzb_update", "cxsfgzb_delete"})
+                              "cxsfgzb_update", "cxsfgzb_delete", "jjgzl_paid_key_insert", "jjgzl_paid_key_update",
+                              "jsgzl_paid_key_insert", "jsgzl_paid_key_update", "kkjb_paid_key_insert", "kkjb_paid_key_update",
+                              "sfgzb_paid_update", "ffcxjl_update", "ffcxjl_delete", "old_jjgzl_update", "old_jjgzl_delete",
+                              "old_jsgzl_update", "old_jsgzl_delete", "old_kkjb_update", "old_kkjb_delete", "zgqk_paid_delete",
+                              "zgqk_paid_renumber"})
             exec(QStringLiteral("drop trigger %1").arg(QLatin1String(t)));
         for (const char *t : {"ygzffpc", "cxsfgzb", "yhdfpc", "yhdfjl"})
             exec(QStringLiteral("drop table %1").arg(QLatin1String(t)));
@@ -401,7 +471,8 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening()
         }
         if (format == QLatin1String("1.0") || format == QLatin1String("1.1")) {
             for (const QString &n : names)
-                if (format == QLatin1String("1.0") || n.contains(QLatin1String("reversal")) || n.startsWith(QLatin1String("sfgzb")))
+                if ((format == QLatin1String("1.0") || n.contains(QLatin1String("reversal")) || n.startsWith(QLatin1String("sfgzb")))
+                    && !n.contains(QLatin1String("_key_")) && !n.startsWith(QLatin1String("zgqk")) && n != QLatin1String("sfgzb_paid_update"))
                     exec(QStringLiteral("drop trigger %1").arg(n));
             exec(QStringLiteral("drop table ffcxjl"));
             exec(QStringLiteral("delete from permission where ActionName = 'ActionCxgzff'"));
@@ -426,7 +497,7 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening()
     QVERIFY(one(QStringLiteral("select sql from sqlite_master where name = 'ix_jjgzl_valid'")).toString().contains(QLatin1String("czr")));
     QVERIFY(one(QStringLiteral("select sql from sqlite_master where name = 'ix_jjgzl_gzrq'")).toString().contains(QLatin1String("pmdm")));
     QCOMPARE(one(QStringLiteral("select count(*) from sqlite_master where type = 'trigger' "
-                                "and (name like '%paid%' or name like 'sfgzb%')")).toInt(), 11);
+                                "and (name like '%paid%' or name like 'sfgzb%')")).toInt(), 20);
     QCOMPARE(one(QStringLiteral("select count(*) from ffcxjl")).toInt(), 0);
     QCOMPARE(one(QStringLiteral("select count(*) from permission where empid = 1 and ActionName = 'ActionCxgzff'")).toInt(), 1);
     QCOMPARE(rowText(QStringLiteral("jjgzl"), 1) + rowText(QStringLiteral("jsgzl"), 1), data);

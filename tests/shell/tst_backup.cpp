@@ -452,7 +452,10 @@ void tst_backup::archiveIsAllOrNothing()
     QCOMPARE(one(QStringLiteral("select count(*) from old_jsgzl")).toInt(), 0);
     QCOMPARE(one(QStringLiteral("select count(*) from old_kkjb")).toInt(), 1);
     // The connection is usable afterwards: no transaction left open.
-    exec(QStringLiteral("delete from old_kkjb"));
+    {
+        Engine::PaidRecordDeletes scope(TDataModule1::ADOConnection1);
+        exec(QStringLiteral("delete from old_kkjb"));
+    }
     QVERIFY(ArchiveOldRecords());
     QCOMPARE(one(QStringLiteral("select count(*) from old_kkjb")).toInt(), 2);
 }

@@ -808,3 +808,65 @@ create table "yhdfpc" (
   primary key ("xh", "pc")
 );
 create index ix_yhdfpc_pc on yhdfpc(pc);
+
+-- A key held by a paid record is refused before the engine looks for a
+-- conflict (on the file, REPLACE would otherwise delete the paid row; here the
+-- same rule keeps both engines alike).
+create function jjgz_paid_key() returns trigger language plpgsql as $$
+begin
+  if (tg_op = 'INSERT' or new.xh is distinct from old.xh)
+     and exists (select 1 from jjgzl where tg_table_name = 'jjgzl' and xh = new.xh and yxbz = 0
+                 union all select 1 from jsgzl where tg_table_name = 'jsgzl' and xh = new.xh and yxbz = 0
+                 union all select 1 from kkjb where tg_table_name = 'kkjb' and xh = new.xh and yxbz = 0) then
+    raise exception 'jjgz:paid-record';
+  end if;
+  return new;
+end $$;
+create trigger jjgzl_paid_key_insert before insert on jjgzl for each row execute function jjgz_paid_key();
+create trigger jjgzl_paid_key_update before update of xh on jjgzl for each row execute function jjgz_paid_key();
+create trigger jsgzl_paid_key_insert before insert on jsgzl for each row execute function jjgz_paid_key();
+create trigger jsgzl_paid_key_update before update of xh on jsgzl for each row execute function jjgz_paid_key();
+create trigger kkjb_paid_key_insert before insert on kkjb for each row execute function jjgz_paid_key();
+create trigger kkjb_paid_key_update before update of xh on kkjb for each row execute function jjgz_paid_key();
+
+-- Pay-out rows are never changed; the audit of the reversals and the archive
+-- of paid records are never changed, and go only where paid records may be
+-- deleted. An employee with paid records or pay-out rows is neither deleted
+-- nor renumbered but by the program's own cascade. (A server has no REPLACE:
+-- an upsert of a paid record's key meets the update triggers.)
+create trigger sfgzb_paid_update before update on sfgzb for each row execute function jjgz_refuse('jjgz:paid-record');
+create trigger ffcxjl_update before update on ffcxjl for each row execute function jjgz_refuse('jjgz:paid-record');
+create trigger ffcxjl_delete before delete on ffcxjl for each row
+when (not jjgz_paid_delete_allowed()) execute function jjgz_refuse('jjgz:paid-record');
+create trigger old_jjgzl_update before update on old_jjgzl for each row execute function jjgz_refuse('jjgz:paid-record');
+create trigger old_jjgzl_delete before delete on old_jjgzl for each row
+when (not jjgz_paid_delete_allowed()) execute function jjgz_refuse('jjgz:paid-record');
+create trigger old_jsgzl_update before update on old_jsgzl for each row execute function jjgz_refuse('jjgz:paid-record');
+create trigger old_jsgzl_delete before delete on old_jsgzl for each row
+when (not jjgz_paid_delete_allowed()) execute function jjgz_refuse('jjgz:paid-record');
+create trigger old_kkjb_update before update on old_kkjb for each row execute function jjgz_refuse('jjgz:paid-record');
+create trigger old_kkjb_delete before delete on old_kkjb for each row
+when (not jjgz_paid_delete_allowed()) execute function jjgz_refuse('jjgz:paid-record');
+create function zgqk_paid() returns trigger language plpgsql as $$
+begin
+  if tg_op = 'DELETE' then
+    if not jjgz_paid_delete_allowed()
+       and (exists (select 1 from jjgzl where zgxh = old.xh and yxbz = 0)
+            or exists (select 1 from jsgzl where zgxh = old.xh and yxbz = 0)
+            or exists (select 1 from kkjb where zgxh = old.xh and yxbz = 0)
+            or exists (select 1 from sfgzb where bh = old.bh)) then
+      raise exception 'jjgz:paid-record';
+    end if;
+    return old;
+  end if;
+  if (new.xh is distinct from old.xh
+      and (exists (select 1 from jjgzl where zgxh = old.xh and yxbz = 0)
+           or exists (select 1 from jsgzl where zgxh = old.xh and yxbz = 0)
+           or exists (select 1 from kkjb where zgxh = old.xh and yxbz = 0)))
+     or (new.bh is distinct from old.bh and exists (select 1 from sfgzb where bh = old.bh)) then
+    raise exception 'jjgz:paid-record';
+  end if;
+  return new;
+end $$;
+create trigger zgqk_paid_delete before delete on zgqk for each row execute function zgqk_paid();
+create trigger zgqk_paid_renumber before update of xh, bh on zgqk for each row execute function zgqk_paid();
