@@ -3,11 +3,13 @@
 #include "datastore/AppContext.h"
 #include "datastore/Config.h"
 #include "datastore/DataModule1.h"
+#include "datastore/DbError.h"
 #include "datastore/Delivery.h"
 #include "shell/Migration.h"
 #include "datastore/Money.h"
 #include "datastore/OwnFiles.h"
 #include "datastore/SqlDialect.h"
+#include "datastore/SqlStatement.h"
 #include "datastore/Uglobal.h"
 #include "payroll/MonthlyTable.h"
 #include "payroll/PayReversal.h"
@@ -26,6 +28,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <memory>
 #include <QStringList>
@@ -104,8 +107,9 @@ int makedb(const QStringList &args)
         std::printf("%s,%s\n", qPrintable(server.name), qPrintable(Delivery::serverAccountName(server.name)));
         return 0;
     }
-    if (args.size() != 1)
-        return usage();
+    // A folder must be named: an empty name is no folder (not the current one).
+    if (args.size() != 1 || args.first().trimmed().isEmpty())
+        return usage(QStringLiteral("makedb needs a folder"));
     QString error;
     if (!Delivery::makeProgramFolder(args.first(), &error)) {
         std::fprintf(stderr, "makedb: %s\n", qPrintable(error));
@@ -197,6 +201,11 @@ QString parse(const QStringList &args, Options *o)
             if (!value(&o->operatorName))
                 return QStringLiteral("--operator needs a name");
         } else if (a == QLatin1String("--ym")) {
+            // Only the commands of a year-month take one.
+            static const QStringList takesYm = {QStringLiteral("budget"), QStringLiteral("payout"), QStringLiteral("monthly"),
+                                                QStringLiteral("slips"), QStringLiteral("bankfile")};
+            if (!takesYm.contains(command))
+                return QStringLiteral("%1 does not take --ym").arg(command);
             if (!value(&o->ym))
                 return QStringLiteral("--ym needs YYYYMM");
         } else if (a == QLatin1String("--to") && command == QLatin1String("backup")) {
@@ -330,9 +339,11 @@ QString parse(const QStringList &args, Options *o)
     if (o->from.isEmpty() != o->to.isEmpty())
         return QStringLiteral("--from and --to go together");
     if (!o->from.isEmpty()) {
+        // Four digits of year, two of month and day: "-2024-01-01" is no date.
+        static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
         const QDate f = QDate::fromString(o->from, QStringLiteral("yyyy-MM-dd"));
         const QDate t = QDate::fromString(o->to, QStringLiteral("yyyy-MM-dd"));
-        if (!f.isValid() || !t.isValid())
+        if (!f.isValid() || !t.isValid() || !form.match(o->from).hasMatch() || !form.match(o->to).hasMatch())
             return QStringLiteral("dates are YYYY-MM-DD");
         if (f > t)
             return QStringLiteral("--from is after --to");
@@ -410,6 +421,21 @@ int tickets(const Options &o)
     if (const QString refused = OwnFiles::refusal(out); !refused.isEmpty()) {
         std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(refused));
         return 1;
+    }
+    // A workshop that does not exist is a wrong argument, not an empty run.
+    if (!o.workshop.isEmpty()) {
+        SqlStatement q(TDataModule1::ADOConnection1);
+        q.setSql(QStringLiteral("select count(*) from chejian where dm = ?"), {o.workshop});
+        try {
+            q.open();
+        } catch (const DbError &e) {
+            std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(e.text()));
+            return 1;
+        }
+        if (q.value(0).toInt() == 0) {
+            std::fprintf(stderr, "jjgzctl: 没有这个车间:%s\n", qPrintable(o.workshop));
+            return 2;
+        }
     }
     QString officeError;
     if (!SpreadsheetApp::instance().start(&officeError)) {

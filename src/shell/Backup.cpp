@@ -195,13 +195,40 @@ QString backupResultText(BackupResult r)
     case BackupResult::Done: return QStringLiteral("备份成功");
     case BackupResult::SameAsOpenFile: return QStringLiteral("备份文件不能和源文件相同,无法备份");
     case BackupResult::Exists: return QStringLiteral("请更换保存位置或删除后，再操作");
+    case BackupResult::BadTarget:
+        return QStringLiteral("备份文件不能是程序自己的文件(配置文件、模板)、数据库的日志文件或者设备，也不能在不存在的文件夹中，请另选文件!");
     case BackupResult::Failed: break;
     }
     return QStringLiteral("备份操作失败");
 }
 
+namespace {
+
+// A target a backup may write: a regular file (or a new name) in an existing
+// folder, not one of the program's own files, and no journal of a database.
+bool acceptableTarget(const QString &target)
+{
+    const QFileInfo fi(target);
+    if (!QFileInfo(fi.absolutePath()).isDir())
+        return false;
+    if (fi.exists() && !fi.isFile() && !fi.isDir())
+        return false;   // a device, a pipe, a socket
+    const QString name = fi.fileName().toLower();
+    for (const char *journal : {"-journal", "-wal", "-shm"})
+        if (name.endsWith(QLatin1String(journal)))
+            return false;
+    for (const QString &own : OwnFiles::protectedFiles())
+        if (OwnFiles::sameFile(target, own) && !OwnFiles::openDatabases().contains(own))
+            return false;
+    return true;
+}
+
+} // namespace
+
 BackupResult backupTo(const QString &target, bool overwrite)
 {
+    if (!acceptableTarget(target))
+        return BackupResult::BadTarget;
     Config::DbServer server;
     if (Config::usesServer(&server)) {
         // On a server the backup is the server's own archive of the account

@@ -24,6 +24,7 @@ enum class BackupResult {
     Done,           // "备份成功"
     SameAsOpenFile, // the account file or another open database: "备份文件不能和源文件相同,无法备份"
     Exists,         // the target exists and is not to be replaced: "请更换保存位置或删除后，再操作"
+    BadTarget,      // the configuration, a template, a journal, a device, a missing folder
     Failed          // "备份操作失败"; an earlier file at the target is kept
 };
 // A compacted copy of the open account database at target, under the same

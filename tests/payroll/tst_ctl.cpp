@@ -65,6 +65,8 @@ private slots:
     void outputsNeverReplaceTheProgramsFiles_data();
     void outputsNeverReplaceTheProgramsFiles();
     void bankFilesAreSentOnce();
+    void targetsAndArgumentsRefused_data();
+    void targetsAndArgumentsRefused();
 
 private:
     QSqlDatabase acc() { return QSqlDatabase::database(QStringLiteral("acc"), false); }
@@ -577,6 +579,53 @@ void tst_ctl::ticketsCommand()
     r = run({"--from", "2024-03-05", "--to", "2024-03-05", "--out", out});
     QCOMPARE(r.code, 1);
     QVERIFY(r.err.contains(QStringLiteral("没有发现记工票模板")));
+}
+
+// Backups onto the configuration, a journal, a device or into no folder, and
+// arguments that only look right, are refused; the files stay as they were.
+void tst_ctl::targetsAndArgumentsRefused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("backup onto jjgz.ini") << QStringList{"backup", "--to", "@/jjgz.ini", "--overwrite"} << 1 << "备份文件不能是程序自己的文件";
+    QTest::newRow("backup onto a template")
+        << QStringList{"backup", "--to", "@/记工票模板.xls", "--overwrite"} << 1 << "备份文件不能是程序自己的文件";
+    QTest::newRow("backup onto a journal") << QStringList{"backup", "--to", "@/jjgz.mdb-journal"} << 1 << "日志文件";
+    QTest::newRow("backup onto a device") << QStringList{"backup", "--to", "/dev/null", "--overwrite"} << 1 << "设备";
+    QTest::newRow("backup into no folder") << QStringList{"backup", "--to", "@/没有/备份.mdb"} << 1 << "不存在的文件夹";
+    QTest::newRow("a date with a sign") << QStringList{"tickets", "--from", "-2024-01-01", "--to", "2024-01-31", "--out", "@/x.xls"} << 2
+                                        << "dates are YYYY-MM-DD";
+    QTest::newRow("archive with a year-month") << QStringList{"archive", "--count", "--ym", "202403"} << 2 << "does not take --ym";
+    QTest::newRow("tickets of no workshop") << QStringList{"tickets", "--from", "2024-01-01", "--to", "2024-01-31", "--workshop", "999", "--out", "@/x.xls"}
+                                            << 2 << "没有这个车间:999";
+}
+
+void tst_ctl::targetsAndArgumentsRefused()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, said);
+    for (QString &a : args)
+        a.replace(QStringLiteral("@"), m_home);
+    auto sums = [this] {
+        QStringList out;
+        for (const char *f : {"jjgz.ini", "记工票模板.xls", "jjgz.mdb"}) {
+            QFile file(m_home + u'/' + QString::fromUtf8(f));
+            out << (file.open(QIODevice::ReadOnly) ? QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex())
+                                                   : QStringLiteral("-"));
+        }
+        return out;
+    };
+    const QStringList before = sums();
+    const Run r = ctl(QStringList{"--home", m_home, "--operator", "系统管理员"} + args, QStringLiteral("secret"));
+    QCOMPARE(r.code, code);
+    QVERIFY2(r.err.contains(said), qPrintable(r.err));
+    QCOMPARE(sums(), before);
+    QVERIFY(!QFile::exists(m_home + QStringLiteral("/jjgz.mdb-journal")));
+    QVERIFY(QFileInfo(QStringLiteral("/dev/null")).exists() && !QFileInfo(QStringLiteral("/dev/null")).isFile());
+    // makedb with an empty folder name writes nowhere.
+    QCOMPARE(ctl({QStringLiteral("makedb"), QString()}).code, 2);
 }
 
 QTEST_GUILESS_MAIN(tst_ctl)
