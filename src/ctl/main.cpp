@@ -1,5 +1,6 @@
 // jjgzctl: the command-line tool for headless use, on the same core code as
 // the program's screens.
+#include "datastore/AccountGuard.h"
 #include "datastore/AppContext.h"
 #include "datastore/Config.h"
 #include "datastore/DataModule1.h"
@@ -53,6 +54,7 @@ int usage(const QString &why = QString())
                  "  jjgzctl --home DIR --operator NAME backup --to FILE [--overwrite]\n"
                  "  jjgzctl --home DIR --operator NAME restore --from FILE --yes\n"
                  "  jjgzctl --home DIR --operator NAME archive [--count]\n"
+                 "  jjgzctl --home DIR --operator NAME repair   (reinstalls the account file's guard)\n"
                  "  jjgzctl --home DIR --operator NAME monthly --ym YYYYMM [--with-piece] [--remake | --show]\n"
                  "  jjgzctl --home DIR --operator NAME tickets --from YYYY-MM-DD --to YYYY-MM-DD\n"
                  "          [--workshop DM | --employee BH] --out FILE\n"
@@ -167,7 +169,7 @@ struct Options
 const QStringList PayrollCommands = {QStringLiteral("budget"), QStringLiteral("payout"), QStringLiteral("tickets")};
 const QStringList AdminCommands = {QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("archive"),
                                    QStringLiteral("monthly"), QStringLiteral("reverse"), QStringLiteral("slips"),
-                                   QStringLiteral("bankfile"), QStringLiteral("migrate")};
+                                   QStringLiteral("bankfile"), QStringLiteral("migrate"), QStringLiteral("repair")};
 
 // The command word decides what --to and --from mean: dates of the payroll
 // commands, files of backup and restore.
@@ -458,6 +460,36 @@ int tickets(const Options &o)
     return 0;
 }
 
+// Reinstalls the account file's guard: what was foreign or changed goes, the
+// delivered triggers and views come back; foreign tables are named and left.
+int repairGuard()
+{
+    if (Config::usesServer()) {
+        std::fprintf(stderr, "jjgzctl: 数据库服务器上的帐套由服务器的权限保护，不需要重新安装保护规则。\n");
+        return 1;
+    }
+    const QStringList before = AccountGuard::problemsOf(TDataModule1::ADOConnection1);
+    if (before.isEmpty()) {
+        std::fprintf(stderr, "jjgzctl: 帐套文件的保护规则完整，没有需要修复的。\n");
+        return 0;
+    }
+    for (const QString &p : before)
+        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(p));
+    QStringList left;
+    QString error;
+    if (!AccountGuard::repairOf(TDataModule1::ADOConnection1, &left, &error)) {
+        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(error));
+        return 1;
+    }
+    if (!left.isEmpty()) {
+        std::fprintf(stderr, "jjgzctl: 保护规则已经重新安装；以下不属于本系统的对象没有删除(可能含有数据)，帐套仍不能打开，请检查后自行处理：%s\n",
+                     qPrintable(left.join(QStringLiteral("；"))));
+        return 1;
+    }
+    std::fprintf(stderr, "jjgzctl: 保护规则已经重新安装。\n");
+    return 0;
+}
+
 // The reversal of a pay batch: what was reversed, or why not.
 int reverse(const Options &o)
 {
@@ -571,6 +603,8 @@ int adminCommand(const Options &o)
         return migrate(o);
     if (o.command == QLatin1String("monthly"))
         return monthly(o);
+    if (o.command == QLatin1String("repair"))
+        return repairGuard();
     if (o.command == QLatin1String("reverse"))
         return reverse(o);
     if (o.command == QLatin1String("slips") || o.command == QLatin1String("bankfile"))
@@ -611,7 +645,9 @@ int payroll(const QStringList &args)
         std::fprintf(stderr, "jjgzctl: 无法连接到系统数据库: %s\n", qPrintable(error));
         return 1;
     }
-    if (!dm.openAccount(Config::resolvePath(g.accountFile), &error)) {
+    // The repair opens a file whose guard was doctored, to reinstall it.
+    const auto guard = o.command == QLatin1String("repair") ? TDataModule1::Guard::Skip : TDataModule1::Guard::Check;
+    if (!dm.openAccount(Config::resolvePath(g.accountFile), &error, guard)) {
         std::fprintf(stderr, "jjgzctl: 无法连接到数据库! %s\n", qPrintable(error));
         return 1;
     }
@@ -624,7 +660,7 @@ int payroll(const QStringList &args)
         {QStringLiteral("budget"), QStringLiteral("ActionGzffys")}, {QStringLiteral("payout"), QStringLiteral("ActionGzff")},
         {QStringLiteral("backup"), QStringLiteral("ActionBackupA")}, {QStringLiteral("restore"), QStringLiteral("ActionRestore")},
         {QStringLiteral("archive"), QStringLiteral("ActionDelData")}, {QStringLiteral("reverse"), QStringLiteral("ActionCxgzff")},
-        {QStringLiteral("migrate"), QStringLiteral("ActionRestore")}};
+        {QStringLiteral("migrate"), QStringLiteral("ActionRestore")}, {QStringLiteral("repair"), QStringLiteral("ActionRestore")}};
     QString action = grants.value(o.command);
     if (o.command == QLatin1String("monthly"))
         action = o.show ? QStringLiteral("ActionYgzffcx") : QStringLiteral("ActionYgzff");

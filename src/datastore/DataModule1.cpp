@@ -1,5 +1,7 @@
 #include "DataModule1.h"
 
+#include "AccountGuard.h"
+
 #include "Config.h"
 #include "Engine.h"
 #include "ServerDb.h"
@@ -40,7 +42,7 @@ static bool openOnServer(const QString &connection, const Config::DbServer &serv
     return ok;
 }
 
-bool TDataModule1::openAccount(const QString &path, QString *error)
+bool TDataModule1::openAccount(const QString &path, QString *error, Guard guard)
 {
     ADOQueryComm.close();
     Config::DbServer server;
@@ -54,6 +56,16 @@ bool TDataModule1::openAccount(const QString &path, QString *error)
         // Files of earlier versions get the paid-record protection on opening.
         QSqlDatabase db = QSqlDatabase::database(ADOConnection1, false);
         ok = Engine::upgradeAccount(db, error);
+        // A file whose guard was doctored is not opened for work (only for its repair).
+        if (ok && guard == Guard::Check && Engine::accountFormatVersion(db) >= Engine::CurrentAccountFormat) {
+            const QStringList problems = AccountGuard::problems(db);
+            if (!problems.isEmpty()) {
+                qWarning("account guard: %s", qPrintable(problems.join(QStringLiteral("; "))));
+                if (error)
+                    *error = AccountGuard::refusalText(problems);
+                ok = false;
+            }
+        }
         if (!ok)
             Engine::closeConnection(ADOConnection1);
     }

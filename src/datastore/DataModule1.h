@@ -21,7 +21,10 @@ public:
     TDataModule1 &operator=(const TDataModule1 &) = delete;
 
     // Each closes its connection first; false with the error text on failure.
-    bool openAccount(const QString &path, QString *error = nullptr);
+    // Guard::Check refuses a file whose guard was doctored (error says what);
+    // Guard::Skip opens it anyway, for the repair that reinstalls the guard.
+    enum class Guard { Check, Skip };
+    bool openAccount(const QString &path, QString *error = nullptr, Guard guard = Guard::Check);
     bool openSystem(const QString &path, QString *error = nullptr);
     bool openScratch(const QString &path, QString *error = nullptr);
     void closeAccount();

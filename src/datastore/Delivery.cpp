@@ -17,15 +17,19 @@ static void initResources() { Q_INIT_RESOURCE(schema); }
 
 namespace Delivery {
 
-bool createAccountDatabase(const QString &path, const QString &password, QString *error)
+QStringList accountScripts()
 {
     initResources();
-    return Engine::createFile(path, {QStringLiteral(":/schema/account.sql"), QStringLiteral(":/schema/account_data.sql"),
-                                       QStringLiteral(":/schema/account_guard.sql"), QStringLiteral(":/schema/account_reversal.sql"),
-                                       QStringLiteral(":/schema/account_lists.sql"), QStringLiteral(":/schema/account_dates.sql"),
-                                       QStringLiteral(":/schema/account_names.sql"), QStringLiteral(":/schema/account_wages.sql"),
-                                       QStringLiteral(":/schema/account_paid.sql")},
-                              password, error);
+    return {QStringLiteral(":/schema/account.sql"),          QStringLiteral(":/schema/account_data.sql"),
+            QStringLiteral(":/schema/account_guard.sql"),    QStringLiteral(":/schema/account_reversal.sql"),
+            QStringLiteral(":/schema/account_lists.sql"),    QStringLiteral(":/schema/account_dates.sql"),
+            QStringLiteral(":/schema/account_names.sql"),    QStringLiteral(":/schema/account_wages.sql"),
+            QStringLiteral(":/schema/account_paid.sql")};
+}
+
+bool createAccountDatabase(const QString &path, const QString &password, QString *error)
+{
+    return Engine::createFile(path, accountScripts(), password, error);
 }
 
 bool createSystemDatabase(const QString &path, const QString &password, QString *error)

@@ -20,6 +20,9 @@ bool makeProgramFolder(const QString &dir, QString *error);
 // The names of the help and the templates delivered into a program folder.
 QStringList deliveredFileNames();
 
+// The scripts a new account file of the current format is made from, in order.
+QStringList accountScripts();
+
 // A new empty account database or system database file, with password.
 bool createAccountDatabase(const QString &path, const QString &password, QString *error);
 bool createSystemDatabase(const QString &path, const QString &password, QString *error);

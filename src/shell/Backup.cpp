@@ -1,6 +1,7 @@
 #include "Backup.h"
 #include "datastore/DbError.h"
 
+#include "datastore/AccountGuard.h"
 #include "datastore/AppContext.h"
 #include "datastore/Config.h"
 #include "datastore/DataModule1.h"
@@ -482,6 +483,25 @@ RestoreOutcome Restore(const QString &backupFile, const std::function<bool()> &c
     if (!openWhole(RestoreConnection, staged)) {
         closeRestoreConnection();
         return fail(staged);
+    }
+    {
+        // The copy is brought to the current format and must hold the
+        // delivered guard and nothing foreign: a doctored backup (a trigger
+        // that doubles wages, one that makes an operator) is not restored.
+        QSqlDatabase copy = QSqlDatabase::database(RestoreConnection, false);
+        QString upgradeError;
+        if (!Engine::upgradeAccount(copy, &upgradeError)) {
+            closeRestoreConnection();
+            return fail(staged);
+        }
+        const QStringList problems = AccountGuard::problems(copy);
+        if (!problems.isEmpty()) {
+            closeRestoreConnection();
+            QFile::remove(staged);
+            ui.message(QStringLiteral("备份文件的数据库结构被改动过，没有恢复，当前数据没有改变：") + problems.join(QStringLiteral("；")));
+            reopenAccount(current);
+            return RestoreOutcome::Stay;
+        }
     }
     closeRestoreConnection();
     if (TDataModule1 *dm = DataModule1())

@@ -67,6 +67,7 @@ private slots:
     void bankFilesAreSentOnce();
     void targetsAndArgumentsRefused_data();
     void targetsAndArgumentsRefused();
+    void doctoredGuardIsRefusedAndRepaired();
 
 private:
     QSqlDatabase acc() { return QSqlDatabase::database(QStringLiteral("acc"), false); }
@@ -626,6 +627,63 @@ void tst_ctl::targetsAndArgumentsRefused()
     QVERIFY(QFileInfo(QStringLiteral("/dev/null")).exists() && !QFileInfo(QStringLiteral("/dev/null")).isFile());
     // makedb with an empty folder name writes nowhere.
     QCOMPARE(ctl({QStringLiteral("makedb"), QString()}).code, 2);
+}
+
+// An account file whose guard was doctored with another tool (a trigger that
+// doubles every pay-out row, one that makes an operator, the paid-record rule
+// dropped, a table of somebody else's) is not opened for work; `repair`
+// reinstalls the guard and names what it leaves.
+void tst_ctl::doctoredGuardIsRefusedAndRepaired()
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("g"));
+    QCOMPARE(ctl({QStringLiteral("makedb"), home}).code, 0);
+    auto sql = [&home](const QStringList &statements) {
+        QString error;
+        QVERIFY(Engine::openFile(QStringLiteral("g"), home + QStringLiteral("/jjgz.mdb"), Config::databasePassword(), &error));
+        {
+            QSqlQuery q(QSqlDatabase::database(QStringLiteral("g"), false));
+            for (const QString &s : statements)
+                QVERIFY2(q.exec(s), qPrintable(s));
+        }
+        Engine::closeConnection(QStringLiteral("g"));
+    };
+    sql({QStringLiteral("create trigger double_pay after insert on sfgzb begin update sfgzb set jjgz = jjgz * 2 where rowid = new.rowid; end"),
+         QStringLiteral("create trigger back_door after update on version begin insert into czy(bm, xm, bumen) values (99, '后门', 1); end"),
+         QStringLiteral("drop trigger jjgzl_paid_update"), QStringLiteral("create table stranger(x integer)")});
+    auto run = [&home](const QStringList &args) {
+        return ctl(QStringList{"--home", home, "--operator", "系统管理员"} + args, QString(""));
+    };
+    Run r = run({"budget", "--all"});
+    QCOMPARE(r.code, 1);
+    for (const char *p : {"多出触发器 double_pay", "多出触发器 back_door", "缺少触发器 jjgzl_paid_update", "多出表 stranger", "jjgzctl repair"})
+        QVERIFY2(r.err.contains(QString::fromUtf8(p)), qPrintable(r.err));
+    // The repair reinstalls the guard; the foreign table (it may hold data) is named and stays.
+    r = run({"repair"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("多出表 stranger")), qPrintable(r.err));
+    r = run({"budget", "--all"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(!r.err.contains(QStringLiteral("触发器")) && r.err.contains(QStringLiteral("多出表 stranger")), qPrintable(r.err));
+    sql({QStringLiteral("drop table stranger")});
+    r = run({"budget", "--all"});
+    QVERIFY2(r.code == 0 || r.code == 2, qPrintable(r.err));   // opened: an empty selection at most
+    QVERIFY(!r.err.contains(QStringLiteral("数据库结构被改动")));
+    r = run({"repair"});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.err.contains(QStringLiteral("保护规则完整")));
+    // The rule is back: a paid record cannot be changed, and no operator appeared.
+    sql({QStringLiteral("insert into zgqk(xh, bh, xm) values (1, '001', '张三')"),
+         QStringLiteral("insert into jjgzl(xh, zgxh, sl, dj, yxbz, pc) values (1, 1, 1, 100, 0, 'P1')")});
+    QString error;
+    QVERIFY(Engine::openFile(QStringLiteral("g"), home + QStringLiteral("/jjgz.mdb"), Config::databasePassword(), &error));
+    {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("g"), false));
+        QVERIFY(!q.exec(QStringLiteral("update jjgzl set sl = 1000 where xh = 1")));
+        QVERIFY(q.exec(QStringLiteral("select count(*) from czy where xm = '后门'")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+    }
+    Engine::closeConnection(QStringLiteral("g"));
 }
 
 QTEST_GUILESS_MAIN(tst_ctl)

@@ -75,6 +75,8 @@ private slots:
     void restoreChecks();
     void restoreCurrentFormat();
     void restoreOlderFormat();
+    void doctoredBackupIsNotRestored_data();
+    void doctoredBackupIsNotRestored();
     void backupNeverDestroys();
     void damagedBackupIsRefused();
     void archive();
@@ -458,6 +460,48 @@ void tst_backup::archiveIsAllOrNothing()
     }
     QVERIFY(ArchiveOldRecords());
     QCOMPARE(one(QStringLiteral("select count(*) from old_kkjb")).toInt(), 2);
+}
+
+// A backup that carries somebody else's code or lacks the guard is refused
+// before anything changes, naming what is wrong.
+void tst_backup::doctoredBackupIsNotRestored_data()
+{
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("wages doubled on pay-out")
+        << QStringList{"create trigger double_pay after insert on sfgzb begin update sfgzb set jjgz = jjgz * 2 where rowid = new.rowid; end"}
+        << "多出触发器 double_pay";
+    QTest::newRow("a back door on opening")
+        << QStringList{"create trigger back_door after update on version begin insert into czy(bm, xm, bumen) values (99, '后门', 1); end"}
+        << "多出触发器 back_door";
+    QTest::newRow("the guard dropped") << QStringList{"drop trigger jjgzl_paid_update"} << "缺少触发器 jjgzl_paid_update";
+    QTest::newRow("a guard changed")
+        << QStringList{"drop trigger sfgzb_paid_update", "create trigger sfgzb_paid_update before update on sfgzb when 0 begin select 1; end"}
+        << "触发器 sfgzb_paid_update 被改动";
+    QTest::newRow("a table of somebody else's") << QStringList{"create table stranger(x)"} << "多出表 stranger";
+    QTest::newRow("account as a view")
+        << QStringList{"alter table account rename to account_data", "create view account as select * from account_data"}
+        << "表 account 被换成了视图";
+}
+
+void tst_backup::doctoredBackupIsNotRestored()
+{
+    QFETCH(QStringList, changes);
+    QFETCH(QString, named);
+    const QString backup = makeBackup(QStringLiteral("doctored.mdb"), changes);
+    const QByteArray backupBefore = digest(backup);
+    const QByteArray accountBefore = digest(m_home->file(QStringLiteral("jjgz.mdb")));
+    m_prompt->yesNoAnswers << true;
+    bool restored = true;
+    QCOMPARE(Backup::Restore(backup, {}, &restored), Backup::RestoreOutcome::Stay);
+    QVERIFY(!restored);
+    QVERIFY2(m_prompt->messages().last().startsWith(QStringLiteral("备份文件的数据库结构被改动过，没有恢复，当前数据没有改变：")),
+             qPrintable(m_prompt->messages().last()));
+    QVERIFY2(m_prompt->messages().last().contains(named), qPrintable(m_prompt->messages().last()));
+    QCOMPARE(digest(m_home->file(QStringLiteral("jjgz.mdb"))), accountBefore);
+    QCOMPARE(digest(backup), backupBefore);
+    QCOMPARE(QDir(m_home->folder()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(DataModule1()->accountOpen());
 }
 
 QTEST_MAIN(tst_backup)

@@ -112,8 +112,10 @@ int RunProgram(int argc, char **argv)
     }
 
     // 8. The account database.
-    if (!dataModule.openAccount(Config::resolvePath(g.accountFile))) {
-        Ui::prompt().message(QStringLiteral("无法连接到数据库!"));
+    QString openError;
+    if (!dataModule.openAccount(Config::resolvePath(g.accountFile), &openError)) {
+        // A doctored guard says what was found; anything else as before.
+        Ui::prompt().message(openError.startsWith(QStringLiteral("帐套文件的数据库结构被改动过")) ? openError : QStringLiteral("无法连接到数据库!"));
         return 1;
     }
 
