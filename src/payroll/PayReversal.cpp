@@ -67,6 +67,11 @@ QString inMonthlyText(const QString &ym)
                                "撤销发放后再重新制作。");
 }
 
+ListQuery reversals()
+{
+    return {QStringLiteral("select pc, ny, czr, cxsj, rs, jjgz + jsgz + kkjb as je, yy from ffcxjl order by xh desc"), {}};
+}
+
 bool inspect(const QString &label, Batch *batch, QString *message)
 {
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datastore/ListQuery.h"
 #include "datastore/Money.h"
 
 #include <QString>
@@ -38,6 +39,9 @@ struct Outcome
     QString message;   // DoneText, or why nothing changed
     Batch batch;       // what was reversed
 };
+// The reversals made, newest first: pc, ny, czr, cxsj, rs, je (the batch's total), yy.
+ListQuery reversals();
+
 // Reverses the batch, for the operator given (his name goes into the audit).
 Outcome reverse(const QString &label, const QString &reason, const QString &operatorName);
 

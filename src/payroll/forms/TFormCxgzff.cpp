@@ -47,7 +47,7 @@ TFormCxgzff::TFormCxgzff(QWidget *parent)
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(&batches, &DataSet::currentRowChanged, this, &TFormCxgzff::showBatch);
     // The reversals made: the pay-out rows each took away are kept and can be printed as slips.
-    reversed.setQuery({QStringLiteral("select pc, ny, czr, cxsj, rs, jjgz + jsgz + kkjb as je, yy from ffcxjl order by xh desc"), {}});
+    reversed.setQuery(PayReversal::reversals());
     reversed.open();
     reversedPane = new GridPane(&reversed,
                                 {GridColumn::text(QStringLiteral("pc"), QStringLiteral("撤销的批次"), 12).ro(),
