@@ -113,6 +113,8 @@ bool dropIndexes(QSqlDatabase db)
 bool limit(QSqlDatabase db)
 {
     const bool server = db.driverName() == QLatin1String("QPSQL");
+    // The pay-out rows are written inside the pay-out's scope, as the program does.
+    const Engine::PayoutRows payoutRows(db.connectionName());
     const bool ok = run(db, server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"))
         && run(db, QStringLiteral(
                        "insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) "

@@ -108,3 +108,10 @@ QString pdfText(const QString &pdf, const QStringList &options)
     p.waitForFinished(20000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
+
+std::unique_ptr<Engine::PayoutRows> payoutRowsScope(const QString &sql, const QString &connection)
+{
+    if (!sql.simplified().startsWith(QLatin1String("insert into sfgzb"), Qt::CaseInsensitive))
+        return nullptr;
+    return std::make_unique<Engine::PayoutRows>(connection);
+}

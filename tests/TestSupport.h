@@ -2,6 +2,7 @@
 
 #include "datastore/Config.h"
 #include "datastore/DataModule1.h"
+#include "datastore/Engine.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,3 +49,8 @@ QString deliveredTemplateFolder();
 
 // The text of a PDF as pdftotext gives it (options such as -layout or -bbox first).
 QString pdfText(const QString &pdf, const QStringList &options = {});
+
+// A fixture writes pay-out rows as the pay-out does, inside its scope: the
+// scope for a statement that inserts into sfgzb on that connection, null for
+// any other statement.
+std::unique_ptr<Engine::PayoutRows> payoutRowsScope(const QString &sql, const QString &connection = TDataModule1::ADOConnection1);

@@ -92,6 +92,16 @@ void fnPaidReversalAllowed(sqlite3_context *c, int, sqlite3_value **)
     sqlite3_result_int(c, g_paidReversals.value(sqlite3_context_db_handle(c)) > 0 ? 1 : 0);
 }
 
+// Connections on which a pay-out is writing its pay-out rows
+// (account_payout.sql): the value of jjgz_payout_allowed().
+QHash<sqlite3 *, int> g_payouts;
+
+void fnPayoutAllowed(sqlite3_context *c, int, sqlite3_value **)
+{
+    QMutexLocker lock(&g_paidDeleteLock);
+    sqlite3_result_int(c, g_payouts.value(sqlite3_context_db_handle(c)) > 0 ? 1 : 0);
+}
+
 void enterScope(QHash<sqlite3 *, int> &scopes, void *handle)
 {
     QMutexLocker lock(&g_paidDeleteLock);
@@ -162,6 +172,8 @@ bool prepareConnection(QSqlDatabase &db, QString *error)
                                fnPaidDeleteAllowed, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "jjgz_paid_reversal_allowed", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr,
                                fnPaidReversalAllowed, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "jjgz_payout_allowed", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr,
+                               fnPayoutAllowed, nullptr, nullptr, nullptr);
     QSqlQuery q(db);
     // A page cache of 64 MB keeps a large account set's record indexes in
     // memory during a pay-out; durability stays the default (full sync).
@@ -459,6 +471,25 @@ PaidBatchReversal::~PaidBatchReversal()
         leaveScope(g_paidReversals, m_handle);
 }
 
+PayoutRows::PayoutRows(const QString &connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (isServerConnection(db)) {
+        m_server = connectionName;
+        serverScope(m_server, "jjgz.payout", 1);
+    } else if (db.isOpen() && (m_handle = rawHandle(db))) {
+        enterScope(g_payouts, m_handle);
+    }
+}
+
+PayoutRows::~PayoutRows()
+{
+    if (!m_server.isEmpty())
+        serverScope(m_server, "jjgz.payout", -1);
+    if (m_handle)
+        leaveScope(g_payouts, m_handle);
+}
+
 bool makeWorkingTablesPrivate(QSqlDatabase &db, QString *error)
 {
     loadSchemaResources();
@@ -519,7 +550,7 @@ bool upgradeAccount(QSqlDatabase &db, QString *error)
     for (const auto &[from, name] : {std::pair{11, "account_guard.sql"}, std::pair{12, "account_reversal.sql"},
                                            std::pair{13, "account_lists.sql"}, std::pair{14, "account_dates.sql"},
                                            std::pair{15, "account_names.sql"}, std::pair{16, "account_wages.sql"},
-                                           std::pair{16, "account_paid.sql"}}) {
+                                           std::pair{16, "account_paid.sql"}, std::pair{17, "account_payout.sql"}}) {
         if (version >= from)
             continue;
         QFile f(QStringLiteral(":/schema/") + QLatin1String(name));

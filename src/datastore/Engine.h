@@ -76,12 +76,26 @@ private:
     QString m_server;   // the connection, when it is one to a server
 };
 
+// While one of these lives, the pay-out may write pay-out rows (sfgzb) on
+// that connection; no other statement adds one.
+class PayoutRows final
+{
+public:
+    explicit PayoutRows(const QString &connectionName);
+    ~PayoutRows();
+    PayoutRows(const PayoutRows &) = delete;
+    PayoutRows &operator=(const PayoutRows &) = delete;
+private:
+    void *m_handle = nullptr;
+    QString m_server;   // the connection, when it is one to a server
+};
+
 // Gives a system database connection its own selection and budget tables
 // (zgb, xzzgb, gzb and their views) as temporary tables.
 bool makeWorkingTablesPrivate(QSqlDatabase &db, QString *error);
 
-// The account format: 10 for "1.0", 11 for "1.1", ... 15 for "1.5"; 0 without a version table.
-constexpr int CurrentAccountFormat = 16;
+// The account format: 10 for "1.0", 11 for "1.1", ... 17 for "1.7"; 0 without a version table.
+constexpr int CurrentAccountFormat = 17;
 int accountFormatVersion(QSqlDatabase &db);
 // Brings an account database of an earlier format up to the current one
 // (the paid-record protection, the reversal of pay batches); the file's data

@@ -1,6 +1,7 @@
 #include "PayRun.h"
 
 #include "datastore/AppContext.h"
+#include "datastore/Engine.h"
 #include "datastore/Transaction.h"
 #include "datastore/DataModule1.h"
 #include "datastore/DbError.h"
@@ -409,6 +410,8 @@ Payout payout(const QList<Selected> &employees, const Period &period, int precis
         out.fatal = QStringLiteral("工资发放无法开始：") + error;
         return out;
     }
+    // Only the pay-out writes pay-out rows, and only inside its transaction.
+    const Engine::PayoutRows payoutRows(TDataModule1::ADOConnection1);
     // The label is taken under the write lock: no other pay-out can take it too.
     out.label = nextLabel(yearMonth);
     if (out.label.isEmpty()) {

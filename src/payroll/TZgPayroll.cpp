@@ -3,6 +3,7 @@
 
 #include "datastore/DataModule1.h"
 #include "datastore/DbError.h"
+#include "datastore/Engine.h"
 #include "datastore/Money.h"
 #include "datastore/SqlDate.h"
 #include "datastore/Transaction.h"
@@ -134,6 +135,8 @@ void TZg::settle(double jjgz, double jsgz, double kkjb, const QString &apc, cons
                  const QDateTime &jzrq)
 {
     SqlStatement q(TDataModule1::ADOConnection1);
+    // Only the pay-out writes pay-out rows.
+    const Engine::PayoutRows payoutRows(TDataModule1::ADOConnection1);
     ExecSqlQuiet(QStringLiteral("insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) values (?, ?, ?, ?, ?, ?, ?, ?)"), q,
                  {bh, xm, cjdm.isEmpty() ? QVariant() : QVariant(cjdm), Money::fromYuan(jjgz).toDb(),
                   Money::fromYuan(jsgz).toDb(), Money::fromYuan(kkjb).toDb(), apc, any});

@@ -44,6 +44,7 @@ Config::DbServer testServer(const QString &name = QString())
 // Runs a statement; the failure (kind None when it succeeded).
 DbFailure run(const QString &connection, const QString &sql)
 {
+    const auto scope = payoutRowsScope(sql, connection);
     QSqlQuery q(QSqlDatabase::database(connection, false));
     if (q.exec(sql))
         return {};
@@ -186,7 +187,7 @@ void tst_pgschema::sameShippedRows()
         withRows += fileRows.isEmpty() ? 0 : 1;
     }
     QVERIFY(withRows >= 10);
-    QCOMPARE(column(Server, QStringLiteral("select ver from version")), QStringList{QStringLiteral("1.6")});
+    QCOMPARE(column(Server, QStringLiteral("select ver from version")), QStringList{QStringLiteral("1.7")});
     // The keys given with the shipped rows are behind the server's identity columns.
     QCOMPARE(run(Server, QStringLiteral("insert into czy(xm) values ('录入员')")).kind, DbFailure::Kind::None);
     QCOMPARE(column(Server, QStringLiteral("select bm from czy where xm = '录入员'")), QStringList{QStringLiteral("2")});

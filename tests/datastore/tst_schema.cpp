@@ -14,6 +14,7 @@ QSqlDatabase sys() { return QSqlDatabase::database(TDataModule1::ADOConnection2,
 
 bool run(QSqlDatabase db, const QString &sql, QString *error = nullptr)
 {
+    const auto scope = payoutRowsScope(sql, db.connectionName());
     QSqlQuery q(db);
     const bool ok = q.exec(sql);
     if (error)

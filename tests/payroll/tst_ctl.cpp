@@ -420,8 +420,10 @@ void tst_ctl::monthlyTable()
         QVERIFY(Engine::openFile(QStringLiteral("m"), home + QStringLiteral("/jjgz.mdb"), Config::databasePassword(), &error));
         {
             QSqlQuery q(QSqlDatabase::database(QStringLiteral("m"), false));
-            for (const QString &s : statements)
+            for (const QString &s : statements) {
+                const auto scope = payoutRowsScope(s, QStringLiteral("m"));
                 QVERIFY2(q.exec(s), qPrintable(s));
+            }
         }
         Engine::closeConnection(QStringLiteral("m"));
     };
@@ -643,8 +645,10 @@ void tst_ctl::doctoredGuardIsRefusedAndRepaired()
         QVERIFY(Engine::openFile(QStringLiteral("g"), home + QStringLiteral("/jjgz.mdb"), Config::databasePassword(), &error));
         {
             QSqlQuery q(QSqlDatabase::database(QStringLiteral("g"), false));
-            for (const QString &s : statements)
+            for (const QString &s : statements) {
+                const auto scope = payoutRowsScope(s, QStringLiteral("g"));
                 QVERIFY2(q.exec(s), qPrintable(s));
+            }
         }
         Engine::closeConnection(QStringLiteral("g"));
     };
@@ -699,7 +703,10 @@ void tst_ctl::batchCommands()
                           "insert into jjgzl(zgxh, pmdm, sl, dj, gzrq, yxbz, pc) values (1, 'P1', 2, 50000, '2023-01-05 00:00:00', 0, 'R1')",
                           "insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) values ('001', '张,三', '01', 100000, 0, 0, 'R1', '202301')",
                           "insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) values ('002', '李四', '02', 0, 0, -10000, 'R1', '202301')"})
+    {
+        const auto scope = payoutRowsScope(QString::fromUtf8(s), QStringLiteral("acc"));
         QVERIFY2(q.exec(QString::fromUtf8(s)), s);
+    }
     const QStringList as{"--home", m_home, "--operator", "系统管理员"};
     const QString pdf = m_dir.filePath(QStringLiteral("slips.pdf"));
     Run r = ctl(as + QStringList{"slips", "--batch", "R1", "--out", pdf}, QStringLiteral("secret"));
@@ -789,7 +796,10 @@ void tst_ctl::bankFilesAreSentOnce()
     for (const char *s : {"insert into bank(id, name) values ('B8', '工商银行')",
                           "update zgqk set bank = 'B8', xykh = '6222000000000000002' where bh = '002'",
                           "insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) values ('002', '李四', '02', 123400, 0, 0, '202302', '202302')"})
+    {
+        const auto scope = payoutRowsScope(QString::fromUtf8(s), QStringLiteral("acc"));
         QVERIFY2(q.exec(QString::fromUtf8(s)), s);
+    }
     const QStringList as{"--home", m_home, "--operator", "系统管理员"};
     const QString first = m_dir.filePath(QStringLiteral("代发1.csv"));
     const QString second = m_dir.filePath(QStringLiteral("代发2.xls"));

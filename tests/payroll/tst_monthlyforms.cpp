@@ -36,6 +36,7 @@ const QString Acc = TDataModule1::ADOConnection1;
 
 void exec(const QString &sql, const QVariantList &params = {})
 {
+    const auto scope = payoutRowsScope(sql, Acc);
     QSqlQuery q(QSqlDatabase::database(Acc, false));
     q.prepare(sql);
     for (const QVariant &p : params)

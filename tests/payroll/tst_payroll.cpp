@@ -25,6 +25,7 @@ const QString Sys = TDataModule1::ADOConnection2;
 
 void exec(const QString &sql, const QString &connection = Acc)
 {
+    const auto scope = payoutRowsScope(sql, connection);
     QSqlQuery q(QSqlDatabase::database(connection, false));
     QVERIFY2(q.exec(sql), qPrintable(sql));
 }

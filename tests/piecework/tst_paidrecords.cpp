@@ -35,6 +35,7 @@ const QString Acc = TDataModule1::ADOConnection1;
 
 void exec(const QString &sql)
 {
+    const auto scope = payoutRowsScope(sql, Acc);
     QSqlQuery q(QSqlDatabase::database(Acc, false));
     QVERIFY2(q.exec(sql), qPrintable(sql + u' ' + q.lastError().text()));
 }
@@ -277,6 +278,8 @@ void tst_paidrecords::outsideConnectionCannotChangePaidRows()
     pay(QStringLiteral("jjgzl"), 1);
     const QString before = rowText(QStringLiteral("jjgzl"), 1);
     const QString file = DataModule1()->accountPath();
+    if (!testsOnServer()) // a pay-out row the outside connection tries to raise and delete
+        exec(QStringLiteral("insert into sfgzb(bh, jjgz, pc) values ('001', 20500, '202403')"));
     if (testsOnServer()) {
         // Another program's connection to the server's set: the same refusals.
         Config::DbServer server;
@@ -289,6 +292,8 @@ void tst_paidrecords::outsideConnectionCannotChangePaidRows()
             QVERIFY(q.lastError().text().contains(QStringLiteral("jjgz:paid-record")));
             QVERIFY(!q.exec(QStringLiteral("delete from jjgzl where xh = 1")));
             QVERIFY(!q.exec(QStringLiteral("delete from jjgzl")));
+            QVERIFY(!q.exec(QStringLiteral("insert into sfgzb(bh, jjgz, pc) values ('001', 20500, '202403')")));
+            QVERIFY(q.lastError().text().contains(QStringLiteral("jjgz:paid-record")));
         }
         QSqlDatabase::database(QStringLiteral("outside"), false).close();
         QSqlDatabase::removeDatabase(QStringLiteral("outside"));
@@ -310,7 +315,7 @@ void tst_paidrecords::outsideConnectionCannotChangePaidRows()
         QVERIFY(!q.exec(QStringLiteral("replace into jjgzl(xh, zgxh, jhdm, pmdm, gxdm, cjdm, gzrq, sl, dj, czr, yxbz) "
                                        "select xh, zgxh, jhdm, pmdm, gxdm, cjdm, gzrq, sl, dj, czr, 1 from jjgzl where pc = '202403'")));
         QVERIFY(q.lastError().text().contains(QStringLiteral("jjgz:paid-record")));
-        QVERIFY(q.exec(QStringLiteral("insert into sfgzb(bh, jjgz, pc) values ('001', 20500, '202403')")));
+        QVERIFY(!q.exec(QStringLiteral("insert into sfgzb(bh, jjgz, pc) values ('001', 20500, '202403')")));
         QVERIFY(!q.exec(QStringLiteral("update sfgzb set jjgz = jjgz + 10000000")));
         QVERIFY(!q.exec(QStringLiteral("delete from sfgzb")));
         QVERIFY(!q.exec(QStringLiteral("delete from zgqk where xh = 1")));
@@ -336,6 +341,7 @@ void tst_paidrecords::everyFormOfStatementRefuses_data()
     QTest::newRow("upsert un-pays") << "insert into jjgzl(xh, zgxh, sl, dj) values (1, 1, 1, 1) on conflict (xh) do update set yxbz = 1, pc = null";
     QTest::newRow("pay-out row raised") << "update sfgzb set jjgz = jjgz + 10000000";
     QTest::newRow("pay-out row relabelled") << "update sfgzb set pc = 'X', bh = '002'";
+    QTest::newRow("pay-out row added outside the pay-out") << "insert into sfgzb(bh, xm, cjdm, jjgz, pc, ny) values ('001', '张三', '01', 10000000, '202403', '202403')";
     QTest::newRow("reversal audit deleted") << "delete from ffcxjl";
     QTest::newRow("reversal audit changed") << "update ffcxjl set yy = '没有撤销'";
     QTest::newRow("archive changed") << "update old_jjgzl set sl = 0";
@@ -437,7 +443,10 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening()
         QStringList names;
         while (q.next())
             names << q.value(0).toString();
-        QCOMPARE(names.size(), 20);
+        QCOMPARE(names.size(), 21);
+        // Before 1.7: pay-out rows could be added by any statement.
+        exec(QStringLiteral("drop trigger sfgzb_insert"));
+        names.removeAll(QStringLiteral("sfgzb_insert"));
         // Before 1.6: no rules on wage items and parameters, no record of a
         // monthly table's batches, of reversed pay-out rows or of bank files;
         // the reversal was refused for any batch of a month with a table.
@@ -485,7 +494,7 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening()
     const QString data = rowText(QStringLiteral("jjgzl"), 1) + rowText(QStringLiteral("jsgzl"), 1);
     const QString file = DataModule1()->accountPath();
     QVERIFY(DataModule1()->openAccount(file));
-    QCOMPARE(one(QStringLiteral("select ver from version")).toString(), QStringLiteral("1.6"));
+    QCOMPARE(one(QStringLiteral("select ver from version")).toString(), QStringLiteral("1.7"));
     // The rows already there are kept (the program lists the unknown item to
     // the operator), new ones are refused; the table's batch is recorded.
     QCOMPARE(one(QStringLiteral("select count(*) from gdgz where gzxmdm = 'ZZZ'")).toInt(), 1);
@@ -497,7 +506,7 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening()
     QVERIFY(one(QStringLiteral("select sql from sqlite_master where name = 'ix_jjgzl_valid'")).toString().contains(QLatin1String("czr")));
     QVERIFY(one(QStringLiteral("select sql from sqlite_master where name = 'ix_jjgzl_gzrq'")).toString().contains(QLatin1String("pmdm")));
     QCOMPARE(one(QStringLiteral("select count(*) from sqlite_master where type = 'trigger' "
-                                "and (name like '%paid%' or name like 'sfgzb%')")).toInt(), 20);
+                                "and (name like '%paid%' or name like 'sfgzb%')")).toInt(), 21);
     QCOMPARE(one(QStringLiteral("select count(*) from ffcxjl")).toInt(), 0);
     QCOMPARE(one(QStringLiteral("select count(*) from permission where empid = 1 and ActionName = 'ActionCxgzff'")).toInt(), 1);
     QCOMPARE(rowText(QStringLiteral("jjgzl"), 1) + rowText(QStringLiteral("jsgzl"), 1), data);

@@ -32,6 +32,7 @@
 namespace {
 void exec(const QString &sql)
 {
+    const auto scope = payoutRowsScope(sql);
     QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
     QVERIFY2(q.exec(sql), qPrintable(sql));
 }

@@ -24,6 +24,7 @@ int ztRows() { return one(TDataModule1::ADOConnection2, QStringLiteral("select c
 
 void exec(const QString &connection, const QString &sql)
 {
+    const auto scope = payoutRowsScope(sql, connection);
     QSqlQuery q(QSqlDatabase::database(connection, false));
     QVERIFY2(q.exec(sql), qPrintable(sql));
 }

@@ -58,6 +58,8 @@ create function jjgz_paid_delete_allowed() returns boolean language sql stable
 as $$ select coalesce(current_setting('jjgz.paid_delete', true), '') = 'on' $$;
 create function jjgz_paid_reversal_allowed() returns boolean language sql stable
 as $$ select coalesce(current_setting('jjgz.paid_reversal', true), '') = 'on' $$;
+create function jjgz_payout_allowed() returns boolean language sql stable
+as $$ select coalesce(current_setting('jjgz.payout', true), '') = 'on' $$;
 -- The account database on a PostgreSQL server: one database per account set (帐套). Money columns hold
 -- bigint ten-thousandths of a yuan; date-times hold 'yyyy-MM-dd HH:mm:ss' text;
 -- yes-no columns hold 0/1. Text columns carry their width as a check, as the
@@ -835,6 +837,10 @@ create trigger kkjb_paid_key_update before update of xh on kkjb for each row exe
 -- nor renumbered but by the program's own cascade. (A server has no REPLACE:
 -- an upsert of a paid record's key meets the update triggers.)
 create trigger sfgzb_paid_update before update on sfgzb for each row execute function jjgz_refuse('jjgz:paid-record');
+-- Pay-out rows come only from the pay-out (or where paid records may be
+-- deleted and written back: a new account set's copy, a migration).
+create trigger sfgzb_insert before insert on sfgzb for each row
+when (not jjgz_payout_allowed() and not jjgz_paid_delete_allowed()) execute function jjgz_refuse('jjgz:paid-record');
 create trigger ffcxjl_update before update on ffcxjl for each row execute function jjgz_refuse('jjgz:paid-record');
 create trigger ffcxjl_delete before delete on ffcxjl for each row
 when (not jjgz_paid_delete_allowed()) execute function jjgz_refuse('jjgz:paid-record');

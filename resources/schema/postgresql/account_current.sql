@@ -8,6 +8,6 @@ insert into permission(empid, ActionName)
 select 1, 'ActionCxgzff'
 where not exists (select 1 from permission where empid = 1 and ActionName = 'ActionCxgzff');
 
-update version set ver = '1.6', memo = '当前格式的帐套(已付记录受保护，可撤销发放，大列表索引，工资项目受保护)';
+update version set ver = '1.7', memo = '当前格式的帐套(已付记录受保护，可撤销发放，大列表索引，工资项目受保护，发放记录只由工资发放写入)';
 
 select jjgz_set_identities();
