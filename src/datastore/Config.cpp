@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "IniFile.h"
+#include "TempFiles.h"
 #include "Prompt.h"
 
 #include <QCoreApplication>
@@ -52,6 +53,9 @@ bool ReadConfig(const QString &fileName)
         Ui::prompt().message(QStringLiteral("无法读取配置文件！"));
         return false;
     }
+    // What an interrupted restore or configuration write left in the program
+    // folder (files nobody holds any more) goes at the start of the next run.
+    TempFiles::sweep(g.programFolder);
     // [LogOn], [ClientServer] and [DataBase] DataBaseName are read by older
     // installations only; nothing uses them.
     g.accountName = ini.readString(QStringLiteral("Account"), QStringLiteral("Name"), QStringLiteral("None"));

@@ -5,6 +5,7 @@
 #include "SqlDate.h"
 #include "ServerDb.h"
 #include "SqlStatement.h"
+#include "TempFiles.h"
 #include "Transaction.h"
 
 #include <QCryptographicHash>
@@ -20,6 +21,9 @@
 #include <QUuid>
 
 #include <sqlite3.h>
+
+#include <cstdio>
+#include <unistd.h>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void initSchemaResources() { Q_INIT_RESOURCE(schema); }
@@ -355,7 +359,7 @@ bool createFile(const QString &path, const QStringList &scriptResources, const Q
 
 bool compact(const QString &source, const QString &target, const QString &password, QString *error)
 {
-    if (QFile::exists(target)) {
+    if (QFile::exists(target) && QFileInfo(target).size() != 0) {
         if (error)
             *error = QStringLiteral("目标文件已经存在:") + target;
         return false;
@@ -377,6 +381,155 @@ bool compact(const QString &source, const QString &target, const QString &passwo
     if (!ok && QFile::exists(target))
         QFile::remove(target);
     return ok;
+}
+
+namespace {
+
+// A connection of the engine's own, outside Qt's, for the replace.
+struct RawConnection
+{
+    sqlite3 *db = nullptr;
+    ~RawConnection()
+    {
+        if (db)
+            sqlite3_close_v2(db);
+    }
+    bool open(const QString &path, int flags)
+    {
+        const bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) == SQLITE_OK;
+        if (db)
+            sqlite3_busy_timeout(db, 5000);
+        return ok;
+    }
+    int exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+    QString message() const { return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString(); }
+};
+
+bool busy(int rc)
+{
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
+// The bytes of the main database of db, read through the engine's own file
+// handle (a second descriptor of this process on the file would drop the
+// engine's locks when closed), into the temporary file fd.
+bool copyThroughHandle(sqlite3 *db, int fd)
+{
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return false;
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return false;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (sqlite3_int64 at = 0; at < size;) {
+        const int n = int(qMin<sqlite3_int64>(buffer.size(), size - at));
+        if (file->pMethods->xRead(file, buffer.data(), n, at) != SQLITE_OK)
+            return false;
+        for (int done = 0; done < n;) {
+            const ssize_t w = ::write(fd, buffer.constData() + done, size_t(n - done));
+            if (w <= 0)
+                return false;
+            done += int(w);
+        }
+        at += n;
+    }
+    return ::fsync(fd) == 0;
+}
+
+} // namespace
+
+ReplaceResult replaceContent(const QString &source, const QString &target, const QString &keepAs,
+                             const QString &alsoLocked, const std::function<bool()> &whileLocked, QString *error)
+{
+    auto failed = [error](ReplaceResult r, const QString &text) {
+        if (error)
+            *error = text;
+        return r;
+    };
+    RawConnection from, to, other;
+    if (!from.open(source, SQLITE_OPEN_READONLY))
+        return failed(ReplaceResult::Failed, QStringLiteral("无法打开数据库文件:") + source);
+    const bool existed = QFileInfo(target).isFile();
+    if (!to.open(target, SQLITE_OPEN_READWRITE | (existed ? 0 : SQLITE_OPEN_CREATE))) {
+        return failed(ReplaceResult::Failed, QStringLiteral("无法打开数据库文件:") + target);
+    }
+    auto removeCreated = [&] {
+        if (!existed) {
+            sqlite3_close_v2(to.db);
+            to.db = nullptr;
+            QFile::remove(target);
+        }
+    };
+    if (!alsoLocked.isEmpty() && QFileInfo(alsoLocked).isFile()
+        && QFileInfo(alsoLocked).canonicalFilePath() != QFileInfo(target).canonicalFilePath()) {
+        if (!other.open(alsoLocked, SQLITE_OPEN_READWRITE)) {
+            removeCreated();
+            return failed(ReplaceResult::Failed, QStringLiteral("无法打开数据库文件:") + alsoLocked);
+        }
+        const int rc = other.exec("BEGIN EXCLUSIVE");
+        if (rc != SQLITE_OK) {
+            removeCreated();
+            return failed(busy(rc) ? ReplaceResult::Busy : ReplaceResult::Failed, DbFailure::fromEngineText(other.message()).message());
+        }
+    }
+    // The content is the engine's to replace page by page; a rollback journal
+    // keeps it whole if the program dies halfway.
+    if (existed && to.exec("PRAGMA journal_mode=DELETE") != SQLITE_OK) {
+        const QString text = to.message();
+        return failed(busy(sqlite3_errcode(to.db)) ? ReplaceResult::Busy : ReplaceResult::Failed,
+                      DbFailure::fromEngineText(text).message());
+    }
+    sqlite3_backup *copy = sqlite3_backup_init(to.db, "main", from.db, "main");
+    if (!copy) {
+        const QString text = to.message();
+        removeCreated();
+        return failed(ReplaceResult::Failed, DbFailure::fromEngineText(text).message());
+    }
+    // The first step copies nothing: it takes the write lock on target (and
+    // waits for a transaction of another connection as any writer does).
+    int rc = sqlite3_backup_step(copy, 0);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        sqlite3_backup_finish(copy);
+        removeCreated();
+        return failed(busy(rc) ? ReplaceResult::Busy : ReplaceResult::Failed, DbFailure::fromEngineText(to.message()).message());
+    }
+    pauseAt("restore-locked");
+    if (existed && !keepAs.isEmpty()) {
+        TempFile kept(keepAs, "old");
+        if (!kept.ok() || !copyThroughHandle(to.db, kept.handle()) || !kept.moveTo(keepAs)) {
+            sqlite3_backup_finish(copy);
+            return failed(ReplaceResult::Failed, QStringLiteral("无法保存原来的数据:") + keepAs);
+        }
+    }
+    const int pages = sqlite3_backup_pagecount(copy);
+    rc = sqlite3_backup_step(copy, qMax(1, pages / 2));
+    if (rc == SQLITE_OK) {
+        pauseAt("restore-copying");
+        rc = sqlite3_backup_step(copy, -1);
+    }
+    if (rc != SQLITE_DONE) {
+        // The destination's transaction is rolled back: target as it was.
+        sqlite3_backup_finish(copy);
+        removeCreated();
+        return failed(busy(rc) ? ReplaceResult::Busy : ReplaceResult::Failed, DbFailure::fromEngineText(to.message()).message());
+    }
+    if (sqlite3_backup_finish(copy) != SQLITE_OK)
+        return failed(ReplaceResult::Failed, DbFailure::fromEngineText(to.message()).message());
+    if (whileLocked && !whileLocked())
+        return failed(ReplaceResult::Failed, QString());
+    return ReplaceResult::Done;
+}
+
+void pauseAt(const char *point)
+{
+    if (qgetenv("JJGZ_PAUSE_AT") != point)
+        return;
+    std::fprintf(stderr, "jjgz: paused at %s\n", point);
+    std::fflush(stderr);
+    char line[64];
+    if (!std::fgets(line, sizeof line, stdin))
+        return;
 }
 
 namespace {

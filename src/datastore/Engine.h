@@ -4,6 +4,8 @@ class QSqlDatabase;
 struct sqlite3;
 #include <QString>
 
+#include <functional>
+
 // The database engine layer: opening SQLite files the way every connection of
 // the program needs them (the password guard checked, foreign keys on, a busy
 // timeout, rollback journal, the date functions year/month/day/now), creating
@@ -32,7 +34,7 @@ bool createFile(const QString &path, const QStringList &scriptResources, const Q
 bool runScript(QSqlDatabase &db, const QString &script, QString *error);
 
 // Writes a compacted copy of the closed file source into target (which must
-// not exist), keeping its password guard.
+// not exist or be empty), keeping its password guard.
 bool compact(const QString &source, const QString &target, const QString &password, QString *error);
 
 // The guard: a salted Argon2id hash of the password in the table jjgz_guard.
@@ -89,6 +91,28 @@ private:
     void *m_handle = nullptr;
     QString m_server;   // the connection, when it is one to a server
 };
+
+// Puts the content of the database file source (checked beforehand) into the
+// database file target, under the engine's own write lock on target: every
+// connection to target sees the new content at its next statement, and a
+// connection that holds a transaction on target (a pay-out) keeps the
+// replace from starting (Busy) instead of losing its work. Before any page
+// changes, the content replaced is copied, under the same lock, to keepAs
+// (when target held a database and keepAs is given). alsoLocked, another
+// database file (the account file the program used until now, when it is not
+// target), is held locked meanwhile: a transaction on it also gives Busy.
+// whileLocked runs once the content is in place, before the locks go (false
+// from it is reported as Failed, the content stays replaced). source and an
+// existing target are never changed when the result is not Done.
+enum class ReplaceResult { Done, Busy, Failed };
+ReplaceResult replaceContent(const QString &source, const QString &target, const QString &keepAs,
+                             const QString &alsoLocked, const std::function<bool()> &whileLocked, QString *error);
+
+// For tests that stop a run at a given point (to kill it there, or to run
+// another program beside it): when $JJGZ_PAUSE_AT names point, writes
+// "jjgz: paused at <point>" to standard error and waits for a line on
+// standard input. Does nothing otherwise.
+void pauseAt(const char *point);
 
 // Gives a system database connection its own selection and budget tables
 // (zgb, xzzgb, gzb and their views) as temporary tables.

@@ -1,7 +1,7 @@
 #include "IniFile.h"
+#include "TempFiles.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -111,9 +111,15 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
     } else if (sectionAt >= 0) {
         lines.insert(sectionEnd + 1, entry);
     }
-    QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly))
+    // Written beside the file and put in its place in one step; an
+    // interrupted write leaves a temporary file the next run removes.
+    TempFile temp(m_path, "ini");
+    QFile out;
+    if (!temp.ok() || !out.open(temp.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
         return false;
-    out.write((lines.join(QLatin1String("\n")) + u'\n').toUtf8());
-    return out.commit();
+    const QByteArray text = (lines.join(QLatin1String("\n")) + u'\n').toUtf8();
+    if (out.write(text) != text.size() || !out.flush())
+        return false;
+    out.close();
+    return temp.moveTo(m_path);
 }

@@ -450,6 +450,7 @@ Payout payout(const QList<Selected> &employees, const Period &period, int precis
         return out;
     }
     Ui::prompt().progressEnd();
+    Engine::pauseAt("payout-commit");
     if (!run(db, QStringLiteral("COMMIT"), &error)) {
         run(db, QStringLiteral("ROLLBACK"));
         out.errors.clear();

@@ -10,6 +10,7 @@
 #include "datastore/ServerDb.h"
 #include "datastore/Prompt.h"
 #include "datastore/SqlStatement.h"
+#include "datastore/TempFiles.h"
 #include "datastore/Transaction.h"
 #include "datastore/Uglobal.h"
 
@@ -22,8 +23,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
-
-#include <cstdio>
 
 namespace Backup {
 
@@ -38,20 +37,6 @@ QString accountPath()
     if (TDataModule1 *dm = DataModule1(); dm && !dm->accountPath().isEmpty())
         return dm->accountPath();
     return Config::resolvePath(Globals().accountFile);
-}
-
-// A file beside target, in the same folder, so that it can take target's place in one rename.
-QString besideTarget(const QString &target, const char *what)
-{
-    const QFileInfo fi(target);
-    return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + u'.' + QLatin1String(what) + u'-'
-        + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
-}
-
-// Puts from in to's place in one step (replacing to), or leaves both as they were.
-bool replaceWith(const QString &from, const QString &to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 void reopenAccount(const QString &path)
@@ -238,13 +223,12 @@ BackupResult backupTo(const QString &target, bool overwrite)
             return BackupResult::Exists;
         if (QFileInfo(target).isDir())
             return BackupResult::Failed;
-        const QString aside = besideTarget(target, "backup");
+        TempFiles::sweep(QFileInfo(target).absolutePath());
+        TempFile aside(target, "backup");
         QString error;
-        const bool ok = ServerDb::dump(server, accountPath(), aside, &error) && replaceWith(aside, target);
-        if (!ok) {
+        const bool ok = aside.ok() && ServerDb::dump(server, accountPath(), aside.path(), &error) && aside.moveTo(target);
+        if (!ok)
             qWarning("backup: %s", qPrintable(error));
-            QFile::remove(aside);
-        }
         return ok ? BackupResult::Done : BackupResult::Failed;
     }
     // The account file, the system database or any other open database as
@@ -257,12 +241,14 @@ BackupResult backupTo(const QString &target, bool overwrite)
     if (QFileInfo(target).isDir())
         return BackupResult::Failed;
     const QString source = accountPath();
+    // Leftovers of an interrupted backup into this folder go first.
+    TempFiles::sweep(QFileInfo(target).absolutePath());
+    TempFile aside(target, "backup");
+    if (!aside.ok())
+        return BackupResult::Failed;
     if (TDataModule1 *dm = DataModule1())
         dm->closeAccount();
-    const QString aside = besideTarget(target, "backup");
-    bool ok = CompactDatabase(source, aside) && replaceWith(aside, target);
-    if (!ok)
-        QFile::remove(aside);
+    const bool ok = CompactDatabase(source, aside.path()) && aside.moveTo(target);
     reopenAccount(source);
     return ok ? BackupResult::Done : BackupResult::Failed;
 }
@@ -408,17 +394,44 @@ RestoreOutcome Restore(const QString &backupFile, const std::function<bool()> &c
     AppContext &g = Globals();
     if (restored)
         *restored = false;
-    if (!QFileInfo(backupFile).isFile()) {
+    if (!QFileInfo::exists(backupFile) || QFileInfo(backupFile).isDir()) {
         ui.message(QStringLiteral("用于恢复的备份文件不存在,请重新选择!"));
+        return RestoreOutcome::Stay;
+    }
+    // A backup is a database file of its own: never the configuration, a
+    // template, a journal of a database, a device or a pipe.
+    if (!acceptableTarget(backupFile) || !QFileInfo(backupFile).isFile()) {
+        ui.message(QStringLiteral("不能从程序自己的文件(配置文件、模板)、数据库的日志文件或者设备恢复，请另选备份文件!"));
         return RestoreOutcome::Stay;
     }
     Config::DbServer server;
     if (Config::usesServer(&server))
         return restoreOnServer(server, backupFile, confirm, restored);
+    const QString current = accountPath();
+    const QString target = g.programFolder + g.accountName + QStringLiteral(".mdb");
+    const QString old = g.programFolder + QStringLiteral("old_") + g.accountName + QStringLiteral(".mdb");
+    // Leftovers of an interrupted restore go first.
+    TempFiles::sweep(g.programFolder);
+    // A backup with an unfinished journal beside it is in use, or was left
+    // in the middle of a write: its file alone is not what it holds.
+    for (const char *journal : {"-journal", "-wal"})
+        if (QFileInfo(backupFile + QLatin1String(journal)).size() > 0) {
+            ui.message(QStringLiteral("备份文件旁边有没有写完的日志文件(") + QFileInfo(backupFile).fileName() + QLatin1String(journal)
+                       + QStringLiteral(")，备份文件可能正在被其他程序使用，没有恢复，当前数据没有改变。"));
+            return RestoreOutcome::Stay;
+        }
+    // The backup file itself is only read: it is copied beside the target,
+    // and everything is checked (and brought to the current format) on the copy.
+    TempFile staged(target, "restore");
+    struct CloseFirst { ~CloseFirst() { closeRestoreConnection(); } } closeFirst; // before the copy goes
+    if (!staged.ok() || !staged.copyFrom(backupFile)) {
+        ui.message(QStringLiteral("数据恢复失败，当前数据没有改变。"));
+        return RestoreOutcome::Stay;
+    }
     // Nothing is replaced by a file that is damaged or of another deployment.
     QString name;
     int names = 0;
-    if (openWhole(RestoreConnection, backupFile)) {
+    if (openWhole(RestoreConnection, staged.path())) {
         QSqlQuery q(QSqlDatabase::database(RestoreConnection, false));
         if (q.exec(QStringLiteral("select name from account")))
             while (q.next()) {
@@ -443,6 +456,8 @@ RestoreOutcome Restore(const QString &backupFile, const std::function<bool()> &c
         currentFormat = q.exec(QStringLiteral("select * from version"));
     }
     if (!currentFormat) {
+        // Rows are copied by value into the current tables, in one transaction
+        // under the write lock, through the current file's own rules.
         ui.message(QStringLiteral("系统将从较早版本的数据备份中恢复!"));
         QString copyError;
         QStringList dropped;
@@ -465,58 +480,70 @@ RestoreOutcome Restore(const QString &backupFile, const std::function<bool()> &c
     closeRestoreConnection();
     if (!restoreConfirmed(confirm))
         return RestoreOutcome::Stay;
-    const QString current = accountPath();
-    const QString target = g.programFolder + g.accountName + QStringLiteral(".mdb");
-    const QString old = g.programFolder + QStringLiteral("old_") + g.accountName + QStringLiteral(".mdb");
-    auto fail = [&](const QString &staged) {
-        if (!staged.isEmpty())
-            QFile::remove(staged);
-        ui.message(QStringLiteral("数据恢复失败，当前数据没有改变。"));
-        reopenAccount(current);
-        return RestoreOutcome::Stay;
-    };
-    // The backup is first copied beside the target and checked there: it may
-    // be the safety copy old_<name>.mdb itself, which is about to be rewritten.
-    const QString staged = besideTarget(target, "restore");
-    if (!CopyFileTo(backupFile, staged))
-        return fail(staged);
-    if (!openWhole(RestoreConnection, staged)) {
-        closeRestoreConnection();
-        return fail(staged);
-    }
     {
-        // The copy is brought to the current format and must hold the
-        // delivered guard and nothing foreign: a doctored backup (a trigger
-        // that doubles wages, one that makes an operator) is not restored.
+        // The copy is brought to the current format (in the rollback journal
+        // mode, whatever mode the backup had) and must hold the delivered
+        // guard and nothing foreign: a doctored backup (a trigger that doubles
+        // wages, one that makes an operator) is not restored.
+        if (!openWhole(RestoreConnection, staged.path())) {
+            ui.message(QStringLiteral("数据恢复失败，当前数据没有改变。"));
+            return RestoreOutcome::Stay;
+        }
         QSqlDatabase copy = QSqlDatabase::database(RestoreConnection, false);
         QString upgradeError;
-        if (!Engine::upgradeAccount(copy, &upgradeError)) {
+        QSqlQuery mode(copy);
+        if (!mode.exec(QStringLiteral("pragma journal_mode")) || !mode.next()
+            || mode.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0
+            || !Engine::upgradeAccount(copy, &upgradeError)) {
+            mode.finish();
             closeRestoreConnection();
-            return fail(staged);
+            ui.message(QStringLiteral("数据恢复失败，当前数据没有改变。") + upgradeError);
+            return RestoreOutcome::Stay;
         }
+        mode.finish();
         const QStringList problems = AccountGuard::problems(copy);
         if (!problems.isEmpty()) {
             closeRestoreConnection();
-            QFile::remove(staged);
             ui.message(QStringLiteral("备份文件的数据库结构被改动过，没有恢复，当前数据没有改变：") + problems.join(QStringLiteral("；")));
-            reopenAccount(current);
             return RestoreOutcome::Stay;
         }
     }
     closeRestoreConnection();
     if (TDataModule1 *dm = DataModule1())
         dm->closeAccount();
-    // The data replaced are kept as old_<name>.mdb (written aside, then
-    // renamed), and the target is replaced in one step by the staged copy.
-    if (QFile::exists(target) && !CopyFileTo(target, old))
-        return fail(staged);
-    if (!replaceWith(staged, target))
-        return fail(staged);
-    g.accountFile = target;
-    if (QFile::exists(g.programFolder + QLatin1String(Config::FileName)))
-        Config::writeValue(QStringLiteral("Account"), QStringLiteral("File"), target);
+    // The target's content is replaced under the engine's write lock (every
+    // program on the file sees the restored data; a run inside its
+    // transaction keeps the restore from starting); the data replaced are
+    // kept as old_<name>.mdb, copied under the same lock. The configuration
+    // names the target, relative to the program folder, before the account
+    // file used until now is free again.
+    const QString stored = QStringLiteral(".\\") + g.accountName + QStringLiteral(".mdb");
+    bool iniWritten = true;
+    auto nameTarget = [&] {
+        g.accountFile = stored;
+        if (QFile::exists(g.programFolder + QLatin1String(Config::FileName))
+            && Config::readValue(QStringLiteral("Account"), QStringLiteral("File")) != stored)
+            iniWritten = Config::writeValue(QStringLiteral("Account"), QStringLiteral("File"), stored);
+        return iniWritten;
+    };
+    QString error;
+    const Engine::ReplaceResult r = Engine::replaceContent(staged.path(), target, old, current, nameTarget, &error);
+    if (r == Engine::ReplaceResult::Busy) {
+        ui.message(QStringLiteral("数据库正被其他用户使用，没有恢复，当前数据没有改变。请其他用户退出(或者等正在进行的发放完成)后再恢复。"));
+        reopenAccount(current);
+        return RestoreOutcome::Stay;
+    }
+    if (r == Engine::ReplaceResult::Failed && iniWritten) {
+        ui.message(QStringLiteral("数据恢复失败，当前数据没有改变。") + error);
+        reopenAccount(current);
+        return RestoreOutcome::Stay;
+    }
     if (restored)
         *restored = true;
+    if (!iniWritten)
+        ui.message(QStringLiteral("数据已经恢复到") + target + QStringLiteral("，但是无法写入配置文件") + QLatin1String(Config::FileName)
+                       + QStringLiteral("，请把其中[Account]的File改为") + stored,
+                   QString(), Prompt::Icon::Warning);
     ui.message(DoneText);
     return RestoreOutcome::EndProgram;
 }

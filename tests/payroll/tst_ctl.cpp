@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -68,6 +70,9 @@ private slots:
     void targetsAndArgumentsRefused_data();
     void targetsAndArgumentsRefused();
     void doctoredGuardIsRefusedAndRepaired();
+    void restoreBesideOtherRuns_data();
+    void restoreBesideOtherRuns();
+    void leftoversOfInterruptedRunsGo();
 
 private:
     QSqlDatabase acc() { return QSqlDatabase::database(QStringLiteral("acc"), false); }
@@ -596,6 +601,9 @@ void tst_ctl::targetsAndArgumentsRefused_data()
         << QStringList{"backup", "--to", "@/记工票模板.xls", "--overwrite"} << 1 << "备份文件不能是程序自己的文件";
     QTest::newRow("backup onto a journal") << QStringList{"backup", "--to", "@/jjgz.mdb-journal"} << 1 << "日志文件";
     QTest::newRow("backup onto a device") << QStringList{"backup", "--to", "/dev/null", "--overwrite"} << 1 << "设备";
+    QTest::newRow("restore from jjgz.ini") << QStringList{"restore", "--from", "@/jjgz.ini", "--yes"} << 1 << "不能从程序自己的文件";
+    QTest::newRow("restore from a device") << QStringList{"restore", "--from", "/dev/zero", "--yes"} << 1 << "设备";
+    QTest::newRow("restore from a template") << QStringList{"restore", "--from", "@/记工票模板.xls", "--yes"} << 1 << "不能从程序自己的文件";
     QTest::newRow("backup into no folder") << QStringList{"backup", "--to", "@/没有/备份.mdb"} << 1 << "不存在的文件夹";
     QTest::newRow("a date with a sign") << QStringList{"tickets", "--from", "-2024-01-01", "--to", "2024-01-31", "--out", "@/x.xls"} << 2
                                         << "dates are YYYY-MM-DD";
@@ -688,6 +696,231 @@ void tst_ctl::doctoredGuardIsRefusedAndRepaired()
         QCOMPARE(q.value(0).toInt(), 0);
     }
     Engine::closeConnection(QStringLiteral("g"));
+}
+
+namespace {
+
+// A jjgzctl run that stops at a point ($JJGZ_PAUSE_AT) until told to go on
+// (or is killed there).
+struct Paused
+{
+    QProcess p;
+    bool start(const QStringList &args, const char *point)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("JJGZ_DB_PASSWORD"));
+        env.insert(QStringLiteral("JJGZ_PASSWORD"), QString());
+        if (point)
+            env.insert(QStringLiteral("JJGZ_PAUSE_AT"), QString::fromLatin1(point));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(JJGZCTL), args);
+        if (!point)
+            return p.waitForStarted(60000);
+        const QByteArray mark = QByteArray("jjgz: paused at ") + point;
+        QByteArray err;
+        p.setReadChannel(QProcess::StandardError);
+        while (!err.contains(mark)) {
+            if (!p.waitForReadyRead(60000) && p.state() != QProcess::Running)
+                return false;
+            err += p.readAllStandardError();
+        }
+        return true;
+    }
+    void goOn() { p.write("\n"); p.closeWriteChannel(); }
+    void kill()
+    {
+        p.kill();
+        p.waitForFinished(60000);
+    }
+    Run finish()
+    {
+        p.waitForFinished(60000);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+};
+
+QString firstOf(const QString &file, const QString &sql)
+{
+    const QString name = QStringLiteral("peek");
+    QString error, value;
+    if (!Engine::openFile(name, file, Config::databasePassword(), &error))
+        return QStringLiteral("(") + error + u')';
+    {
+        QSqlQuery q(QSqlDatabase::database(name, false));
+        value = q.exec(sql) && q.next() ? q.value(0).toString() : QStringLiteral("(none)");
+    }
+    Engine::closeConnection(name);
+    return value;
+}
+
+} // namespace
+
+// A restore and a pay-out of two real processes at each interleaving: the
+// pay-out inside its transaction keeps the restore from starting; a restore
+// holding the file makes the pay-out wait and pay the restored records; a
+// restore or a pay-out killed halfway leaves the data whole. A batch reported
+// is always in the file the program uses.
+void tst_ctl::restoreBesideOtherRuns_data()
+{
+    QTest::addColumn<bool>("inPlace");       // the account file already is <name>.mdb in the program folder
+    QTest::addColumn<QString>("paused");     // the run stopped first, and where
+    QTest::addColumn<QString>("then");       // "other": the other run meanwhile; "kill": killed, then the other run
+    QTest::addColumn<int>("restoreCode");
+    QTest::addColumn<QString>("dataAfter");  // the workshop's name in the file used afterwards
+    QTest::addColumn<bool>("batchInFile");
+    QTest::newRow("pay-out in its transaction, restore refused") << true << "payout-commit" << "other" << 1 << "现在的" << true;
+    QTest::newRow("pay-out in its transaction, first restore refused") << false << "payout-commit" << "other" << 1 << "现在的" << true;
+    QTest::newRow("restore holding the file, pay-out waits") << true << "restore-locked" << "other" << 0 << "备份的" << true;
+    QTest::newRow("restore killed halfway, pay-out after it") << true << "restore-copying" << "kill" << -1 << "现在的" << true;
+    QTest::newRow("first restore killed halfway") << false << "restore-copying" << "kill" << -1 << "现在的" << true;
+    QTest::newRow("pay-out killed before its commit, restore after it") << true << "payout-commit" << "kill" << 0 << "备份的" << false;
+}
+
+void tst_ctl::restoreBesideOtherRuns()
+{
+    QFETCH(bool, inPlace);
+    QFETCH(QString, paused);
+    QFETCH(QString, then);
+    QFETCH(int, restoreCode);
+    QFETCH(QString, dataAfter);
+    QFETCH(bool, batchInFile);
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("r"));
+    QCOMPARE(ctl({QStringLiteral("makedb"), home}).code, 0);
+    const QString shipped = home + QStringLiteral("/jjgz.mdb"), restored = home + QStringLiteral("/默认.mdb");
+    const QString backup = dir.filePath(QStringLiteral("备份.mdb"));
+    auto sql = [](const QString &file, const QStringList &statements) {
+        QString error;
+        QVERIFY(Engine::openFile(QStringLiteral("s"), file, Config::databasePassword(), &error));
+        {
+            QSqlQuery q(QSqlDatabase::database(QStringLiteral("s"), false));
+            for (const QString &st : statements)
+                QVERIFY2(q.exec(st), qPrintable(st));
+        }
+        Engine::closeConnection(QStringLiteral("s"));
+    };
+    auto hash = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+    };
+    const QStringList as{"--home", home, "--operator", "系统管理员"};
+    sql(shipped, {QStringLiteral("insert into chejian(dm, mc) values ('01', '备份的')"),
+                  QStringLiteral("insert into zgqk(xh, bh, xm, cjdm) values (1, '001', '张三', '01')"),
+                  QStringLiteral("insert into jjgzl(zgxh, sl, dj, gzrq) values (1, 2, 10000, '2024-03-05 00:00:00')")});
+    QCOMPARE(ctl(as + QStringList{"backup", "--to", backup}, QString("")).code, 0);
+    QString file = shipped;
+    if (inPlace) {
+        QCOMPARE(ctl(as + QStringList{"restore", "--from", backup, "--yes"}, QString("")).code, 0);
+        file = restored;
+    }
+    sql(file, {QStringLiteral("update chejian set mc = '现在的'")});
+    const QByteArray backupBytes = hash(backup);
+    const QStringList payout = as + QStringList{"payout", "--ym", "202403", "--all"};
+    const QStringList restore = as + QStringList{"restore", "--from", backup, "--yes"};
+    const bool payoutFirst = paused == QLatin1String("payout-commit");
+
+    Paused first;
+    QVERIFY(first.start(payoutFirst ? payout : restore, paused.toLatin1().constData()));
+    Run firstRun, second;
+    if (then == QLatin1String("kill")) {
+        first.kill();
+        second = ctl(payoutFirst ? restore : payout, QString(""));
+    } else if (payoutFirst) {
+        // The restore meets the pay-out's write lock and changes nothing.
+        second = ctl(restore, QString(""));
+        first.goOn();
+        firstRun = first.finish();
+    } else {
+        // The pay-out starts while the restore holds the file, and waits for it.
+        Paused other;
+        QVERIFY(other.start(payout, nullptr));
+        first.goOn();
+        firstRun = first.finish();
+        second = other.finish();
+    }
+    const Run &pay = payoutFirst ? firstRun : second;
+    const Run &rest = payoutFirst ? second : firstRun;
+    if (restoreCode >= 0) {
+        QCOMPARE(rest.code, restoreCode);
+        if (restoreCode == 1)
+            QVERIFY2(rest.err.contains(QStringLiteral("数据库正被其他用户使用，没有恢复，当前数据没有改变")), qPrintable(rest.err));
+    }
+    const QString usedFile = restoreCode == 0 ? restored : file;
+    QCOMPARE(firstOf(usedFile, QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+    QCOMPARE(firstOf(usedFile, QStringLiteral("select mc from chejian")), dataAfter);
+    QCOMPARE(then != QLatin1String("kill") || !payoutFirst, batchInFile);
+    if (batchInFile) {
+        // The pay-out finished: what it reported is in the file.
+        QCOMPARE(pay.code, 0);
+        QVERIFY2(pay.out.startsWith(QStringLiteral("pc=202403")), qPrintable(pay.out + pay.err));
+        const QString label = pay.out.trimmed().mid(3);
+        QCOMPARE(firstOf(usedFile, QStringLiteral("select count(*) from sfgzb where pc = '%1'").arg(label)), QStringLiteral("1"));
+        QCOMPARE(firstOf(usedFile, QStringLiteral("select count(*) from jjgzl where pc = '%1'").arg(label)), QStringLiteral("1"));
+    } else {
+        QCOMPARE(firstOf(usedFile, QStringLiteral("select count(*) from sfgzb")), QStringLiteral("0"));
+    }
+    if (restoreCode == 0 && inPlace) {
+        // The data replaced are the safety copy, taken under the same lock.
+        const QString old = home + QStringLiteral("/old_默认.mdb");
+        QCOMPARE(firstOf(old, QStringLiteral("select mc from chejian")), QStringLiteral("现在的"));
+        QCOMPARE(firstOf(old, QStringLiteral("select count(*) from sfgzb")), QStringLiteral("0"));
+    }
+    // The backup was only read.
+    QCOMPARE(hash(backup), backupBytes);
+    // Whatever a killed run left is gone after the next run.
+    QCOMPARE(ctl(as + QStringList{"archive", "--count"}, QString("")).code, 0);
+    QCOMPARE(QDir(home).entryList({QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// Temporary files of interrupted backups, restores and configuration writes
+// go at the next run, but never one that another run still writes.
+void tst_ctl::leftoversOfInterruptedRunsGo()
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("t"));
+    QCOMPARE(ctl({QStringLiteral("makedb"), home}).code, 0);
+    const QString backups = dir.filePath(QStringLiteral("备份"));
+    QVERIFY(QDir().mkpath(backups));
+    auto touch = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+    };
+    const QStringList left{home + QStringLiteral("/.默认.mdb.restore-0a1b2c3d.tmp"),
+                           home + QStringLiteral("/.默认.mdb.restore-0a1b2c3d.tmp-journal"),
+                           home + QStringLiteral("/.old_默认.mdb.old-11112222.tmp"),
+                           home + QStringLiteral("/.jjgz.ini.ini-aaaabbbb.tmp"),
+                           backups + QStringLiteral("/.b.mdb.backup-99998888.tmp")};
+    for (const QString &f : left)
+        QVERIFY(touch(f));
+    // One held by a run that is still writing it (this process), and files of the clerk's own.
+    const QString held = home + QStringLiteral("/.默认.mdb.restore-feedbeef.tmp");
+    const QStringList own{home + QStringLiteral("/备份.tmp"), home + QStringLiteral("/.hidden.tmp"),
+                          backups + QStringLiteral("/.b.mdb.backup-1.tmp")};
+    for (const QString &f : own)
+        QVERIFY(touch(f));
+    QVERIFY(touch(held));
+    const int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    QCOMPARE(flock(fd, LOCK_EX | LOCK_NB), 0);
+    const QStringList as{"--home", home, "--operator", "系统管理员"};
+    QCOMPARE(ctl(as + QStringList{"archive", "--count"}, QString("")).code, 0);
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(!QFile::exists(left[i]), qPrintable(left[i]));
+    QVERIFY(QFile::exists(held));
+    // The next backup into a folder clears what an interrupted one left there.
+    QVERIFY(QFile::exists(left[4]));
+    QCOMPARE(ctl(as + QStringList{"backup", "--to", backups + QStringLiteral("/b.mdb")}, QString("")).code, 0);
+    QVERIFY(!QFile::exists(left[4]));
+    for (const QString &f : own)
+        QVERIFY2(QFile::exists(f), qPrintable(f));
+    ::close(fd);
+    QCOMPARE(ctl(as + QStringList{"archive", "--count"}, QString("")).code, 0);
+    QVERIFY(!QFile::exists(held));
+    // The configuration rewritten keeps its permissions and leaves nothing beside it.
+    QFile::setPermissions(home + QStringLiteral("/jjgz.ini"), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(ctl(as + QStringList{"restore", "--from", backups + QStringLiteral("/b.mdb"), "--yes"}, QString("")).code, 0);
+    QCOMPARE(int(QFile::permissions(home + QStringLiteral("/jjgz.ini"))) & 0x77ff, int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
+    QCOMPARE(QDir(home).entryList({QStringLiteral(".*-????????.tmp*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_ctl)

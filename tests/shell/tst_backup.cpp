@@ -77,6 +77,8 @@ private slots:
     void restoreOlderFormat();
     void doctoredBackupIsNotRestored_data();
     void doctoredBackupIsNotRestored();
+    void journalOfBackups_data();
+    void journalOfBackups();
     void backupNeverDestroys();
     void damagedBackupIsRefused();
     void archive();
@@ -271,8 +273,9 @@ void tst_backup::restoreCurrentFormat()
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("数据恢复完毕!，系统将退出！退出后请重新进入本软件"));
     QCOMPARE(fromFile(target, QStringLiteral("select mc from chejian")).toString(), QStringLiteral("第一份"));
     QVERIFY(!QFile::exists(old));
-    QCOMPARE(Config::resolvePath(Config::readValue(QStringLiteral("Account"), QStringLiteral("File"))), target);
-    QCOMPARE(Globals().accountFile, target);
+    // Named relative to the program folder: a copied program folder uses its own file.
+    QCOMPARE(Config::readValue(QStringLiteral("Account"), QStringLiteral("File")), QStringLiteral(".\\") + name + QStringLiteral(".mdb"));
+    QCOMPARE(Config::resolvePath(Globals().accountFile), target);
 
     // The second restore keeps the file it replaces as old_<name>.mdb.
     m_prompt->yesNoAnswers << true;
@@ -502,6 +505,54 @@ void tst_backup::doctoredBackupIsNotRestored()
     QCOMPARE(digest(backup), backupBefore);
     QCOMPARE(QDir(m_home->folder()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
     QVERIFY(DataModule1()->accountOpen());
+}
+
+// A backup in write-ahead-log mode is restored in the rollback mode (the copy
+// is converted, the backup file is only read); a backup with an unfinished
+// journal beside it is in use or was cut off in a write, and is refused.
+void tst_backup::journalOfBackups_data()
+{
+    QTest::addColumn<QString>("beside");   // a journal left beside the backup
+    QTest::addColumn<bool>("restores");
+    QTest::newRow("write-ahead-log mode") << QString() << true;
+    QTest::newRow("an unfinished write-ahead log beside") << "-wal" << false;
+    QTest::newRow("a hot rollback journal beside") << "-journal" << false;
+}
+
+void tst_backup::journalOfBackups()
+{
+    QFETCH(QString, beside);
+    QFETCH(bool, restores);
+    const QString backup = makeBackup(QStringLiteral("wal.mdb"), {QStringLiteral("update chejian set mc = '日志'"),
+                                                                  QStringLiteral("pragma journal_mode = wal")});
+    auto modeByte = [](const QString &file) {   // 1 rollback journal, 2 write-ahead log
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) && f.seek(18) ? int(f.read(1).at(0)) : -1;
+    };
+    QCOMPARE(modeByte(backup), 2);
+    if (!beside.isEmpty()) {
+        QFile j(backup + beside);
+        QVERIFY(j.open(QIODevice::WriteOnly));
+        j.write(QByteArray(512, 'j'));
+    }
+    const QByteArray backupBefore = digest(backup);
+    const QString target = m_home->file(Globals().accountName + QStringLiteral(".mdb"));
+    m_prompt->yesNoAnswers << true;
+    bool restored = false;
+    const Backup::RestoreOutcome outcome = Backup::Restore(backup, {}, &restored);
+    QCOMPARE(restored, restores);
+    QCOMPARE(digest(backup), backupBefore);
+    if (restores) {
+        QCOMPARE(outcome, Backup::RestoreOutcome::EndProgram);
+        QCOMPARE(modeByte(target), 1);
+        QCOMPARE(fromFile(target, QStringLiteral("select mc from chejian")).toString(), QStringLiteral("日志"));
+    } else {
+        QCOMPARE(outcome, Backup::RestoreOutcome::Stay);
+        QVERIFY2(m_prompt->messages().last().contains(QStringLiteral("wal.mdb") + beside + QStringLiteral(")，备份文件可能正在被其他程序使用，没有恢复，当前数据没有改变。")),
+                 qPrintable(m_prompt->messages().last()));
+        QVERIFY(!QFile::exists(target));
+    }
+    QCOMPARE(QDir(m_home->folder()).entryList({QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(tst_backup)
