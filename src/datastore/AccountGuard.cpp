@@ -129,7 +129,7 @@ QString refusalText(const QStringList &problems)
     if (problems.size() > shown.size())
         shown << QStringLiteral("等共%1处").arg(problems.size());
     return QStringLiteral("帐套文件的数据库结构被改动过，为保护工资数据，帐套没有打开：") + shown.join(QStringLiteral("；"))
-        + QStringLiteral("。请系统管理员用“jjgzctl repair”重新安装保护规则。");
+        + QStringLiteral("。请系统管理员在帐套管理中“修复”这个帐套，或者用“jjgzctl repair”重新安装保护规则。");
 }
 
 bool repair(QSqlDatabase &db, QStringList *left, QString *error)

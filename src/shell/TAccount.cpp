@@ -1,5 +1,6 @@
 #include "TAccount.h"
 
+#include "datastore/AccountGuard.h"
 #include "datastore/AppContext.h"
 #include "datastore/Config.h"
 #include "datastore/DataModule1.h"
@@ -10,6 +11,7 @@
 #include "datastore/Uglobal.h"
 
 #include <QDir>
+#include <QSqlDatabase>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -270,7 +272,29 @@ bool TAccount::Repair(const QString &filepath, const QString &filename)
         return false;
     }
     QFile::remove(temp);
-    Ui::prompt().message(QStringLiteral("操作成功,系统将退出，请重新进入！"));
+    // The compacted file carries whatever its schema held: the guard is
+    // reinstalled as delivered (foreign or changed triggers and views go);
+    // tables of somebody else's are named and left, they may hold data.
+    QString guard;
+    {
+        const QString connection = QStringLiteral("RepairGuard");
+        QString error;
+        if (Engine::openFile(connection, file, Config::databasePassword(), &error)) {
+            QSqlDatabase db = QSqlDatabase::database(connection, false);
+            if (Engine::accountFormatVersion(db) >= Engine::CurrentAccountFormat && !AccountGuard::problems(db).isEmpty()) {
+                QStringList left;
+                if (!AccountGuard::repair(db, &left, &error))
+                    guard = error;
+                else if (!left.isEmpty())
+                    guard = QStringLiteral("保护规则已经重新安装；以下不属于本系统的对象没有删除(可能含有数据)，帐套仍不能打开，请检查后自行处理：")
+                        + left.join(QStringLiteral("；")) + u'\n';
+                else
+                    guard = QStringLiteral("保护规则已经重新安装。");
+            }
+        }
+        Engine::closeConnection(connection);
+    }
+    Ui::prompt().message(guard + QStringLiteral("操作成功,系统将退出，请重新进入！"));
     DataModule1()->closeAll();
     return true;
 }

@@ -320,6 +320,28 @@ void tst_account::repairOfListedSet()
     QVERIFY(!DataModule1()->accountOpen());
     QVERIFY(DataModule1()->openAccount(m_home->file(QStringLiteral("jjgz.mdb"))));
     QCOMPARE(m_prompt->busyDepth, 0);
+
+    // A file doctored with another tool is refused at opening; the repair
+    // reinstalls its guard as delivered and it opens again.
+    DataModule1()->closeAll();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outside"));
+        db.setDatabaseName(m_home->file(QStringLiteral("jjgz.mdb")));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("create trigger double_pay after insert on sfgzb begin update sfgzb set jjgz = jjgz * 2 where rowid = new.rowid; end")));
+        QVERIFY(q.exec(QStringLiteral("drop trigger jjgzl_paid_update")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("outside"));
+    QString error;
+    QVERIFY(!DataModule1()->openAccount(m_home->file(QStringLiteral("jjgz.mdb")), &error));
+    QVERIFY2(error.contains(QStringLiteral("多出触发器 double_pay")) && error.contains(QStringLiteral("在帐套管理中“修复”这个帐套")), qPrintable(error));
+    QVERIFY(TAccount::Repair(QStringLiteral(".\\"), QStringLiteral("jjgz.mdb")));
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("保护规则已经重新安装。操作成功,系统将退出，请重新进入！"));
+    QVERIFY2(DataModule1()->openAccount(m_home->file(QStringLiteral("jjgz.mdb")), &error), qPrintable(error));
+    QCOMPARE(one(TDataModule1::ADOConnection1, "select count(*) from sqlite_master where name = 'double_pay'").toInt(), 0);
+    QCOMPARE(one(TDataModule1::ADOConnection1, "select count(*) from sqlite_master where name = 'jjgzl_paid_update'").toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_account)
