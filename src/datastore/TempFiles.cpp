@@ -45,7 +45,7 @@ TempFile::TempFile(const QString &target, const char *what)
         m_path = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + u'.' + QLatin1String(what) + u'-'
             + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
         const QByteArray name = QFile::encodeName(m_path);
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
