@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlDriver>
@@ -99,7 +100,15 @@ DbFailure DbFailure::fromEngineText(const QString &engineText)
         return f;
     }
     auto after = [&t](const QString &prefix) { return t.mid(t.indexOf(prefix) + prefix.size()).trimmed(); };
-    if (t.contains(PaidRecordKey)) {
+    if (t.contains(QLatin1String("jjgz:busy:"))) {
+        // A server's turn of writers held too long by another program: named by its holder.
+        f.kind = Kind::Busy;
+        f.text = t.mid(t.indexOf(QLatin1String("jjgz:busy:")) + 10).section(u'\n', 0, 0).trimmed();
+        if (f.text.startsWith(QLatin1String("jjgz:")))
+            f.text = QUrl::fromPercentEncoding(f.text.mid(5).toLatin1());
+        else if (f.text == QLatin1String("jjgz"))
+            f.text.clear();
+    } else if (t.contains(PaidRecordKey)) {
         f.kind = Kind::PaidRecord;
     } else if (t.contains(BatchInMonthlyKey)) {
         f.kind = Kind::Other;
@@ -265,6 +274,8 @@ QString DbFailure::message() const
     case Kind::AmountRange:
         return QStringLiteral("金额超出了允许的范围(最大900000000000元)，请检查数量和单价!");
     case Kind::Busy:
+        if (!text.isEmpty())
+            return QStringLiteral("其他操作员(") + text + QStringLiteral(")正在发放工资或者进行其他批量操作，请稍后再试!");
         return QStringLiteral("数据库正被其他用户使用，请稍后再试!");
     case Kind::Storage:
         return QStringLiteral("数据库文件无法写入(只读、磁盘已满或者读写错误)，数据没有保存!");

@@ -134,13 +134,25 @@ bool open(const QString &connectionName, const Config::DbServer &server, const Q
     db.setUserName(server.user);
     db.setPassword(server.password);
     db.setDatabaseName(database);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=jjgz"));
+    // Keepalives end a connection whose machine or network is gone (its
+    // transaction and locks with it), as the server's own settings below do
+    // for a program that stopped in the middle of a transaction.
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=jjgz;keepalives=1;keepalives_idle=30;"
+                                        "keepalives_interval=10;keepalives_count=3"));
     if (!db.open()) {
         if (error)
             *error = connectionMessage(db.lastError(), server, database);
         return false;
     }
     QSqlQuery q(db);
+    // A writer waits for another's lock as long as a file's writer waits for
+    // the file (then it is told who holds it); a transaction left open by a
+    // program that no longer talks ends after two minutes; a dead client's
+    // connection is noticed within a minute and a half.
+    for (const char *setting : {"set lock_timeout = '5s'", "set idle_in_transaction_session_timeout = '120s'",
+                                "set tcp_keepalives_idle = 30", "set tcp_keepalives_interval = 10", "set tcp_keepalives_count = 3"})
+        if (!q.exec(QLatin1String(setting)))
+            qWarning("server setting not taken: %s: %s", setting, qPrintable(q.lastError().text()));
     q.prepare(QStringLiteral("select set_config('TimeZone', ?, false)"));
     q.addBindValue(QString::fromUtf8(QTimeZone::systemTimeZoneId()));
     if (!q.exec()) {

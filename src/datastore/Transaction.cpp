@@ -52,6 +52,19 @@ bool onServer(QSqlDatabase &db)
 
 QAtomicInt g_savepoints;
 
+// Whether a server database has the turn of writers (an account set's does;
+// the system database does not). Asked once per connection.
+bool takesTurns(QSqlDatabase &db)
+{
+    const QVariant known = db.driver()->property("jjgzTakesTurns");
+    if (known.isValid())
+        return known.toBool();
+    QSqlQuery q(db);
+    const bool has = q.exec(QStringLiteral("select 1 from pg_proc where proname = 'jjgz_take_turn'")) && q.next();
+    db.driver()->setProperty("jjgzTakesTurns", has);
+    return has;
+}
+
 } // namespace
 
 bool Transaction::open(const QString &connectionName)
@@ -77,8 +90,14 @@ Transaction::Transaction(const QString &connectionName) : m_connection(connectio
         m_savepoint = QStringLiteral("jjgz_tx_") + QString::number(g_savepoints.fetchAndAddRelaxed(1) + 1);
         m_active = run(QStringLiteral("savepoint ") + m_savepoint);
     } else {
-        // The file's write lock is taken at the start; a server locks the rows written.
+        // The file's write lock is taken at the start; on a server its twin,
+        // the account set's turn of writers, is taken as the first statement
+        // (the system database has none: its writers touch their own rows).
         m_active = run(onServer(db) ? QStringLiteral("begin") : QStringLiteral("begin immediate"));
+        if (m_active && onServer(db) && takesTurns(db) && !run(QStringLiteral("select jjgz_take_turn('exclusive')"))) {
+            QSqlQuery(db).exec(QStringLiteral("rollback"));
+            m_active = false;
+        }
     }
 }
 

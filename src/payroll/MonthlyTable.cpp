@@ -4,6 +4,7 @@
 #include "WageCalc.h"
 
 #include "datastore/DataModule1.h"
+#include "datastore/Engine.h"
 #include "datastore/Money.h"
 #include "datastore/SqlDialect.h"
 #include "datastore/Transaction.h"
@@ -172,7 +173,9 @@ DbResult make(const QString &ym, bool withPiece)
         // never mixed with this one.
         if (exists(ym))
             return DbFailure::other(MadeMeanwhile);
-        return build(ym, withPiece);
+        const DbResult built = build(ym, withPiece);
+        Engine::pauseAt("monthly-make");
+        return built;
     });
 }
 

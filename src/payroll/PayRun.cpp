@@ -367,7 +367,10 @@ public:
         if (!server)
             return;
         QSqlQuery q(m_db);
-        m_taken = q.exec(QStringLiteral("select pg_advisory_lock(%1)").arg(Key));
+        // The account set's turn of writers (the server schema's
+        // jjgz_take_turn): waits at most the session's lock timeout and
+        // names who holds it.
+        m_taken = q.exec(QStringLiteral("select jjgz_take_turn('session')"));
         if (!m_taken)
             m_error = DbFailure::fromSqlError(q.lastError()).message();
     }

@@ -7,7 +7,10 @@
 #include "datastore/Uglobal.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace LoginRules {
 
@@ -54,6 +57,18 @@ Result check(const QString &operatorName, const QString &password)
         return Result::WrongPassword;
     Globals().operatorId = q.value(0).toString();
     Globals().operatorName = q.value(1).toString();
+    // On a server other programs see who works on this connection (a clerk
+    // kept waiting is told whose run holds the account set).
+    for (const QString &connection : {TDataModule1::ADOConnection1, TDataModule1::ADOConnection2}) {
+        QSqlDatabase db = QSqlDatabase::database(connection, false);
+        if (db.isOpen() && db.driverName() == QLatin1String("QPSQL")) {
+            QSqlQuery name(db);
+            name.prepare(QStringLiteral("select set_config('application_name', ?, false)"));
+            // The server keeps printable ASCII of at most 63 bytes: the name percent-encoded.
+            name.addBindValue(QStringLiteral("jjgz:") + QString::fromLatin1(QUrl::toPercentEncoding(Globals().operatorName.left(6))));
+            name.exec();
+        }
+    }
     return Result::Ok;
 }
 

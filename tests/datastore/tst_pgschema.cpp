@@ -171,9 +171,12 @@ void tst_pgschema::sameTablesViewsAndColumns()
     QVERIFY(column(Server, QStringLiteral("select indexdef from pg_indexes where indexname = 'ix_jjgzl_valid'"))
                 .value(0).contains(QLatin1String("czr")));
     const QStringList fileTriggers = column(File, QStringLiteral("select name from sqlite_master where type = 'trigger' order by 1"));
+    // The server's turn of writers stands in for the file's own write lock.
     const QStringList serverTriggers = column(Server, QStringLiteral(
-        "select distinct tgname from pg_trigger where not tgisinternal order by 1"));
+        "select distinct tgname from pg_trigger where not tgisinternal and tgname not like '%\\_write\\_turn' order by 1"));
     QCOMPARE(serverTriggers, fileTriggers);
+    QCOMPARE(column(Server, QStringLiteral("select tgrelid::regclass::text from pg_trigger where tgname like '%\\_write\\_turn' order by 1")),
+             (QStringList{QStringLiteral("jjgzl"), QStringLiteral("jsgzl"), QStringLiteral("kkjb")}));
 }
 
 void tst_pgschema::sameShippedRows()

@@ -1,4 +1,6 @@
 #include "TestSupport.h"
+#include "datastore/AppContext.h"
+#include "shell/LoginRules.h"
 #include "datastore/ServerDb.h"
 
 #include "datastore/ScriptedPrompt.h"
@@ -417,6 +419,8 @@ void tst_payroll::settledTogetherAsOneByOne()
 void tst_payroll::recordEnteredDuringRunIsNotPaid()
 {
     piece(1, 10, 10000, QStringLiteral("2024-03-05 00:00:00"));
+    // Signed in, as the program is when it pays out: others see who it is.
+    QCOMPARE(LoginRules::check(QStringLiteral("系统管理员"), QString()), LoginRules::Result::Ok);
     QString error;
     Config::DbServer server;
     if (Config::usesServer(&server))
@@ -426,27 +430,29 @@ void tst_payroll::recordEnteredDuringRunIsNotPaid()
         QVERIFY2(Engine::openFile(QStringLiteral("other"), m_home->file(QStringLiteral("jjgz.mdb")), Config::databasePassword(), &error),
                  qPrintable(error));
     QSqlDatabase other = QSqlDatabase::database(QStringLiteral("other"), false);
-    if (!testsOnServer())
-        QSqlQuery(other).exec(QStringLiteral("pragma busy_timeout = 200"));
+    QSqlQuery(other).exec(testsOnServer() ? QStringLiteral("set lock_timeout = '200ms'") : QStringLiteral("pragma busy_timeout = 200"));
     bool insertedDuringRun = true;
+    QString told;
     PayRun::payoutTestHook = [&] {
         QSqlQuery q(other);
         insertedDuringRun = q.exec(QStringLiteral("insert into jjgzl(zgxh, pmdm, sl, dj, gzrq) values (1, 'P1', 99, 10000, '2024-03-06 00:00:00')"));
+        told = DbFailure::of(q).message();
     };
     QVERIFY(PayRun::startSelection());
     TZg().xzqbzg();
     const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 2, QStringLiteral("202403"));
     PayRun::payoutTestHook = nullptr;
-    // The file's write lock keeps the record out until the run ends; a server
-    // takes it at once, outside the run's snapshot: either way it is not paid.
-    QCOMPARE(insertedDuringRun, testsOnServer());
+    // The file's write lock, and on a server the account set's turn of
+    // writers, keep the record out until the run ends: it waits, and is told
+    // who holds the turn when it waits too long.
+    QVERIFY(!insertedDuringRun);
+    QCOMPARE(told, testsOnServer() ? QStringLiteral("其他操作员(系统管理员)正在发放工资或者进行其他批量操作，请稍后再试!")
+                                   : QStringLiteral("数据库正被其他用户使用，请稍后再试!"));
     QCOMPARE(p.paid, 1);
     QCOMPARE(one("select jjgz from sfgzb").toLongLong(), 100000LL);
-    if (testsOnServer())
-        QCOMPARE(one("select count(*) from jjgzl where yxbz = true and pc is null").toInt(), 1);
     // Entered after the run, the record waits for the next pay-out.
     QVERIFY(QSqlQuery(other).exec(QStringLiteral("insert into jjgzl(zgxh, pmdm, sl, dj, gzrq) values (1, 'P1', 99, 10000, '2024-03-06 00:00:00')")));
-    QCOMPARE(one("select count(*) from jjgzl where yxbz = true").toInt(), testsOnServer() ? 2 : 1);
+    QCOMPARE(one("select count(*) from jjgzl where yxbz = true").toInt(), 1);
     Engine::closeConnection(QStringLiteral("other"));
 }
 

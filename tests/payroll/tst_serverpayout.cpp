@@ -30,7 +30,10 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUuid>
+
+#include <thread>
 
 namespace {
 
@@ -86,6 +89,23 @@ void enterWork()
                          Day6, 3, 0.35));
 }
 
+// Waits until at least n other connections wait for the account set's turn
+// of writers (false if that does not happen within a minute).
+bool waitersOnTheTurn(int n)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60000) {
+        QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+        if (q.exec(QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' and not granted "
+                                  "and objid::bigint = 1785358202 and database = (select oid from pg_database where datname = current_database())"))
+            && q.next() && q.value(0).toInt() >= n)
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
 PayRun::Payout payAll(const QString &yearMonth)
 {
     PayRun::startSelection();
@@ -103,6 +123,7 @@ private slots:
     void cleanup();
     void sameBatchAsOnTheFile();
     void copiesEnteringAndPayingAtOnce();
+    void monthlyTableMadeOnce();
     void backupAndRestoreOnTheServer();
     void listsAndEditsOnTheServer();
     void accountSetsOnTheServer();
@@ -197,17 +218,26 @@ void tst_serverpayout::copiesEnteringAndPayingAtOnce()
 {
     openServerFolder();
     enterWork();
-    QString error;
-    const QString clerk = QStringLiteral("clerk");
-    QVERIFY2(ServerDb::open(clerk, m_server, Delivery::serverAccountName(m_server.name), &error), qPrintable(error));
+    const QString account = Delivery::serverAccountName(m_server.name);
     QProcess second;
-    QElapsedTimer waited;
     bool secondWaited = false;
     bool entered = false;
+    std::thread clerk;
     PayRun::payoutTestHook = [&] {
-        // The clerk's record is committed while the run is still open.
-        entered = exec(clerk, QStringLiteral("insert into jjgzl(zgxh, pmdm, gxdm, cjdm, gzrq, sl, dj, czr) "
-                                             "values (2, 'P1', 'A', '01', '2024-03-06 00:00:00', 4, 10000, '录入员')"));
+        // A clerk of another machine enters a record while the run is open:
+        // the statement waits for the run's turn of writers.
+        clerk = std::thread([&] {
+            const QString name = QStringLiteral("clerk");
+            QString error;
+            if (ServerDb::open(name, m_server, account, &error)) {
+                exec(name, QStringLiteral("set lock_timeout = '60s'"));
+                entered = exec(name, QStringLiteral("insert into jjgzl(zgxh, pmdm, gxdm, cjdm, gzrq, sl, dj, czr) "
+                                                    "values (2, 'P1', 'A', '01', '2024-03-06 00:00:00', 4, 10000, '录入员')"));
+                QSqlDatabase::database(name, false).close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        QVERIFY(waitersOnTheTurn(1));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("JJGZ_PASSWORD"), QString());
         second.setProcessEnvironment(env);
@@ -215,12 +245,13 @@ void tst_serverpayout::copiesEnteringAndPayingAtOnce()
                                                QStringLiteral("系统管理员"), QStringLiteral("payout"), QStringLiteral("--ym"),
                                                QStringLiteral("202403"), QStringLiteral("--all")});
         QVERIFY(second.waitForStarted());
-        // The second pay-out must still be waiting for this one's turn.
-        waited.start();
-        secondWaited = !second.waitForFinished(1500);
+        // The second pay-out waits for this one's turn too, behind the clerk.
+        secondWaited = waitersOnTheTurn(2);
     };
     const PayRun::Payout first = payAll(QStringLiteral("202403"));
     PayRun::payoutTestHook = nullptr;
+    if (clerk.joinable())
+        clerk.join();
     QVERIFY(entered);
     QVERIFY2(first.fatal.isEmpty(), qPrintable(first.fatal));
     QCOMPARE(first.paid, 2);
@@ -234,8 +265,46 @@ void tst_serverpayout::copiesEnteringAndPayingAtOnce()
     QCOMPARE(rows(TDataModule1::ADOConnection1, QStringLiteral("select xh, yxbz, pc from jjgzl order by xh")),
              (QStringList{QStringLiteral("1|0|202403"), QStringLiteral("2|0|202403"), QStringLiteral("3|0|202403"),
                           QStringLiteral("4|0|202403-1")}));
-    QSqlDatabase::database(clerk, false).close();
-    QSqlDatabase::removeDatabase(clerk);
+}
+
+// Two clerks make the same month's wage table at once (two real programs):
+// the second waits for the first's turn, finds the table made and says so;
+// the month holds one table, not two.
+void tst_serverpayout::monthlyTableMadeOnce()
+{
+    openServerFolder();
+    const QString acc = TDataModule1::ADOConnection1;
+    QVERIFY(exec(acc, QStringLiteral("insert into gzdmb(dm, mc, kk, autocal) values ('A01', '基本工资', 0, 0)")));
+    QVERIFY(exec(acc, QStringLiteral("insert into zgqk(bh, xm) values ('001', '张三'), ('002', '李四')")));
+    QVERIFY(exec(acc, QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('001', 'A01', 15000000), ('002', 'A01', 12000000)")));
+    const QStringList monthly{QStringLiteral("--home"), Globals().programFolder, QStringLiteral("--operator"), QStringLiteral("系统管理员"),
+                              QStringLiteral("monthly"), QStringLiteral("--ym"), QStringLiteral("202403")};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("JJGZ_PASSWORD"), QString());
+    QProcess first, second;
+    first.setProcessEnvironment(env);
+    env.insert(QStringLiteral("JJGZ_PAUSE_AT"), QStringLiteral("monthly-make"));
+    first.setProcessEnvironment(env);
+    env.remove(QStringLiteral("JJGZ_PAUSE_AT"));
+    second.setProcessEnvironment(env);
+    first.start(QStringLiteral(JJGZCTL), monthly);
+    // The first has made its table and holds it, uncommitted.
+    first.setReadChannel(QProcess::StandardError);
+    QByteArray said;
+    while (!said.contains("jjgz: paused at monthly-make") && (first.waitForReadyRead(60000) || first.state() == QProcess::Running))
+        said += first.readAllStandardError();
+    QVERIFY2(said.contains("jjgz: paused at monthly-make"), said.constData());
+    second.start(QStringLiteral(JJGZCTL), monthly);
+    QVERIFY(waitersOnTheTurn(1));
+    first.write("\n");
+    first.closeWriteChannel();
+    QVERIFY(first.waitForFinished(60000) && second.waitForFinished(60000));
+    QCOMPARE(first.exitCode(), 0);
+    QCOMPARE(second.exitCode(), 1);
+    QVERIFY2(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("本月工资表已经由其他操作员制作，请重新查看!")),
+             "the second make says the table was made meanwhile");
+    QCOMPARE(rows(acc, QStringLiteral("select zgbh, je from ygzffb where ny = '202403' and gzxmdm = 'A01' order by zgbh")),
+             (QStringList{QStringLiteral("001|15000000"), QStringLiteral("002|12000000")}));
 }
 
 // The backup is the server's archive of the account set; the restore brings it

@@ -876,3 +876,47 @@ begin
 end $$;
 create trigger zgqk_paid_delete before delete on zgqk for each row execute function zgqk_paid();
 create trigger zgqk_paid_renumber before update of xh, bh on zgqk for each row execute function zgqk_paid();
+-- Turns of writers, the server's twin of the file's write lock. A run that
+-- holds the file's write lock (the pay-out, the monthly table, the reversal,
+-- the archive, every multi-statement save) takes this account set's advisory
+-- lock exclusively; every statement that writes the work records takes it
+-- shared, so a record is neither entered nor changed while such a run is
+-- open, and clerks do not wait for each other. A writer that waits longer
+-- than the session's lock_timeout is refused naming who holds the turn
+-- ('jjgz:busy:<application name of the holder>').
+-- mode: 'shared' or 'exclusive' for the transaction, 'session' for the
+-- pay-out, which holds its turn from before its snapshot until after its commit.
+create function jjgz_take_turn(mode text) returns void language plpgsql as $$
+declare
+  holder text;
+begin
+  if (mode = 'shared' and pg_try_advisory_xact_lock_shared(1785358202))
+     or (mode = 'exclusive' and pg_try_advisory_xact_lock(1785358202))
+     or (mode = 'session' and pg_try_advisory_lock(1785358202)) then
+    return;
+  end if;
+  select a.application_name into holder
+    from pg_locks l join pg_stat_activity a on a.pid = l.pid
+   where l.locktype = 'advisory' and l.granted and l.classid = 0 and l.objid::bigint = 1785358202
+     and l.pid <> pg_backend_pid() and l.database = (select oid from pg_database where datname = current_database())
+   limit 1;
+  begin
+    if mode = 'shared' then
+      perform pg_advisory_xact_lock_shared(1785358202);
+    elsif mode = 'exclusive' then
+      perform pg_advisory_xact_lock(1785358202);
+    else
+      perform pg_advisory_lock(1785358202);
+    end if;
+  exception when lock_not_available then
+    raise exception 'jjgz:busy:%', coalesce(holder, '');
+  end;
+end $$;
+create function jjgz_record_write_turn() returns trigger language plpgsql as $$
+begin
+  perform jjgz_take_turn('shared');
+  return null;
+end $$;
+create trigger jjgzl_write_turn before insert or update or delete on jjgzl for each statement execute function jjgz_record_write_turn();
+create trigger jsgzl_write_turn before insert or update or delete on jsgzl for each statement execute function jjgz_record_write_turn();
+create trigger kkjb_write_turn before insert or update or delete on kkjb for each statement execute function jjgz_record_write_turn();
