@@ -1,4 +1,5 @@
 #include "DataModule1.h"
+#include "DbError.h"
 
 #include "AccountGuard.h"
 
@@ -49,6 +50,8 @@ bool TDataModule1::openAccount(const QString &path, QString *error, Guard guard)
     if (Config::usesServer(&server)) {
         const bool ok = openOnServer(ADOConnection1, server, serverDatabase(path), error);
         m_accountPath = ok ? serverDatabase(path) : QString();
+        if (ok)
+            DbFailure::connectionRestored();
         return ok;
     }
     bool ok = Engine::openFile(ADOConnection1, path, Config::databasePassword(), error);
@@ -70,6 +73,8 @@ bool TDataModule1::openAccount(const QString &path, QString *error, Guard guard)
             Engine::closeConnection(ADOConnection1);
     }
     m_accountPath = ok ? path : QString();
+    if (ok)
+        DbFailure::connectionRestored();
     return ok;
 }
 

@@ -1,5 +1,6 @@
 #include "DbError.h"
 
+#include <QAtomicInt>
 #include <QHash>
 #include <QRegularExpression>
 #include <QUrl>
@@ -168,7 +169,7 @@ DbFailure DbFailure::of(const QSqlQuery &failed)
     // A statement on a connection that is no longer open (the server ended it,
     // or it was closed) fails without any error of the engine.
     if (!failed.lastError().isValid() && failed.driver() && !failed.driver()->isOpen())
-        return other(QStringLiteral("与数据库的连接已经中断，没有完成的操作没有保存，请重新登录。"));
+        return lost();
     return fromSqlError(failed.lastError());
 }
 
@@ -177,6 +178,12 @@ DbFailure DbFailure::fromSqlError(const QSqlError &error)
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     // A server's SQLSTATE has five characters; the embedded engine's codes are numbers of at most four digits.
     const QString code = error.nativeErrorCode();
+    // The server's client library says so in words when the connection died
+    // under a statement.
+    for (const char *gone : {"no connection to the server", "server closed the connection", "could not receive data from server",
+                             "could not send data to server", "terminating connection"})
+        if (text.contains(QLatin1String(gone)))
+            return lost();
     if (code.size() == 5)
         return fromServerError(code, text);
     return fromEngineText(text);
@@ -226,9 +233,10 @@ DbFailure DbFailure::fromServerError(const QString &sqlState, const QString &ser
                || sqlState == QLatin1String("57014")) {
         f.kind = Kind::Busy;
     } else if (sqlState.startsWith(QLatin1String("08")) || sqlState == QLatin1String("57P01")
-               || sqlState == QLatin1String("57P02") || sqlState == QLatin1String("57P03")) {
-        f.kind = Kind::Other;
-        f.text = QStringLiteral("与数据库服务器的连接已经中断，没有完成的操作没有保存，请重新登录。");
+               || sqlState == QLatin1String("57P02") || sqlState == QLatin1String("57P03")
+               || sqlState == QLatin1String("25P03")) {
+        // 25P03: the server ended a transaction left idle too long.
+        f.kind = Kind::Lost;
     } else if (sqlState == QLatin1String("53100") || sqlState == QLatin1String("25006")) {
         f.kind = Kind::Storage;
     } else if (sqlState == QLatin1String("42501") || sqlState.startsWith(QLatin1String("28"))) {
@@ -238,6 +246,27 @@ DbFailure DbFailure::fromServerError(const QString &sqlState, const QString &ser
         f.kind = Kind::Other;
     }
     return f;
+}
+
+namespace {
+QAtomicInt g_lostTold;
+} // namespace
+
+DbFailure DbFailure::lost()
+{
+    DbFailure f;
+    f.kind = Kind::Lost;
+    return f;
+}
+
+bool DbFailure::tellLostOnce()
+{
+    return g_lostTold.fetchAndStoreRelaxed(1) == 0;
+}
+
+void DbFailure::connectionRestored()
+{
+    g_lostTold.storeRelaxed(0);
 }
 
 DbFailure DbFailure::other(const QString &message)
@@ -279,6 +308,8 @@ QString DbFailure::message() const
         return QStringLiteral("数据库正被其他用户使用，请稍后再试!");
     case Kind::Storage:
         return QStringLiteral("数据库文件无法写入(只读、磁盘已满或者读写错误)，数据没有保存!");
+    case Kind::Lost:
+        return QStringLiteral("与数据库服务器的连接已经中断，没有完成的操作没有保存，请重新登录。");
     case Kind::Other:
         break;
     }

@@ -22,6 +22,7 @@ struct DbFailure
         AmountRange, // an amount beyond what the money columns hold
         Busy,        // another user holds the database
         Storage,     // the file cannot be written (read-only, disk full, I/O error)
+        Lost,        // the connection to the database is gone (the server ended it, the network failed)
         Other        // anything else; message() says what the program knows
     };
 
@@ -44,6 +45,13 @@ struct DbFailure
     static DbFailure fromServerError(const QString &sqlState, const QString &serverText);
     // A failure the program describes itself.
     static DbFailure other(const QString &message);
+    // The connection is gone: "与数据库服务器的连接已经中断，…请重新登录。"
+    static DbFailure lost();
+    // True the first time a lost connection is to be shown since the last
+    // connectionRestored(): a run that loses its connection tells it once,
+    // not once per employee or statement.
+    static bool tellLostOnce();
+    static void connectionRestored();
     // The caption of a column in messages ("plan", "id" -> "生产计划代码";
     // "bh" -> "编号"); the name itself when unknown.
     static QString columnCaption(const QString &column, const QString &table = QString());

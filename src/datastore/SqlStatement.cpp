@@ -34,7 +34,7 @@ QSqlQuery &prepared(const QString &connection, const QString &sql, const QVarian
 {
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     if (!db.isOpen())
-        throw DbError(QStringLiteral("数据库连接没有打开"));
+        throw DbError(DbFailure::lost());
     QHash<QString, QSqlQuery> &mine = cache()[connection];
     auto it = mine.find(sql);
     if (it == mine.end()) {

@@ -83,7 +83,7 @@ Transaction::Transaction(const QString &connectionName) : m_connection(connectio
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.isOpen()) {
-        m_failure = DbFailure::other(QStringLiteral("数据库连接没有打开"));
+        m_failure = DbFailure::lost();
         return;
     }
     if (insideTransaction(db)) {

@@ -39,7 +39,9 @@ DbResult OpenSql(const QString &sql, QString &result, SqlStatement &stmt, const 
         if (!e.failure().engineText.isEmpty())
             qWarning("statement failed: %s\n%s", qPrintable(e.failure().engineText), qPrintable(sql));
         result = e.text() + QStringLiteral("\n错误");
-        Ui::prompt().message(result, QString(), Prompt::Icon::Error);
+        // A lost connection is told once, not by every statement after it.
+        if (e.failure().kind != DbFailure::Kind::Lost || DbFailure::tellLostOnce())
+            Ui::prompt().message(result, QString(), Prompt::Icon::Error);
         return e.failure();
     }
     return {};
@@ -55,7 +57,8 @@ DbResult ExecSql(const QString &sql, QString &result, SqlStatement &stmt, const 
         if (!e.failure().engineText.isEmpty())
             qWarning("statement failed: %s\n%s", qPrintable(e.failure().engineText), qPrintable(sql));
         result = e.text() + QStringLiteral("\n错误");
-        Ui::prompt().message(result, QString(), Prompt::Icon::Error);
+        if (e.failure().kind != DbFailure::Kind::Lost || DbFailure::tellLostOnce())
+            Ui::prompt().message(result, QString(), Prompt::Icon::Error);
         stmt.close();
         return e.failure();
     }

@@ -172,9 +172,11 @@ bool settleOneByOne(QSqlDatabase &db, const QList<Selected> &employees, const Pe
         } catch (const DbError &e) {
             run(db, QStringLiteral("ROLLBACK TO employee"));
             run(db, QStringLiteral("RELEASE employee"));
-            // A database that cannot be written fails every employee alike:
-            // the run stops with one line instead of one per employee.
-            if (e.failure().kind == DbFailure::Kind::Storage || e.failure().kind == DbFailure::Kind::Busy) {
+            // A database that cannot be written, or a connection that is
+            // gone, fails every employee alike: the run stops with one line
+            // instead of one per employee.
+            if (e.failure().kind == DbFailure::Kind::Storage || e.failure().kind == DbFailure::Kind::Busy
+                || e.failure().kind == DbFailure::Kind::Lost || !db.isOpen()) {
                 out->fatal = QStringLiteral("工资发放失败，没有任何职工被发放：") + e.text();
                 return false;
             }
@@ -435,6 +437,14 @@ Payout payout(const QList<Selected> &employees, const Period &period, int precis
         } catch (const DbError &e) {
             qWarning("pay-out: the set-based settlement failed (%s); settling employee by employee", qPrintable(e.failure().engineText));
         }
+        // Without its connection the run cannot go on employee by employee.
+        if (!together && !db.isOpen()) {
+            Ui::prompt().progressEnd();
+            out.errors.clear();
+            out.paid = out.skipped = 0;
+            out.fatal = DbFailure::lost().message();
+            return out;
+        }
         if (!together) {
             run(db, QStringLiteral("ROLLBACK TO together"));
             run(db, QStringLiteral("RELEASE together"));
@@ -457,7 +467,8 @@ Payout payout(const QList<Selected> &employees, const Period &period, int precis
     if (!run(db, QStringLiteral("COMMIT"), &error)) {
         run(db, QStringLiteral("ROLLBACK"));
         out.errors.clear();
-        out.fatal = QStringLiteral("工资发放提交失败，本次发放全部撤销，没有任何职工被发放：") + error;
+        out.fatal = db.isOpen() ? QStringLiteral("工资发放提交失败，本次发放全部撤销，没有任何职工被发放：") + error
+                                : DbFailure::lost().message();
         out.paid = 0;
     }
     return out;

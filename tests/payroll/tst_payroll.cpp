@@ -432,11 +432,15 @@ void tst_payroll::recordEnteredDuringRunIsNotPaid()
     QSqlDatabase other = QSqlDatabase::database(QStringLiteral("other"), false);
     QSqlQuery(other).exec(testsOnServer() ? QStringLiteral("set lock_timeout = '200ms'") : QStringLiteral("pragma busy_timeout = 200"));
     bool insertedDuringRun = true;
+    bool correctedDuringRun = true;
     QString told;
     PayRun::payoutTestHook = [&] {
         QSqlQuery q(other);
         insertedDuringRun = q.exec(QStringLiteral("insert into jjgzl(zgxh, pmdm, sl, dj, gzrq) values (1, 'P1', 99, 10000, '2024-03-06 00:00:00')"));
         told = DbFailure::of(q).message();
+        // A correction of a record the run pays waits as well: the run never
+        // meets a change made after its sums.
+        correctedDuringRun = q.exec(QStringLiteral("update jjgzl set sl = 11 where gzrq = '2024-03-05 00:00:00'"));
     };
     QVERIFY(PayRun::startSelection());
     TZg().xzqbzg();
@@ -446,6 +450,7 @@ void tst_payroll::recordEnteredDuringRunIsNotPaid()
     // writers, keep the record out until the run ends: it waits, and is told
     // who holds the turn when it waits too long.
     QVERIFY(!insertedDuringRun);
+    QVERIFY(!correctedDuringRun);
     QCOMPARE(told, testsOnServer() ? QStringLiteral("其他操作员(系统管理员)正在发放工资或者进行其他批量操作，请稍后再试!")
                                    : QStringLiteral("数据库正被其他用户使用，请稍后再试!"));
     QCOMPARE(p.paid, 1);

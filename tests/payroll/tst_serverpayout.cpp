@@ -124,6 +124,7 @@ private slots:
     void sameBatchAsOnTheFile();
     void copiesEnteringAndPayingAtOnce();
     void monthlyTableMadeOnce();
+    void lostServerIsToldOnce();
     void backupAndRestoreOnTheServer();
     void listsAndEditsOnTheServer();
     void accountSetsOnTheServer();
@@ -265,6 +266,45 @@ void tst_serverpayout::copiesEnteringAndPayingAtOnce()
     QCOMPARE(rows(TDataModule1::ADOConnection1, QStringLiteral("select xh, yxbz, pc from jjgzl order by xh")),
              (QStringList{QStringLiteral("1|0|202403"), QStringLiteral("2|0|202403"), QStringLiteral("3|0|202403"),
                           QStringLiteral("4|0|202403-1")}));
+}
+
+// The server ends the pay-out's connection in the middle of the run: the run
+// stops at once with the one message of a lost connection (no line per
+// employee, no message box per employee), nothing is paid, and the clerk
+// signs in again and pays without restarting the program.
+void tst_serverpayout::lostServerIsToldOnce()
+{
+    openServerFolder();
+    enterWork();
+    ScriptedPrompt prompt;
+    Ui::setPrompt(&prompt);
+    const QString account = Delivery::serverAccountName(m_server.name);
+    const QString pid = rows(TDataModule1::ADOConnection1, QStringLiteral("select pg_backend_pid()")).value(0);
+    PayRun::payoutTestHook = [&] {
+        const QString name = QStringLiteral("admin");
+        QString error;
+        if (ServerDb::open(name, m_server, account, &error))
+            exec(name, QStringLiteral("select pg_terminate_backend(%1)").arg(pid));
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    };
+    const PayRun::Payout lost = payAll(QStringLiteral("202403"));
+    PayRun::payoutTestHook = nullptr;
+    QCOMPARE(lost.fatal, QStringLiteral("与数据库服务器的连接已经中断，没有完成的操作没有保存，请重新登录。"));
+    QVERIFY2(lost.errors.isEmpty(), qPrintable(lost.errors.join(u'\n')));
+    QCOMPARE(lost.paid, 0);
+    // At most the one message of the lost connection was shown.
+    for (const QString &m : prompt.messages())
+        QCOMPARE(m.section(u'\n', 0, 0), lost.fatal);
+    QVERIFY(prompt.messages().size() <= 1);
+    // Signed in again (the connection opened anew): nothing was paid, and the pay-out goes through.
+    QString error;
+    QVERIFY2(m_dm->openAccount(Config::resolvePath(Globals().accountFile), &error), qPrintable(error));
+    QCOMPARE(rows(TDataModule1::ADOConnection1, QStringLiteral("select count(*) from sfgzb")), QStringList{QStringLiteral("0")});
+    const PayRun::Payout again = payAll(QStringLiteral("202403"));
+    QVERIFY2(again.fatal.isEmpty(), qPrintable(again.fatal));
+    QCOMPARE(again.paid, 2);
+    Ui::setPrompt(nullptr);
 }
 
 // Two clerks make the same month's wage table at once (two real programs):
