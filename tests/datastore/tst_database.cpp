@@ -454,9 +454,10 @@ void tst_database::lostServerConnectionIsToldInChinese()
     QSqlQuery after(QSqlDatabase::database(acc, false));
     QVERIFY(!after.exec(QStringLiteral("insert into chejian(dm, mc) values ('78', '又一个')")));
     QCOMPARE(DbFailure::fromSqlError(after.lastError()).message(), lost);
-    // The connection is gone: what comes after says so too.
+    // The connection is gone: what comes after says so too, in the same words.
     QVERIFY(!tx.commit());
-    QCOMPARE(tx.failure().message(), QStringLiteral("与数据库的连接已经中断，没有完成的操作没有保存，请重新登录。"));
+    QCOMPARE(tx.failure().message(), lost);
+    QCOMPARE(tx.failure().kind, DbFailure::Kind::Lost);
     QCOMPARE(count(QStringLiteral("ender"), "select count(*) from chejian"), before);
     QSqlDatabase::database(QStringLiteral("ender"), false).close();
     QSqlDatabase::removeDatabase(QStringLiteral("ender"));
