@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace {
 TDataModule1 *g_module = nullptr;
@@ -76,6 +77,26 @@ bool TDataModule1::openAccount(const QString &path, QString *error, Guard guard)
     if (ok)
         DbFailure::connectionRestored();
     return ok;
+}
+
+bool TDataModule1::connectionsAlive() const
+{
+    for (const QString &name : {ADOConnection1, ADOConnection2}) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (!db.isValid())
+            continue;   // never opened: nothing was lost
+        if (!db.isOpen())
+            return false;
+        if (db.driverName() == QLatin1String("QPSQL") && !QSqlQuery(db).exec(QStringLiteral("select 1")))
+            return false;
+    }
+    return true;
+}
+
+bool TDataModule1::reopen(QString *error)
+{
+    const QString system = m_systemPath, account = m_accountPath;
+    return (system.isEmpty() || openSystem(system, error)) && (account.isEmpty() || openAccount(account, error));
 }
 
 bool TDataModule1::openSystem(const QString &path, QString *error)

@@ -32,6 +32,13 @@ public:
     void closeScratch();
     void closeAll();
 
+    // Whether the account and system connections still reach their
+    // databases (a server's answers a statement, a file's is open).
+    bool connectionsAlive() const;
+    // Opens the account and system connections again on the databases they
+    // had (after a lost connection); false with the error text.
+    bool reopen(QString *error = nullptr);
+
     bool accountOpen() const;
     bool systemOpen() const;
     QString accountPath() const { return m_accountPath; }

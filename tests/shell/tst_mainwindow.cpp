@@ -1,6 +1,9 @@
 #include "TestSupport.h"
 
 #include "datastore/AppContext.h"
+#include "datastore/Config.h"
+#include "datastore/DataModule1.h"
+#include "datastore/ServerDb.h"
 #include "datastore/ScriptedPrompt.h"
 #include "datastore/Uglobal.h"
 #include "shell/CommandTable.h"
@@ -101,6 +104,7 @@ private slots:
     void entryInputsAreNamed();
     void budgetFitsTheArea();
     void everyInnerScreenFits();
+    void lostConnectionSignsInAgain();
 
 private:
     // The main window of the administrator shown at 1280x800; its area.
@@ -551,6 +555,54 @@ void tst_mainwindow::everyInnerScreenFits()
     }
     QVERIFY(checked.size() > 30);
     QCOMPARE(area->subWindowList().size(), 1);
+}
+
+// The server ends the program's connections while a screen is open: the next
+// command says the connection was lost, closes the screens on it, opens the
+// connections anew and asks the operator to sign in; then the command runs.
+void tst_mainwindow::lostConnectionSignsInAgain()
+{
+    if (!testsOnServer())
+        QSKIP("a file's connection is not lost under the program");
+    TFormMain w;
+    QMdiArea *area = showAsAdministrator(w);
+    QVERIFY(area);
+    w.command(QStringLiteral("ActionZgjbqkwh"))->trigger();
+    QCOMPARE(area->subWindowList().size(), 1);
+    Config::DbServer server;
+    QVERIFY(Config::usesServer(&server));
+    QString error;
+    QVERIFY2(ServerDb::open(QStringLiteral("ender"), server, DataModule1()->accountPath(), &error), qPrintable(error));
+    {
+        QSqlQuery end(QSqlDatabase::database(QStringLiteral("ender"), false));
+        QVERIFY(end.exec(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
+                                        "where datname = current_database() and pid <> pg_backend_pid()")));
+    }
+    QSqlDatabase::database(QStringLiteral("ender"), false).close();
+    QSqlDatabase::removeDatabase(QStringLiteral("ender"));
+    QVERIFY(!DataModule1()->connectionsAlive());
+    // The sign-in comes up; the operator confirms it.
+    bool signedIn = false;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&signedIn] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            if (modal->objectName() == QLatin1String("FormLogin"))
+                if (auto *ok = modal->findChild<QPushButton *>(QStringLiteral("BtnOk"))) {
+                    signedIn = true;
+                    ok->click();
+                }
+    });
+    answer.start(20);
+    w.command(QStringLiteral("ActionCpgxsz"))->trigger();
+    answer.stop();
+    QVERIFY(signedIn);
+    QVERIFY(m_prompt->messages().contains(QStringLiteral("与数据库服务器的连接已经中断，没有完成的操作没有保存，请重新登录。")));
+    QVERIFY(DataModule1()->connectionsAlive());
+    // The old screen went with the connection; the command's screen is open on the new one.
+    QTRY_COMPARE(area->subWindowList().size(), 1);
+    QCOMPARE(area->subWindowList().first()->windowTitle(), w.command(QStringLiteral("ActionCpgxsz"))->text().remove(u'&'));
+    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    QVERIFY(q.exec(QStringLiteral("select count(*) from chejian")) && q.next());
 }
 
 QTEST_MAIN(tst_mainwindow)

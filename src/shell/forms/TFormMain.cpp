@@ -1,12 +1,17 @@
 #include "TFormMain.h"
+#include "datastore/DbError.h"
+#include "TFormLogin.h"
 
 #include "ScreenRegistry.h"
 #include "TFormAbout.h"
 #include "TFormBackupSetup.h"
+#include "TFormLogin.h"
 #include "TFormRestore.h"
 #include "TFormZtgl.h"
 
 #include "datastore/AppContext.h"
+#include "datastore/DataModule1.h"
+#include "datastore/DbError.h"
 #include "datastore/Prompt.h"
 #include "datastore/Uglobal.h"
 #include "employees/TCompany.h"
@@ -300,6 +305,29 @@ void TFormMain::openHelp()
     Ui::prompt().openWithSystem(help);
 }
 
+bool TFormMain::signedInOnLiveConnections()
+{
+    TDataModule1 *dm = DataModule1();
+    if (!dm || dm->connectionsAlive())
+        return true;
+    Prompt &ui = Ui::prompt();
+    if (DbFailure::tellLostOnce())
+        ui.message(DbFailure::lost().message(), QString(), Prompt::Icon::Warning);
+    // The screens read and wrote through the lost connection: what they held
+    // unsaved is gone with it.
+    if (QMdiArea *area = findChild<QMdiArea *>())
+        area->closeAllSubWindows();
+    QString error;
+    if (!dm->reopen(&error)) {
+        ui.message(QStringLiteral("无法连接到数据库!") + error);
+        return false;
+    }
+    if (!TFormLogin::Login(this))
+        return false;
+    RefreshTitle();
+    return true;
+}
+
 void TFormMain::execute(const QString &action)
 {
     if (action == QLatin1String("ActionTc")) {
@@ -315,6 +343,8 @@ void TFormMain::execute(const QString &action)
         about.exec();
         return;
     }
+    if (!signedInOnLiveConnections())
+        return;
     if (action == QLatin1String("ActionBackupA")) {
         Backup::BackupAccount();
         return;

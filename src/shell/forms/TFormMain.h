@@ -38,6 +38,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // After a lost connection: the screens on it close, the connections open
+    // anew and the operator signs in again; false when that did not happen.
+    bool signedInOnLiveConnections();
     void buildCommands();
     void buildMenus();
     void buildToolbar();
