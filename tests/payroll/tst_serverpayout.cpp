@@ -125,6 +125,7 @@ private slots:
     void copiesEnteringAndPayingAtOnce();
     void monthlyTableMadeOnce();
     void lostServerIsToldOnce();
+    void killedClientLeavesNoLocks();
     void backupAndRestoreOnTheServer();
     void listsAndEditsOnTheServer();
     void accountSetsOnTheServer();
@@ -305,6 +306,39 @@ void tst_serverpayout::lostServerIsToldOnce()
     QVERIFY2(again.fatal.isEmpty(), qPrintable(again.fatal));
     QCOMPARE(again.paid, 2);
     Ui::setPrompt(nullptr);
+}
+
+// A program killed inside its pay-out holds nothing: its transaction is
+// undone and the next pay-out pays at once. Every session of the program
+// carries the timeouts that end a frozen client's transaction.
+void tst_serverpayout::killedClientLeavesNoLocks()
+{
+    openServerFolder();
+    enterWork();
+    QCOMPARE(rows(TDataModule1::ADOConnection1, QStringLiteral("select current_setting('lock_timeout'), "
+                                                               "current_setting('idle_in_transaction_session_timeout')")),
+             QStringList{QStringLiteral("5s|2min")});
+    const QStringList payout{QStringLiteral("--home"), Globals().programFolder, QStringLiteral("--operator"), QStringLiteral("系统管理员"),
+                             QStringLiteral("payout"), QStringLiteral("--ym"), QStringLiteral("202403"), QStringLiteral("--all")};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("JJGZ_PASSWORD"), QString());
+    QProcess killed, next;
+    next.setProcessEnvironment(env);
+    env.insert(QStringLiteral("JJGZ_PAUSE_AT"), QStringLiteral("payout-commit"));
+    killed.setProcessEnvironment(env);
+    killed.start(QStringLiteral(JJGZCTL), payout);
+    killed.setReadChannel(QProcess::StandardError);
+    QByteArray said;
+    while (!said.contains("jjgz: paused at payout-commit") && (killed.waitForReadyRead(60000) || killed.state() == QProcess::Running))
+        said += killed.readAllStandardError();
+    QVERIFY2(said.contains("jjgz: paused at payout-commit"), said.constData());
+    killed.kill();
+    QVERIFY(killed.waitForFinished(60000));
+    next.start(QStringLiteral(JJGZCTL), payout);
+    QVERIFY(next.waitForFinished(60000));
+    QVERIFY2(next.exitCode() == 0, qPrintable(QString::fromUtf8(next.readAllStandardError())));
+    QCOMPARE(QString::fromUtf8(next.readAllStandardOutput()), QStringLiteral("pc=202403\n"));
+    QCOMPARE(rows(TDataModule1::ADOConnection1, QStringLiteral("select count(*) from sfgzb")), QStringList{QStringLiteral("2")});
 }
 
 // Two clerks make the same month's wage table at once (two real programs):
