@@ -53,6 +53,8 @@ private slots:
     void repairMissingFile();
     void repairKeepsCopyAndData();
     void memTable();
+    void workingTablesArePrivate_data();
+    void workingTablesArePrivate();
 };
 
 void tst_database::hasPermission_data()
@@ -314,6 +316,54 @@ void tst_database::repairKeepsCopyAndData()
     QCOMPARE(prompt.messages(), QStringList({QStringLiteral("修复操作失败")}));
     QCOMPARE(digest(bad), before);
     QCOMPARE(prompt.busyDepth, 0);
+}
+
+// The working tables of the system database belong to one running program:
+// what one program writes into them another never sees, and the shared
+// tables of those names stay empty (on the file and on a server alike).
+void tst_database::workingTablesArePrivate_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("insert");
+    QTest::newRow("selection candidates") << "zgb" << "insert into zgb(bh, xm, cjdm) values ('001', '张三', '01')";
+    QTest::newRow("selected employees") << "xzzgb" << "insert into xzzgb(bh, xm, cjdm) values ('001', '张三', '01')";
+    QTest::newRow("budget") << "gzb" << "insert into gzb(bh, xm, cjdm, jjgz) values ('001', '张三', '01', 100)";
+    QTest::newRow("workshop statistic") << "cjgz" << "insert into cjgz(车间代码, 车间名称, 计件工资) values ('01', '一车间', 100)";
+    QTest::newRow("plan check list") << "errorworkplan" << "insert into errorworkplan(workplanid, pmdm, gxdm, gxmc, jhsl, lrsl) values ('JH1', 'P1', 'G1', 'x', 1, 2)";
+}
+
+void tst_database::workingTablesArePrivate()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, insert);
+    TestHome home;
+    TDataModule1 &dm = home.openDataModule();
+    const QString mine = TDataModule1::ADOConnection2;
+    // Another program's connection to the same system database, with its own working tables.
+    const QString other = QStringLiteral("other-program");
+    QString error;
+    Config::DbServer server;
+    if (Config::usesServer(&server))
+        QVERIFY2(ServerDb::open(other, server, server.name, &error), qPrintable(error));
+    else
+        QVERIFY2(Engine::openFile(other, dm.systemPath(), Config::databasePassword(), &error), qPrintable(error));
+    {
+        QSqlDatabase db = QSqlDatabase::database(other, false);
+        QVERIFY2(Engine::makeWorkingTablesPrivate(db, &error), qPrintable(error));
+    }
+    QVERIFY(QSqlQuery(QSqlDatabase::database(mine, false)).exec(insert));
+    QCOMPARE(count(mine, QStringLiteral("select count(*) from %1").arg(table)), 1);
+    QCOMPARE(count(other, QStringLiteral("select count(*) from %1").arg(table)), 0);
+    if (table == QLatin1String("cjgz"))
+        QCOMPARE(count(other, QStringLiteral("select count(*) from v_cjgz")), 0);
+    Engine::closeConnection(other);
+    // The shared table of that name, as a connection without working tables reads it.
+    if (Config::usesServer(&server))
+        QVERIFY2(ServerDb::open(other, server, server.name, &error), qPrintable(error));
+    else
+        QVERIFY2(Engine::openFile(other, dm.systemPath(), Config::databasePassword(), &error), qPrintable(error));
+    QCOMPARE(count(other, QStringLiteral("select count(*) from %1").arg(table)), 0);
+    Engine::closeConnection(other);
 }
 
 void tst_database::memTable()

@@ -1,5 +1,6 @@
--- The employee selection (zgb candidates, xzzgb selected) and the budget
--- (gzb) belong to one running program: each connection to the system
+-- The employee selection (zgb candidates, xzzgb selected), the budget (gzb),
+-- the workshop statistic (cjgz) and the plan check's list (errorworkplan)
+-- belong to one running program: each connection to the system
 -- database gets its own copies as temporary tables, which hide the shared
 -- tables of the same names for every statement of that program. Another
 -- program, or another run of the command-line tool, never sees or changes
@@ -35,3 +36,26 @@ create temp view v_gzb as
 select bh, xm, cjdm, jjgz as "计件工资", jsgz as "计时工资", kkjb as "扣款加班",
        coalesce(jjgz, 0) + coalesce(jsgz, 0) + coalesce(kkjb, 0) as "合计"
 from pg_temp.gzb order by bh;
+
+create temp table cjgz (
+  "车间代码" varchar(3),
+  "车间名称" varchar(20),
+  "计件工资" bigint,
+  "计时工资" bigint,
+  "扣款加班" bigint
+);
+
+create temp table errorworkplan (
+  workplanid varchar(50),
+  pmdm varchar(20),
+  gxdm varchar(30),
+  gxmc varchar(50),
+  jhsl double precision,
+  lrsl double precision,
+  pm varchar(50)
+);
+
+create temp view v_cjgz as
+select "车间代码", "车间名称", "计件工资", "计时工资", "扣款加班",
+       coalesce("计件工资", 0) + coalesce("计时工资", 0) + coalesce("扣款加班", 0) as "合计"
+from pg_temp.cjgz;
