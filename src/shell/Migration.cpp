@@ -8,6 +8,7 @@
 #include "datastore/Engine.h"
 #include "datastore/ServerDb.h"
 
+#include <QCryptographicHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,7 +17,10 @@
 #include <QFile>
 #include <QUuid>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace Migration {
 
@@ -27,6 +31,7 @@ struct Column
     QString name;
     bool number = false;    // summed; else its values are counted
     bool whole = false;     // summed exactly
+    bool blob = false;      // bytes (a picture), not text
 };
 
 struct Table
@@ -65,6 +70,7 @@ QList<Table> fileTables(QSqlDatabase &file, QString *error)
             col.whole = type.contains(QLatin1String("INT")) || type.contains(QLatin1String("BOOL"));
             col.number = col.whole || type.contains(QLatin1String("DOUBLE")) || type.contains(QLatin1String("REAL"))
                 || type.contains(QLatin1String("NUMERIC"));
+            col.blob = type.contains(QLatin1String("BLOB"));
             t.columns << col;
         }
         c.prepare(QStringLiteral("select distinct \"table\" from pragma_foreign_key_list(?)"));
@@ -178,6 +184,82 @@ QVariantList figures(QSqlDatabase &db, const Table &t, bool onServer, QString *e
     return out;
 }
 
+// One row's digest (the first 16 bytes of its SHA-256).
+using RowDigest = std::array<char, 16>;
+
+// Every column of every row: a digest per row, sorted (the engines order
+// texts differently, and the rows need no key). Texts and pictures enter as
+// their stored bytes, so a name the file holds in another encoding is not
+// taken for the server's text; numbers enter by value.
+bool rowDigests(QSqlDatabase &db, const Table &t, bool onServer, std::vector<RowDigest> *out, QString *error)
+{
+    QStringList parts;
+    for (const Column &c : t.columns) {
+        const QString name = onServer ? serverName(c.name) : Engine::quotedName(c.name);
+        if (c.number)
+            parts << name;
+        else if (onServer)
+            parts << (c.blob ? QStringLiteral("encode(%1, 'hex')") : QStringLiteral("encode(convert_to(%1, 'UTF8'), 'hex')")).arg(name);
+        else
+            parts << QStringLiteral("case when %1 is null then null else lower(hex(%1)) end").arg(name);
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString table = onServer ? serverName(t.name) : Engine::quotedName(t.name);
+    if (!q.exec(QStringLiteral("select %1 from %2").arg(parts.join(u','), table))) {
+        *error = DbFailure::fromSqlError(q.lastError()).message();
+        return false;
+    }
+    out->clear();
+    const int width = int(t.columns.size());
+    QByteArray row;
+    while (q.next()) {
+        row.clear();
+        for (int i = 0; i < width; ++i) {
+            const QVariant v = q.value(i);
+            const Column &c = t.columns[i];
+            if (v.isNull()) {
+                row += '\x1e';
+            } else if (c.number) {
+                const double d = v.toDouble();
+                const bool integral = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int
+                    || v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::UInt;
+                if (integral)
+                    row += QByteArray::number(v.toLongLong());
+                else if (c.whole && d == std::floor(d) && std::fabs(d) < 9007199254740992.0)
+                    row += QByteArray::number(qint64(d));
+                else
+                    row += QByteArray::number(d, 'g', 17);
+            } else {
+                row += v.toString().toLatin1();
+            }
+            row += '\x1f';
+        }
+        RowDigest digest;
+        const QByteArray h = QCryptographicHash::hash(row, QCryptographicHash::Sha256);
+        std::copy_n(h.constData(), digest.size(), digest.begin());
+        out->push_back(digest);
+    }
+    std::sort(out->begin(), out->end());
+    return true;
+}
+
+// How many rows of a have no equal row in b (both sorted).
+qint64 unmatched(const std::vector<RowDigest> &a, const std::vector<RowDigest> &b)
+{
+    qint64 n = 0;
+    size_t j = 0;
+    for (const RowDigest &d : a) {
+        while (j < b.size() && b[j] < d)
+            ++j;
+        if (j < b.size() && b[j] == d)
+            ++j;
+        else
+            ++n;
+    }
+    return n;
+}
+
 // A whole figure as exact text ("120.000" and 120 are the same).
 QString wholeText(const QVariant &v)
 {
@@ -272,6 +354,14 @@ Result copyToServer(const Config::DbServer &server, const QString &database)
                                              .arg(c.number ? QStringLiteral("合计") : QStringLiteral("个数"), c.name,
                                                   a.value(i + 1).toString(), b.value(i + 1).toString());
             }
+            // Every value of every row, texts as their bytes.
+            std::vector<RowDigest> fileRows, serverRows;
+            if (!rowDigests(file, t, false, &fileRows, &error) || !rowDigests(target, t, true, &serverRows, &error)) {
+                ok = false;
+                break;
+            }
+            if (const qint64 differ = unmatched(fileRows, serverRows); differ > 0)
+                check.differences << QStringLiteral("内容: %1条记录的内容不一致(文字按原来的字节核对)").arg(differ);
             r.tables << check;
         }
         target.close();
@@ -285,11 +375,11 @@ Result copyToServer(const Config::DbServer &server, const QString &database)
         qint64 rows = 0;
         for (const TableCheck &c : std::as_const(r.tables))
             rows += c.serverRows;
-        r.message = QStringLiteral("帐套已复制到数据库服务器(%1)：%2个数据表，%3条记录，记录数和金额核对一致。")
+        r.message = QStringLiteral("帐套已复制到数据库服务器(%1)：%2个数据表，%3条记录，记录数、金额和每条记录的内容核对一致。")
                         .arg(database).arg(r.tables.size()).arg(rows);
         return r;
     }
-    r.message = ok ? QStringLiteral("复制后有%1个数据表的记录数或金额与原帐套不一致，没有迁移。").arg(differing)
+    r.message = ok ? QStringLiteral("复制后有%1个数据表的记录数、金额或内容与原帐套不一致，没有迁移。").arg(differing)
                    : QStringLiteral("迁移失败，没有迁移: ") + error;
     ServerDb::drop(server, database, nullptr);
     return r;

@@ -110,6 +110,7 @@ private slots:
     void makedbOnAServer();
     void migrationCopiesEveryRowAndChecks();
     void migrationRefusedByTheServerLeavesNothing();
+    void migrationComparesEveryValue();
 
 private:
     QTemporaryDir m_dir;
@@ -443,7 +444,7 @@ void tst_pgschema::migrationCopiesEveryRowAndChecks()
     const QString database = s.name + QStringLiteral("_jjgz");
     const Migration::Result r = Migration::copyToServer(s, database);
     QVERIFY2(r.ok, qPrintable(r.message));
-    QVERIFY(r.message.contains(QStringLiteral("记录数和金额核对一致")));
+    QVERIFY2(r.message.contains(QStringLiteral("记录数、金额和每条记录的内容核对一致")), qPrintable(r.message));
     QVERIFY(r.tables.size() > 40);
     for (const Migration::TableCheck &t : r.tables)
         QVERIFY2(t.differences.isEmpty() && t.fileRows == t.serverRows, qPrintable(t.table));
@@ -553,6 +554,38 @@ void tst_pgschema::migrationRefusedByTheServerLeavesNothing()
     QString error;
     QVERIFY(!ServerDb::exists(s, database, &error));
     QVERIFY(error.isEmpty());
+    Globals().programFolder = m_dir.path() + u'/';
+}
+
+// Text the file holds in another encoding (a name typed by an old GBK
+// program) arrives on the server changed although counts and sums agree:
+// the content check names the table and nothing is left on the server.
+void tst_pgschema::migrationComparesEveryValue()
+{
+    TestHome home;
+    home.openDataModule();
+    const QString acc = TDataModule1::ADOConnection1;
+    // "张三" in GBK bytes, stored as text.
+    QCOMPARE(run(acc, QStringLiteral("insert into zgqk(bh, xm) values ('001', cast(x'd5c5c8fd' as text))")).kind, DbFailure::Kind::None);
+    QCOMPARE(run(acc, QStringLiteral("insert into zgqk(bh, xm) values ('002', '李四')")).kind, DbFailure::Kind::None);
+    const Config::DbServer s = testServer();
+    const QString database = s.name + QStringLiteral("_jjgz");
+    const Migration::Result r = Migration::copyToServer(s, database);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.message.contains(QStringLiteral("记录数、金额或内容与原帐套不一致，没有迁移")), qPrintable(r.message));
+    bool named = false;
+    for (const Migration::TableCheck &t : r.tables) {
+        if (t.table == QLatin1String("zgqk")) {
+            QCOMPARE(t.fileRows, t.serverRows);
+            QCOMPARE(t.differences, QStringList{QStringLiteral("内容: 1条记录的内容不一致(文字按原来的字节核对)")});
+            named = true;
+        } else {
+            QVERIFY2(t.differences.isEmpty(), qPrintable(t.table + u' ' + t.differences.join(u';')));
+        }
+    }
+    QVERIFY(named);
+    QString error;
+    QVERIFY(!ServerDb::exists(s, database, &error));
     Globals().programFolder = m_dir.path() + u'/';
 }
 
