@@ -55,6 +55,7 @@ int usage(const QString &why = QString())
                  "  jjgzctl --home DIR --operator NAME restore --from FILE --yes\n"
                  "  jjgzctl --home DIR --operator NAME archive [--count]\n"
                  "  jjgzctl --home DIR --operator NAME repair   (reinstalls the account file's guard)\n"
+                 "  jjgzctl --home DIR --operator NAME replaced (the data a restore replaced, kept for the administrator)\n"
                  "  jjgzctl --home DIR --operator NAME monthly --ym YYYYMM [--with-piece] [--remake | --show]\n"
                  "  jjgzctl --home DIR --operator NAME tickets --from YYYY-MM-DD --to YYYY-MM-DD\n"
                  "          [--workshop DM | --employee BH] --out FILE\n"
@@ -169,7 +170,8 @@ struct Options
 const QStringList PayrollCommands = {QStringLiteral("budget"), QStringLiteral("payout"), QStringLiteral("tickets")};
 const QStringList AdminCommands = {QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("archive"),
                                    QStringLiteral("monthly"), QStringLiteral("reverse"), QStringLiteral("slips"),
-                                   QStringLiteral("bankfile"), QStringLiteral("migrate"), QStringLiteral("repair")};
+                                   QStringLiteral("bankfile"), QStringLiteral("migrate"), QStringLiteral("repair"),
+                                   QStringLiteral("replaced")};
 
 // The command word decides what --to and --from mean: dates of the payroll
 // commands, files of backup and restore.
@@ -597,6 +599,22 @@ int migrate(const Options &o)
     return 0;
 }
 
+// What restores of this account set replaced and kept: one line each, for
+// the administrator to look at and drop (on a server: databases closed to
+// connections; on the file: the safety copy old_<name>.mdb).
+int listReplaced()
+{
+    QString error;
+    const QStringList kept = Backup::replacedData(&error);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(error));
+        return 1;
+    }
+    for (const QString &k : kept)
+        std::printf("%s\n", qPrintable(k));
+    return 0;
+}
+
 int adminCommand(const Options &o)
 {
     if (o.command == QLatin1String("migrate"))
@@ -605,6 +623,8 @@ int adminCommand(const Options &o)
         return monthly(o);
     if (o.command == QLatin1String("repair"))
         return repairGuard();
+    if (o.command == QLatin1String("replaced"))
+        return listReplaced();
     if (o.command == QLatin1String("reverse"))
         return reverse(o);
     if (o.command == QLatin1String("slips") || o.command == QLatin1String("bankfile"))
@@ -660,7 +680,8 @@ int payroll(const QStringList &args)
         {QStringLiteral("budget"), QStringLiteral("ActionGzffys")}, {QStringLiteral("payout"), QStringLiteral("ActionGzff")},
         {QStringLiteral("backup"), QStringLiteral("ActionBackupA")}, {QStringLiteral("restore"), QStringLiteral("ActionRestore")},
         {QStringLiteral("archive"), QStringLiteral("ActionDelData")}, {QStringLiteral("reverse"), QStringLiteral("ActionCxgzff")},
-        {QStringLiteral("migrate"), QStringLiteral("ActionRestore")}, {QStringLiteral("repair"), QStringLiteral("ActionRestore")}};
+        {QStringLiteral("migrate"), QStringLiteral("ActionRestore")}, {QStringLiteral("repair"), QStringLiteral("ActionRestore")},
+        {QStringLiteral("replaced"), QStringLiteral("ActionRestore")}};
     QString action = grants.value(o.command);
     if (o.command == QLatin1String("monthly"))
         action = o.show ? QStringLiteral("ActionYgzffcx") : QStringLiteral("ActionYgzff");

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimeZone>
 #include <QUuid>
 
@@ -361,6 +362,77 @@ bool restoreNew(const Config::DbServer &server, const QString &file, const QStri
         return false;
     }
     return true;
+}
+
+bool replaceDatabase(const Config::DbServer &server, const QString &current, const QString &restored, const QString &replaced,
+                     bool *busy, QString *error)
+{
+    *busy = false;
+    if (!validName(current, error) || !validName(restored, error) || !validName(replaced, error))
+        return false;
+    const QString admin = uniqueName("pg-replace-");
+    bool ok = open(admin, server, MaintenanceDb, error);
+    if (ok) {
+        QSqlDatabase db = QSqlDatabase::database(admin, false);
+        QSqlQuery q(db);
+        auto run = [&](const QString &sql, const QVariantList &params = {}) {
+            // The server does not prepare statements about databases.
+            bool done;
+            if (params.isEmpty()) {
+                done = q.exec(sql);
+            } else {
+                q.prepare(sql);
+                for (const QVariant &p : params)
+                    q.addBindValue(p);
+                done = q.exec();
+            }
+            if (done)
+                return true;
+            if (error)
+                *error = DbFailure::fromSqlError(q.lastError()).message();
+            qWarning("replace database: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+            return false;
+        };
+        // No new connection comes in; one inside its work keeps the old data in place.
+        ok = run(QStringLiteral("alter database %1 with allow_connections false").arg(quotedName(current)))
+            && run(QStringLiteral("select count(*) from pg_stat_activity where datname = ? and pid <> pg_backend_pid() "
+                                  "and (state like 'idle in transaction%' or state = 'active')"),
+                   {current})
+            && q.next();
+        if (ok && q.value(0).toInt() > 0) {
+            *busy = true;
+            ok = false;
+        }
+        // The idle connections of other programs end (they say so at their
+        // next statement and sign in again), then the names change places.
+        ok = ok && run(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where datname = ? and pid <> pg_backend_pid()"), {current});
+        for (int attempt = 0; ok && attempt < 50; ++attempt) {
+            if (run(QStringLiteral("alter database %1 rename to %2").arg(quotedName(current), quotedName(replaced))))
+                break;
+            // A terminated connection may take a moment to be gone.
+            if (attempt == 49 || !q.lastError().databaseText().contains(QLatin1String("being accessed by other users")))
+                ok = false;
+            else
+                QThread::msleep(20);
+        }
+        ok = ok && run(QStringLiteral("alter database %1 rename to %2").arg(quotedName(restored), quotedName(current)));
+        // Whatever went wrong, the account set's own database is back under
+        // its name and open to connections again.
+        if (!ok)
+            QSqlQuery(db).exec(QStringLiteral("alter database %1 rename to %2").arg(quotedName(replaced), quotedName(current)));
+        QSqlQuery(db).exec(QStringLiteral("alter database %1 with allow_connections true").arg(quotedName(current)));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(admin);
+    return ok;
+}
+
+QStringList replacedDatabases(const Config::DbServer &server, const QString &database, QString *error)
+{
+    QStringList out;
+    for (const QString &name : databases(server, database.left(38) + QStringLiteral("_old_"), error))
+        out << name;
+    return out;
 }
 
 bool vacuum(const Config::DbServer &server, const QString &database, QString *error)

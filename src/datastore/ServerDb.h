@@ -37,6 +37,18 @@ bool dump(const Config::DbServer &server, const QString &database, const QString
 // A pg_dump archive restored into the new database `database`; a database
 // whose restore fails is dropped again. Refuses a file that is no archive.
 bool restoreNew(const Config::DbServer &server, const QString &file, const QString &database, QString *error);
+
+// Puts the database restored in the place of current under current's name,
+// so that every program folder naming current opens the restored data next
+// time; current is kept as replaced, closed to connections (a program still
+// connected to it is disconnected and told so at its next statement).
+// Refused (*busy true, nothing changed) while another connection to current
+// is inside a transaction or running a statement.
+bool replaceDatabase(const Config::DbServer &server, const QString &current, const QString &restored, const QString &replaced,
+                     bool *busy, QString *error);
+// The databases a restore replaced for an account set's database (named
+// database + "_old_" + time), for the administrator to drop.
+QStringList replacedDatabases(const Config::DbServer &server, const QString &database, QString *error);
 // VACUUM (ANALYZE) of a database: the server's compaction.
 bool vacuum(const Config::DbServer &server, const QString &database, QString *error);
 

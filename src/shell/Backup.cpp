@@ -367,19 +367,23 @@ RestoreOutcome restoreOnServer(const Config::DbServer &server, const QString &ba
                                     + QStringLiteral("，不能恢复，请新建同名帐套再恢复或者用打开其他帐套的方法打开备份帐套！"));
         return RestoreOutcome::Stay;
     }
-    SqlStatement list(TDataModule1::ADOConnection2);
-    list.setSql(QStringLiteral("update zt set filename = ? where filename = ?"), {restoredDb, current});
-    try {
-        list.exec();
-    } catch (const DbError &e) {
-        ServerDb::drop(server, restoredDb, nullptr);
-        ui.message(QStringLiteral("数据恢复失败，当前数据没有改变。") + e.text());
-        return RestoreOutcome::Stay;
-    }
-    g.accountFile = restoredDb;
-    Config::writeValue(QStringLiteral("Account"), QStringLiteral("File"), restoredDb);
+    // The restored database takes the account set's own name, so that every
+    // program folder naming it (jjgz.ini, the account list) opens the
+    // restored data; the replaced one is kept, closed to connections.
     if (TDataModule1 *dm = DataModule1())
         dm->closeAccount();
+    const QString replaced = current.left(38) + QStringLiteral("_old_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    bool busy = false;
+    if (!ServerDb::replaceDatabase(server, current, restoredDb, replaced, &busy, &error)) {
+        ServerDb::drop(server, restoredDb, nullptr);
+        ui.message(busy ? QStringLiteral("数据库正被其他用户使用，没有恢复，当前数据没有改变。请其他用户退出(或者等正在进行的发放完成)后再恢复。")
+                        : QStringLiteral("数据恢复失败，当前数据没有改变。") + error);
+        reopenAccount(current);
+        return RestoreOutcome::Stay;
+    }
+    ui.message(QStringLiteral("被替换的帐套数据库保留为") + replaced
+               + QStringLiteral("，不能再连接；确认不再需要后，可以由数据库管理员删除(jjgzctl replaced列出这些数据库)。"),
+               QString(), Prompt::Icon::Information);
     if (restored)
         *restored = true;
     ui.message(DoneText);
@@ -546,6 +550,15 @@ RestoreOutcome Restore(const QString &backupFile, const std::function<bool()> &c
                    QString(), Prompt::Icon::Warning);
     ui.message(DoneText);
     return RestoreOutcome::EndProgram;
+}
+
+QStringList replacedData(QString *error)
+{
+    Config::DbServer server;
+    if (Config::usesServer(&server))
+        return ServerDb::replacedDatabases(server, accountPath(), error);
+    const QString old = Globals().programFolder + QStringLiteral("old_") + Globals().accountName + QStringLiteral(".mdb");
+    return QFileInfo::exists(old) ? QStringList{old} : QStringList{};
 }
 
 } // namespace Backup

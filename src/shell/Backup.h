@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -55,5 +56,10 @@ enum class RestoreOutcome { Stay, EndProgram };
 // old_<name>.mdb, even when that very file is the one restored.
 RestoreOutcome Restore(const QString &backupFile, const std::function<bool()> &confirm = {},
                        bool *restored = nullptr);
+
+// What restores of the open account set replaced and kept, for the
+// administrator to look at and drop: on a server the replaced databases
+// (closed to connections), on the file the safety copy old_<name>.mdb.
+QStringList replacedData(QString *error = nullptr);
 
 } // namespace Backup

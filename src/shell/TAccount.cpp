@@ -14,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -65,7 +66,11 @@ QStringList TAccount::ServerSets(QString *error)
     Config::DbServer server;
     if (!Config::usesServer(&server))
         return {};
-    return ServerDb::databases(server, server.name + u'_', error);
+    // Databases a restore replaced are kept closed for the administrator, not offered as sets.
+    static const QRegularExpression replaced(QStringLiteral("_old_\\d{14}$"));
+    QStringList sets = ServerDb::databases(server, server.name + u'_', error);
+    sets.removeIf([](const QString &name) { return replaced.match(name).hasMatch(); });
+    return sets;
 }
 
 bool TAccount::Open(const QString &fileName, bool needAdd)

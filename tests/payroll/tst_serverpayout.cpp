@@ -414,25 +414,63 @@ void tst_serverpayout::backupAndRestoreOnTheServer()
     QVERIFY(prompt.messages().last().startsWith(QStringLiteral("数据恢复失败，当前数据没有改变。不是数据库服务器的备份文件")));
     QCOMPARE(Globals().accountFile, before);
 
-    QCOMPARE(Backup::Restore(archive, [] { return true; }, &restored), Backup::RestoreOutcome::EndProgram);
+    // Another program inside its work on the account set: the restore is refused and changes nothing.
+    QString error;
+    const QString other = QStringLiteral("other-program");
+    QVERIFY2(ServerDb::open(other, m_server, before, &error), qPrintable(error));
+    QVERIFY(exec(other, QStringLiteral("begin")));
+    QVERIFY(exec(other, QStringLiteral("select count(*) from jjgzl")));
+    QCOMPARE(Backup::Restore(archive, [] { return true; }, &restored), Backup::RestoreOutcome::Stay);
+    QVERIFY(!restored);
+    QCOMPARE(prompt.messages().last(), QStringLiteral("数据库正被其他用户使用，没有恢复，当前数据没有改变。请其他用户退出(或者等正在进行的发放完成)后再恢复。"));
+    QCOMPARE(rows(other, QStringLiteral("select count(*) from jjgzl")), QStringList{QStringLiteral("4")});
+    QVERIFY(exec(other, QStringLiteral("rollback")));
+    QCOMPARE(Backup::replacedData(&error), QStringList());
+
+    // Idle, it is disconnected: the restore goes through under the account set's own name.
+    const Backup::RestoreOutcome outcome = Backup::Restore(archive, [] { return true; }, &restored);
+    QVERIFY2(outcome == Backup::RestoreOutcome::EndProgram, qPrintable(prompt.messages().join(u'\n')));
     QVERIFY(restored);
     QCOMPARE(prompt.messages().last(), QStringLiteral("数据恢复完毕!，系统将退出！退出后请重新进入本软件"));
-    const QString now = Globals().accountFile;
-    QVERIFY(now != before && now.startsWith(before + u'_'));
-    QCOMPARE(Config::readValue(QStringLiteral("Account"), QStringLiteral("File")), now);
-    QCOMPARE(rows(TDataModule1::ADOConnection2, QStringLiteral("select filename from zt")), QStringList{now});
+    const QStringList replaced = Backup::replacedData(&error);
+    QCOMPARE(replaced.size(), 1);
+    QVERIFY(replaced.first().startsWith(before.left(38) + QStringLiteral("_old_")));
+    QVERIFY(prompt.messages().value(prompt.messages().size() - 2).startsWith(QStringLiteral("被替换的帐套数据库保留为") + replaced.first()));
+    // Every program folder keeps naming the same database: nothing to rewrite.
+    QCOMPARE(Globals().accountFile, before);
+    QCOMPARE(Config::readValue(QStringLiteral("Account"), QStringLiteral("File")), before);
+    QCOMPARE(rows(TDataModule1::ADOConnection2, QStringLiteral("select filename from zt")), QStringList{before});
+    // The other program is told at its next statement, before it writes anything.
+    {
+        QSqlQuery q(QSqlDatabase::database(other, false));
+        QVERIFY(!q.exec(QStringLiteral("insert into jjgzl(zgxh, gzrq, sl, dj) values (1, '2024-03-10 00:00:00', 1, 1)")));
+        QCOMPARE(DbFailure::of(q).message(), QStringLiteral("与数据库服务器的连接已经中断，没有完成的操作没有保存，请重新登录。"));
+    }
+    QSqlDatabase::database(other, false).close();
+    QSqlDatabase::removeDatabase(other);
+    // The replaced database takes no connection any more and is not offered as an account set.
+    QVERIFY(!ServerDb::open(other, m_server, replaced.first(), &error));
+    QVERIFY(!TAccount::ServerSets(&error).contains(replaced.first()));
+    QVERIFY(TAccount::ServerSets(&error).contains(before));
+    QSqlDatabase::removeDatabase(other);
     // Opened as the program opens it next time: the data of the backup, paid records as they were.
-    QString error;
     QVERIFY2(m_dm->openAccount(Config::resolvePath(Globals().accountFile), &error), qPrintable(error));
     QCOMPARE(rows(TDataModule1::ADOConnection1, QStringLiteral("select xh, yxbz, pc from jjgzl order by xh")),
              (QStringList{QStringLiteral("1|0|202403"), QStringLiteral("2|0|202403"), QStringLiteral("3|0|202403")}));
     QCOMPARE(rows(TDataModule1::ADOConnection1, QStringLiteral("select year(gzrq), now() > '2000' from jjgzl where xh = 1")),
              QStringList{QStringLiteral("2024|true")});
     QCOMPARE(rows(TDataModule1::ADOConnection1, QStringLiteral("update jjgzl set sl = 1 where xh = 1")).value(0).contains(QLatin1String("jjgz:paid-record")), true);
-    // The replaced database is kept.
-    QVERIFY(ServerDb::exists(m_server, before, &error));
-    m_dm->closeAccount();
-    QVERIFY(ServerDb::drop(m_server, now, &error));
+    // The command line lists what was kept, for the administrator to drop.
+    QProcess list;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("JJGZ_PASSWORD"), QString());
+    list.setProcessEnvironment(env);
+    list.start(QStringLiteral(JJGZCTL), {QStringLiteral("--home"), Globals().programFolder, QStringLiteral("--operator"),
+                                         QStringLiteral("系统管理员"), QStringLiteral("replaced")});
+    QVERIFY(list.waitForFinished(60000));
+    QCOMPARE(list.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(list.readAllStandardOutput()), replaced.first() + u'\n');
+    QVERIFY(ServerDb::drop(m_server, replaced.first(), &error));
 }
 
 // The screens' data sets on a server: a condition, footer sums, a sort and a
