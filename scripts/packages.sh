@@ -9,7 +9,7 @@ JJGZ_PACKAGES=(
   libsqlite3-dev libsodium-dev libpq-dev
   fonts-wqy-microhei
   poppler-utils xvfb
-  postgresql postgresql-client
+  postgresql postgresql-client openssl
   libreoffice-calc-nogui libreoffice-dev libreoffice-dev-common
 )
 

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -90,6 +91,32 @@ bool usesServer(DbServer *server)
         server->user = ini.readString(QStringLiteral("DataBase"), QStringLiteral("User"), QString());
         server->name = ini.readString(QStringLiteral("DataBase"), QStringLiteral("Name"), QStringLiteral("jjgz"));
         server->password = databasePassword();
+        server->settingError.clear();
+        server->sslMode = ini.readString(QStringLiteral("DataBase"), QStringLiteral("SslMode"), QString()).trimmed().toLower();
+        static const QStringList modes{QStringLiteral("disable"), QStringLiteral("allow"), QStringLiteral("prefer"),
+                                       QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+        if (!server->sslMode.isEmpty() && !modes.contains(server->sslMode)) {
+            server->settingError = QStringLiteral("jjgz.ini中[DataBase]的SslMode只能是") + modes.join(u'、') + QStringLiteral("之一:") + server->sslMode;
+            server->sslMode.clear();
+        }
+        const QString root = ini.readString(QStringLiteral("DataBase"), QStringLiteral("SslRootCert"), QString()).trimmed();
+        server->sslRootCert = root.isEmpty() ? QString() : resolvePath(root);
+        if (server->password.isEmpty()) {
+            const QString file = ini.readString(QStringLiteral("DataBase"), QStringLiteral("PasswordFile"), QString()).trimmed();
+            if (!file.isEmpty()) {
+                const QString path = resolvePath(file);
+                const QFileInfo fi(path);
+                QFile f(path);
+                if (!fi.isFile() || !f.open(QIODevice::ReadOnly)) {
+                    server->settingError = QStringLiteral("无法读取jjgz.ini中[DataBase]的PasswordFile指定的密码文件:") + path;
+                } else if (fi.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)) {
+                    // A password others can read is no secret: refused, as the server's client library refuses such a ~/.pgpass.
+                    server->settingError = QStringLiteral("密码文件只能由它的所有者读写(chmod 600):") + path;
+                } else {
+                    server->password = QString::fromUtf8(f.readLine()).trimmed();
+                }
+            }
+        }
     }
     return true;
 }

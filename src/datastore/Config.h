@@ -39,7 +39,14 @@ struct DbServer
     QString user;
     QString name;      // the system database
     QString password;
+    QString sslMode;     // SslMode: disable, allow, prefer, require, verify-ca, verify-full (libpq's words); empty: libpq's default
+    QString sslRootCert; // SslRootCert: the certificate the server's is checked against (a path; ".\\" the program folder)
+    QString settingError; // a setting that cannot be used (an unknown SslMode, a password file others can read)
 };
+// The server's password, in this order: $JJGZ_DB_PASSWORD, [DataBase]
+// Password, the first line of the file [DataBase] PasswordFile names (which
+// must be readable by its owner only), else none: the server's client
+// library then reads ~/.pgpass (or $PGPASSFILE).
 // True when jjgz.ini in the program folder names the PostgreSQL engine; then
 // *server (when given) holds its settings. A missing or "sqlite" Engine is
 // the embedded default.

@@ -108,6 +108,18 @@ QStringList splitScript(const QString &script)
 QString connectionMessage(const QSqlError &error, const Config::DbServer &server, const QString &database)
 {
     const QString t = error.databaseText() + u' ' + error.driverText();
+    // Encrypted connections: said as such, never as a server that is down.
+    if (t.contains(QLatin1String("server does not support SSL")))
+        return QStringLiteral("数据库服务器%1不接受加密连接，而jjgz.ini中[DataBase]的SslMode要求加密(%2)：请在服务器上启用SSL，或者修改SslMode。")
+            .arg(server.host, server.sslMode);
+    if (t.contains(QLatin1String("root certificate file")))
+        return QStringLiteral("找不到用来核对数据库服务器证书的根证书文件，请检查jjgz.ini中[DataBase]的SslRootCert:") + server.sslRootCert;
+    if (t.contains(QLatin1String("does not match host name")))
+        return QStringLiteral("数据库服务器证书上的名字与jjgz.ini中[DataBase]的Host(%1)不符，连接被拒绝。").arg(server.host);
+    if (t.contains(QLatin1String("certificate verify failed")) || t.contains(QLatin1String("certificate")))
+        return QStringLiteral("数据库服务器的证书无法通过核对(不是SslRootCert所签发的，或者已经过期)，连接被拒绝。");
+    if (t.contains(QLatin1String("SSL")))
+        return QStringLiteral("无法与数据库服务器%1建立加密连接，请检查jjgz.ini中[DataBase]的SslMode和SslRootCert。").arg(server.host);
     if (t.contains(QLatin1String("password authentication failed")) || t.contains(QLatin1String("no password supplied"))
         || t.contains(QLatin1String("role \"")))
         return QStringLiteral("数据库服务器拒绝了用户名或密码，请检查jjgz.ini中[DataBase]的User和数据库密码。");
@@ -129,6 +141,11 @@ bool open(const QString &connectionName, const Config::DbServer &server, const Q
             *error = QStringLiteral("缺少PostgreSQL数据库驱动(软件包libqt6sql6-psql)。");
         return false;
     }
+    if (!server.settingError.isEmpty()) {
+        if (error)
+            *error = server.settingError;
+        return false;
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
     db.setHostName(server.host);
     db.setPort(server.port);
@@ -138,8 +155,15 @@ bool open(const QString &connectionName, const Config::DbServer &server, const Q
     // Keepalives end a connection whose machine or network is gone (its
     // transaction and locks with it), as the server's own settings below do
     // for a program that stopped in the middle of a transaction.
-    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=jjgz;keepalives=1;keepalives_idle=30;"
-                                        "keepalives_interval=10;keepalives_count=3"));
+    QString options = QStringLiteral("connect_timeout=10;application_name=jjgz;keepalives=1;keepalives_idle=30;"
+                                     "keepalives_interval=10;keepalives_count=3");
+    // Values in the server client library's quoting: a path may hold spaces.
+    auto quoted = [](QString v) { return u'\'' + v.replace(u'\\', QLatin1String("\\\\")).replace(u'\'', QLatin1String("\\'")) + u'\''; };
+    if (!server.sslMode.isEmpty())
+        options += QStringLiteral(";sslmode=") + server.sslMode;
+    if (!server.sslRootCert.isEmpty() && !server.sslRootCert.contains(u';'))
+        options += QStringLiteral(";sslrootcert=") + quoted(server.sslRootCert);
+    db.setConnectOptions(options);
     if (!db.open()) {
         if (error)
             *error = connectionMessage(db.lastError(), server, database);
@@ -311,6 +335,10 @@ bool runClient(const Config::DbServer &server, const QString &program, const QSt
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!server.password.isEmpty())
         env.insert(QStringLiteral("PGPASSWORD"), server.password);
+    if (!server.sslMode.isEmpty())
+        env.insert(QStringLiteral("PGSSLMODE"), server.sslMode);
+    if (!server.sslRootCert.isEmpty())
+        env.insert(QStringLiteral("PGSSLROOTCERT"), server.sslRootCert);
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
     p.setProcessEnvironment(env);
     p.start(path, QStringList{QStringLiteral("-h"), server.host, QStringLiteral("-p"), QString::number(server.port),
