@@ -74,6 +74,12 @@ void DataGrid::setDataSet(DataSet *dataSet, const QList<GridColumn> &columns)
     });
     connect(m_ds, &DataSet::stateChanged, this, [this] {
         m_model->headerDataChanged(Qt::Vertical, 0, qMax(0, m_model->rowCount() - 1));
+        // A new row is typed into from its first editable column, wherever
+        // the cursor stood before (a refused post, a cancelled row, a sort).
+        if (m_ds->state() != DataSet::State::Insert)
+            m_newRowPlaced = false;
+        else
+            syncCurrent();
     });
 
     // The footer: one label per column, shown when any column has a footer.
@@ -181,6 +187,15 @@ void DataGrid::resizeEvent(QResizeEvent *event)
     layoutFooter();
 }
 
+int DataGrid::firstEditableColumn() const
+{
+    const int row = qMax(0, m_ds->currentRow());
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!isColumnHidden(c) && (m_model->flags(m_model->index(row, c)) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+            return c;
+    return 0;
+}
+
 void DataGrid::syncCurrent()
 {
     if (!m_ds || !m_model || m_syncing)
@@ -189,7 +204,11 @@ void DataGrid::syncCurrent()
     if (row < 0)
         return;
     m_syncing = true;
-    const int col = currentIndex().isValid() ? currentIndex().column() : 0;
+    int col = currentIndex().isValid() ? currentIndex().column() : 0;
+    if (m_ds->state() == DataSet::State::Insert && !m_newRowPlaced) {
+        col = firstEditableColumn();
+        m_newRowPlaced = true;
+    }
     if (selectionMode() == QAbstractItemView::SingleSelection)
         setCurrentIndex(m_model->index(row, col));
     else

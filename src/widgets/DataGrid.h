@@ -66,4 +66,8 @@ private:
     std::function<void(int)> m_fillDetail;
     int m_expanded = -1;
     bool m_syncing = false;
+    // A new row gets the cursor in its first editable column once, when it
+    // starts; then the clerk moves on from there.
+    bool m_newRowPlaced = false;
+    int firstEditableColumn() const;
 };

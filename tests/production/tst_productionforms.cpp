@@ -12,6 +12,7 @@
 #include "production/forms/TFormCpdmwh.h"
 #include "production/forms/TFormCpgxsz.h"
 #include "production/forms/TFormCygxsz.h"
+#include <QApplication>
 #include "production/ProductImport.h"
 #include "production/WorkAmountSheet.h"
 #include "production/forms/TFormImpProduct.h"
@@ -75,6 +76,8 @@ private slots:
 
     void workshops();
     void closingPostsHalfEnteredRow();
+    void newRowTypedWhereItStarts_data();
+    void newRowTypedWhereItStarts();
     void productsAndProcesses();
     void pickerStaysCurrent();
     void pickerCopiesNameAndPrice();
@@ -126,6 +129,80 @@ void tst_productionforms::workshops()
              QStringLiteral("如果该车间内存在职工，是不能删除的，否则会造成职工存在于不存在的车间中!"));
     QCOMPARE(one("select count(*) from chejian").toInt(), 1);
     QCOMPARE(w.ds.recordCount(), 1);
+}
+
+// "+" starts a new row with the keyboard in its first editable column,
+// whatever happened before: the values typed land in their columns.
+void tst_productionforms::newRowTypedWhereItStarts_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("before");
+    for (const char *screen : {"常用工序设置", "加工车间设置"}) {
+        const QString name = QString::fromUtf8(screen);
+        QTest::addRow("%s, fresh", screen) << name << "";
+        QTest::addRow("%s, after a refused post and cancel", screen) << name << "refused";
+        QTest::addRow("%s, after a cancelled new row", screen) << name << "cancelled";
+        QTest::addRow("%s, after a sort by the last column", screen) << name << "sorted";
+        QTest::addRow("%s, after moving to the last column", screen) << name << "moved";
+    }
+}
+
+void tst_productionforms::newRowTypedWhereItStarts()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, before);
+    const bool processes = screen == QStringLiteral("常用工序设置");
+    exec(processes ? QStringLiteral("insert into workproc(id, name, ckdj) values ('G01', 'cut', 5000)")
+                   : QStringLiteral("insert into chejian(dm, mc) values ('01', 'cut')"));
+    std::unique_ptr<TableScreen> w;
+    if (processes)
+        w = std::make_unique<TFormCygxsz>();
+    else
+        w = std::make_unique<TFormCjdmwh>();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    DataGrid *grid = w->pane->grid;
+    const int last = grid->model()->columnCount() - 1;
+    QAction *insert = w->pane->nav->button(DBNavigator::Insert);
+    if (before == QLatin1String("refused")) {
+        insert->trigger();
+        QVERIFY(setCell(w->pane, 1, processes ? "id" : "dm", processes ? "G01" : "01"));
+        grid->setCurrentIndex(grid->model()->index(1, last));
+        QVERIFY(!w->pane->nav->doPost());
+        w->pane->nav->button(DBNavigator::Cancel)->trigger();
+    } else if (before == QLatin1String("cancelled")) {
+        insert->trigger();
+        grid->setCurrentIndex(grid->model()->index(1, last));
+        w->pane->nav->button(DBNavigator::Cancel)->trigger();
+    } else if (before == QLatin1String("sorted")) {
+        emit grid->horizontalHeader()->sectionClicked(last);
+        grid->setCurrentIndex(grid->model()->index(0, last));
+    } else if (before == QLatin1String("moved")) {
+        grid->setCurrentIndex(grid->model()->index(0, last));
+    }
+    insert->trigger();
+    QCOMPARE(w->ds.state(), DataSet::State::Insert);
+    QCOMPARE(grid->currentIndex().column(), 0);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid));
+    // Typed as a clerk types: each key to whatever has the keyboard.
+    auto type = [](const QString &text) {
+        for (const QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    };
+    type(processes ? QStringLiteral("G05") : QStringLiteral("05"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    type(QStringLiteral("polish"));
+    if (processes) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        type(QStringLiteral("0.7"));
+    }
+    grid->commitOpenEditor();
+    QVERIFY2(w->pane->nav->doPost(), qPrintable(m_prompt->messages().join(u'|')));
+    if (processes)
+        QCOMPARE(one("select name || '|' || ckdj from workproc where id = 'G05'").toString(), QStringLiteral("polish|7000"));
+    else
+        QCOMPARE(one("select mc from chejian where dm = '05'").toString(), QStringLiteral("polish"));
+    QCOMPARE(one(processes ? QStringLiteral("select count(*) from workproc") : QStringLiteral("select count(*) from chejian")).toInt(), 2);
 }
 
 void tst_productionforms::closingPostsHalfEnteredRow()
