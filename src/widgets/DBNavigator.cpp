@@ -7,6 +7,7 @@
 #include "datastore/Prompt.h"
 
 #include <QAction>
+#include <QKeySequence>
 
 DBNavigator::DBNavigator(QWidget *parent) : QToolBar(parent)
 {
@@ -45,8 +46,26 @@ void DBNavigator::attach(DataSet *dataSet, DataGrid *grid, Buttons buttons)
             continue;
         QAction *a = addAction(d.text);
         a->setObjectName(QLatin1String(d.name));
-        a->setToolTip(d.hint);
-        a->setStatusTip(d.hint);
+        // The grid's keys for the editing buttons, active while the
+        // keyboard is in the grid (or in a cell being typed into), and
+        // shown in the tool tip.
+        QKeySequence key;
+        switch (d.b) {
+        case Insert: key = QKeySequence(Qt::Key_Insert); break;
+        case Delete: key = QKeySequence(Qt::CTRL | Qt::Key_Delete); break;
+        case Post: key = QKeySequence(Qt::CTRL | Qt::Key_S); break;
+        case Cancel: key = QKeySequence(Qt::Key_Escape); break;
+        case Refresh: key = QKeySequence(Qt::Key_F5); break;
+        default: break;
+        }
+        const QString hint = key.isEmpty() ? d.hint : d.hint + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + u')';
+        a->setToolTip(hint);
+        a->setStatusTip(hint);
+        if (!key.isEmpty() && grid) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            grid->addAction(a);
+        }
         m_buttons.insert(d.b, a);
         const Button b = d.b;
         connect(a, &QAction::triggered, this, [this, b] {
@@ -70,7 +89,11 @@ void DBNavigator::attach(DataSet *dataSet, DataGrid *grid, Buttons buttons)
                     m_grid->commitOpenEditor();
                 doPost();
                 break;
-            case Cancel: m_ds->cancel(); break;
+            case Cancel:
+                if (m_grid)
+                    m_grid->closeOpenEditor();
+                m_ds->cancel();
+                break;
             case Refresh: m_ds->refresh(); break;
             case SetBookmark: m_bookmark = m_ds->bookmark(); break;
             case GotoBookmark: m_ds->gotoBookmark(m_bookmark); break;

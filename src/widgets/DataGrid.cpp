@@ -155,6 +155,14 @@ void DataGrid::commitOpenEditor()
     }
 }
 
+void DataGrid::closeOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget *editor = indexWidget(currentIndex()))
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 void DataGrid::refreshFooter()
 {
     if (!m_model || m_footer->isHidden())
@@ -243,6 +251,14 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
             else if (ix.row() + 1 < m_model->rowCount())
                 setCurrentIndex(m_model->index(ix.row() + 1, 0));
         }
+        event->accept();
+        return;
+    }
+    // Down on the last row starts a new row, as the clerk keeps typing.
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier && state() != QAbstractItemView::EditingState
+        && m_ds && !m_ds->isReadOnly() && m_ds->state() == DataSet::State::Browse && m_ds->recordCount() > 0
+        && m_ds->currentRow() == m_ds->recordCount() - 1) {
+        m_ds->insert();
         event->accept();
         return;
     }

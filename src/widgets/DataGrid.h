@@ -37,6 +37,8 @@ public:
     // The cell being typed into gives its text to the row, as leaving it would:
     // for a save that does not take the focus (a shortcut, an assistive tool).
     void commitOpenEditor();
+    // The cell being typed into is left without giving its text (the row's edit is cancelled).
+    void closeOpenEditor();
     QString footerText(int column) const;
     // A detail panel shown under the grid for the expanded row ("+").
     void setDetailPanel(QWidget *panel, std::function<void(int row)> fill);

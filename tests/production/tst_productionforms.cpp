@@ -78,6 +78,7 @@ private slots:
     void closingPostsHalfEnteredRow();
     void newRowTypedWhereItStarts_data();
     void newRowTypedWhereItStarts();
+    void gridByKeyboard();
     void productsAndProcesses();
     void pickerStaysCurrent();
     void pickerCopiesNameAndPrice();
@@ -203,6 +204,62 @@ void tst_productionforms::newRowTypedWhereItStarts()
     else
         QCOMPARE(one("select mc from chejian where dm = '05'").toString(), QStringLiteral("polish"));
     QCOMPARE(one(processes ? QStringLiteral("select count(*) from workproc") : QStringLiteral("select count(*) from chejian")).toInt(), 2);
+}
+
+// The grid's keys: Ins adds a row, Esc cancels it, Down on the last row adds
+// one, Ctrl+S saves, F5 reads again, Ctrl+Del deletes after the question;
+// each navigator button shows its key.
+void tst_productionforms::gridByKeyboard()
+{
+    exec(QStringLiteral("insert into workproc(id, name, ckdj) values ('G01', 'cut', 5000)"));
+    TFormCygxsz w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    DataGrid *grid = w.pane->grid;
+    grid->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid));
+    auto type = [](const QString &text) {
+        for (const QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    };
+    QTest::keyClick(grid, Qt::Key_Insert);
+    QCOMPARE(w.ds.state(), DataSet::State::Insert);
+    type(QStringLiteral("G09"));
+    // The first Esc leaves the cell without its text, the second cancels the row.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(w.ds.state(), DataSet::State::Insert);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(w.ds.state(), DataSet::State::Browse);
+    QCOMPARE(w.ds.recordCount(), 1);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid));
+    // Down on the last row: a new row, typed and saved with Ctrl+S.
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(w.ds.state(), DataSet::State::Insert);
+    type(QStringLiteral("G05"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    type(QStringLiteral("polish"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    type(QStringLiteral("0.7"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(w.ds.state(), DataSet::State::Browse);
+    QCOMPARE(one("select name || '|' || ckdj from workproc where id = 'G05'").toString(), QStringLiteral("polish|7000"));
+    // Another program's row, read again with F5.
+    exec(QStringLiteral("insert into workproc(id, name, ckdj) values ('G07', 'sew', 1000)"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QCOMPARE(w.ds.recordCount(), 3);
+    // Ctrl+Del asks first; No keeps the row, Yes deletes it.
+    w.ds.first();
+    m_prompt->yesNoAnswers << false << true;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(one("select count(*) from workproc").toInt(), 3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(one("select count(*) from workproc").toInt(), 2);
+    QCOMPARE(m_prompt->calls.size() >= 2, true);
+    for (const auto &[button, key] : {std::pair{DBNavigator::Insert, "(Ins)"}, std::pair{DBNavigator::Delete, "(Ctrl+Del)"},
+                                      std::pair{DBNavigator::Post, "(Ctrl+S)"}, std::pair{DBNavigator::Cancel, "(Esc)"},
+                                      std::pair{DBNavigator::Refresh, "(F5)"}})
+        QVERIFY2(w.pane->nav->button(button)->toolTip().endsWith(QLatin1String(key)), qPrintable(w.pane->nav->button(button)->toolTip()));
 }
 
 void tst_productionforms::closingPostsHalfEnteredRow()

@@ -105,6 +105,7 @@ private slots:
     void budgetFitsTheArea();
     void everyInnerScreenFits();
     void lostConnectionSignsInAgain();
+    void escapeClosesInnerScreen();
 
 private:
     // The main window of the administrator shown at 1280x800; its area.
@@ -603,6 +604,29 @@ void tst_mainwindow::lostConnectionSignsInAgain()
     QCOMPARE(area->subWindowList().first()->windowTitle(), w.command(QStringLiteral("ActionCpgxsz"))->text().remove(u'&'));
     QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
     QVERIFY(q.exec(QStringLiteral("select count(*) from chejian")) && q.next());
+}
+
+// Esc that the screen does not take closes an inner screen; a row being
+// typed is first left and cancelled, as the grid's keys say.
+void tst_mainwindow::escapeClosesInnerScreen()
+{
+    TFormMain w;
+    QMdiArea *area = showAsAdministrator(w);
+    QVERIFY(area);
+    w.command(QStringLiteral("ActionCygxsz"))->trigger();
+    QCOMPARE(area->subWindowList().size(), 1);
+    QWidget *grid = area->subWindowList().first()->findChild<QTableView *>();
+    QVERIFY(grid);
+    grid->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_Insert);
+    QTest::keyClick(QApplication::focusWidget(), 'G');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);   // leaves the cell
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);   // cancels the row
+    QCOMPARE(area->subWindowList().size(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);   // closes the screen
+    QTRY_COMPARE(area->subWindowList().size(), 0);
+    QCOMPARE(m_prompt->calls.size(), 0);
 }
 
 QTEST_MAIN(tst_mainwindow)

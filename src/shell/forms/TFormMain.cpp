@@ -25,6 +25,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -305,6 +306,18 @@ void TFormMain::openHelp()
     Ui::prompt().openWithSystem(help);
 }
 
+bool TFormMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(watched)) {
+            sub->close();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 bool TFormMain::signedInOnLiveConnections()
 {
     TDataModule1 *dm = DataModule1();
@@ -397,6 +410,10 @@ void TFormMain::openScreen(const QString &action)
         const bool maximised = (w->windowState() & Qt::WindowMaximized) || w->property("opensMaximised").toBool();
         QMdiSubWindow *sub = m_area->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        // Esc that nothing inside the screen takes (no row being edited)
+        // closes it, as Esc closes a window of its own; the screen asks
+        // about unsaved data as on any close.
+        sub->installEventFilter(this);
         // A screen that closes itself (its 返回 button) takes its frame along.
         connect(w, &QObject::destroyed, sub, &QWidget::close);
         // A screen that states its size opens at that size, as far as the area allows.
