@@ -271,8 +271,11 @@ bool LookupEdit::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (isPopupVisible() && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            pick(m_view->currentIndex().isValid() ? m_view->currentIndex().row() : 0);
-            return true;
+            if (pick(m_view->currentIndex().isValid() ? m_view->currentIndex().row() : 0))
+                return true;
+            // Nothing in the list has what was typed: Enter is the field's own
+            // (the screen looks the text up and says what it finds).
+            hidePopup();
         }
         if (isPopupVisible() && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up)) {
             const int rows = m_proxy->rowCount();

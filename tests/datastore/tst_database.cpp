@@ -497,7 +497,7 @@ void tst_database::lostServerConnectionIsToldInChinese()
     QVERIFY2(ServerDb::open(QStringLiteral("ender"), server, DataModule1()->accountPath(), &error), qPrintable(error));
     {
         QSqlQuery end(QSqlDatabase::database(QStringLiteral("ender"), false));
-        end.prepare(QStringLiteral("select pg_terminate_backend(?)"));
+        end.prepare(QStringLiteral("select pg_terminate_backend(?, 60000)")); // gone before the test goes on
         end.addBindValue(backend);
         QVERIFY(end.exec() && end.next() && end.value(0).toBool());
     }

@@ -284,8 +284,10 @@ void tst_serverpayout::lostServerIsToldOnce()
     PayRun::payoutTestHook = [&] {
         const QString name = QStringLiteral("admin");
         QString error;
-        if (ServerDb::open(name, m_server, account, &error))
-            exec(name, QStringLiteral("select pg_terminate_backend(%1)").arg(pid));
+        if (ServerDb::open(name, m_server, account, &error)) {
+            // Ended, and gone before the run goes on (the signal is asynchronous).
+            exec(name, QStringLiteral("select pg_terminate_backend(%1, 60000)").arg(pid));
+        }
         QSqlDatabase::database(name, false).close();
         QSqlDatabase::removeDatabase(name);
     };

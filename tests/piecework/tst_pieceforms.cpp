@@ -75,6 +75,7 @@ private slots:
     void queryPlans();
     void entryEndToEnd();
     void entryRefusals();
+    void unknownEmployeeToldAtOnce();
     void entryModes();
     void keyFilter();
 
@@ -227,6 +228,35 @@ void tst_pieceforms::entryEndToEnd()
     third.header->employee->setText(QStringLiteral("009"));
     third.header->employeeLeft();
     QCOMPARE(third.header->name->text(), QStringLiteral("已走"));
+}
+
+// An employee number that is nobody's is told as the clerk presses Enter in
+// the field (once), the keyboard stays there; a known number says nothing.
+void tst_pieceforms::unknownEmployeeToldAtOnce()
+{
+    TFormJjgzllr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QLineEdit *field = w.header->employee->lineEdit();
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    const qsizetype before = m_prompt->messages().size();
+    for (const char c : {'7', '7', '7'})
+        QTest::keyClick(field, c);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(m_prompt->messages().size(), before + 1);
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("不存在您录入的职工编号!"));
+    QVERIFY(field->hasFocus());
+    QVERIFY(w.header->name->text().isEmpty());
+    // Leaving the field with the same number does not say it again.
+    w.header->employeeLeft();
+    QCOMPARE(m_prompt->messages().size(), before + 1);
+    field->selectAll();
+    for (const char c : {'0', '0', '2'})
+        QTest::keyClick(field, c);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(m_prompt->messages().size(), before + 1);
+    QCOMPARE(w.header->name->text(), QStringLiteral("李四"));
 }
 
 void tst_pieceforms::entryRefusals()

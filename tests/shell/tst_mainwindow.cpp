@@ -576,7 +576,8 @@ void tst_mainwindow::lostConnectionSignsInAgain()
     QVERIFY2(ServerDb::open(QStringLiteral("ender"), server, DataModule1()->accountPath(), &error), qPrintable(error));
     {
         QSqlQuery end(QSqlDatabase::database(QStringLiteral("ender"), false));
-        QVERIFY(end.exec(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
+        // Ended, and gone before the program goes on (the signal is asynchronous).
+        QVERIFY(end.exec(QStringLiteral("select pg_terminate_backend(pid, 60000) from pg_stat_activity "
                                         "where datname = current_database() and pid <> pg_backend_pid()")));
     }
     QSqlDatabase::database(QStringLiteral("ender"), false).close();

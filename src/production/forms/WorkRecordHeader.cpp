@@ -80,6 +80,22 @@ void WorkRecordHeader::employeeLeft()
         return;
     }
     const bool found = !z.xm.isEmpty();
+    const QString typed = employee->text().trimmed();
+    if (!found && !typed.isEmpty() && !m_options.unknownEmployeeText.isEmpty()) {
+        name->clear();
+        sex->clear();
+        serial->clear();
+        // Told once for the number typed (leaving the field and Enter both
+        // come here), and the keyboard stays in the field to mend it.
+        if (m_toldUnknown != typed) {
+            m_toldUnknown = typed;
+            Ui::prompt().message(m_options.unknownEmployeeText);
+            employee->lineEdit()->setFocus(Qt::OtherFocusReason);
+            employee->lineEdit()->selectAll();
+        }
+        return;
+    }
+    m_toldUnknown.clear();
     if (found && m_options.refuseLeavers && z.zt == QStringLiteral("离职")) {
         name->clear();
         sex->clear();

@@ -24,6 +24,9 @@ public:
         LookupSource employees = Lookups::currentEmployees();
         bool refuseLeavers = false;           // a leaver's records could never be paid
         bool lookUpOnEveryLeave = true;       // else only when the number changed
+        // An employee number that is nobody's is told when the clerk leaves
+        // the field or presses Enter, in the entry's own words.
+        QString unknownEmployeeText = QStringLiteral("不存在您录入的职工编号!");
         WorkshopFromEmployee workshopFromEmployee = WorkshopFromEmployee::WhenGiven;
         bool processFromEmployee = false;     // the employee's usual process
         QStringList workshopTitles;
@@ -100,6 +103,7 @@ public:
 private:
 
     Options m_options;
+    QString m_toldUnknown;   // the unknown employee number last told
     Money m_price;
     double m_lineAmount = 0;
 };
