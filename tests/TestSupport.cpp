@@ -115,3 +115,20 @@ std::unique_ptr<Engine::PayoutRows> payoutRowsScope(const QString &sql, const QS
         return nullptr;
     return std::make_unique<Engine::PayoutRows>(connection);
 }
+
+bool startPausedAt(QProcess &p, const QString &program, const QStringList &args, const char *point)
+{
+    QProcessEnvironment env = p.processEnvironment().isEmpty() ? QProcessEnvironment::systemEnvironment() : p.processEnvironment();
+    env.insert(QStringLiteral("JJGZ_PAUSE_AT"), QString::fromLatin1(point));
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.setReadChannel(QProcess::StandardError);
+    const QByteArray mark = QByteArray("jjgz: paused at ") + point;
+    QByteArray said;
+    while (!said.contains(mark)) {
+        if (!p.waitForReadyRead(60000) && p.state() != QProcess::Running)
+            return false;
+        said += p.readAllStandardError();
+    }
+    return true;
+}

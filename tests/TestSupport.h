@@ -50,6 +50,12 @@ QString deliveredTemplateFolder();
 // The text of a PDF as pdftotext gives it (options such as -layout or -bbox first).
 QString pdfText(const QString &pdf, const QStringList &options = {});
 
+class QProcess;
+// Starts program (jjgzctl) with args, its environment as p has it plus
+// $JJGZ_PAUSE_AT=point, and waits until it says it stopped there; false when
+// it ended (or said nothing for a minute) first.
+bool startPausedAt(QProcess &p, const QString &program, const QStringList &args, const char *point);
+
 // A fixture writes pay-out rows as the pay-out does, inside its scope: the
 // scope for a statement that inserts into sfgzb on that connection, null for
 // any other statement.

@@ -81,14 +81,7 @@ bool TempFile::copyFrom(const QString &source)
     if (!in.open(QIODevice::ReadOnly) || ::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0
         || !out.open(m_fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
         return false;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-            return false;
-        if (out.write(chunk) != chunk.size())
-            return false;
-    }
-    return out.flush() && ::fsync(m_fd) == 0;
+    return TempFiles::copyContent(in, out) && out.flush() && ::fsync(m_fd) == 0;
 }
 
 bool TempFile::moveTo(const QString &target)
@@ -107,6 +100,18 @@ bool TempFile::moveTo(const QString &target)
 }
 
 namespace TempFiles {
+
+bool copyContent(QIODevice &in, QIODevice &out)
+{
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty())
+            return false;   // a read failure (atEnd() said there was more)
+        if (out.write(chunk) != chunk.size())
+            return false;
+    }
+    return true;
+}
 
 QStringList sweep(const QString &folder)
 {

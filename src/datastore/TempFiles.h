@@ -38,7 +38,13 @@ private:
     bool m_moved = false;
 };
 
+class QIODevice;
+
 namespace TempFiles {
+
+// Copies what is left to read of in into out, a megabyte at a time; false on
+// a read or write failure.
+bool copyContent(QIODevice &in, QIODevice &out);
 
 // Removes, from folder, the temporary files of the program that nobody holds
 // (the leftovers of an interrupted backup, restore or configuration write);

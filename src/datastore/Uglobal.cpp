@@ -1,4 +1,5 @@
 #include "Uglobal.h"
+#include "TempFiles.h"
 #include "ServerDb.h"
 
 #include "AppContext.h"
@@ -204,14 +205,7 @@ bool CopyFileTo(const QString &source, const QString &target)
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-            return false;
-        if (out.write(chunk) != chunk.size())
-            return false;
-    }
-    return out.commit();
+    return TempFiles::copyContent(in, out) && out.commit();
 }
 
 bool CompactDatabase(const QString &source, const QString &target)

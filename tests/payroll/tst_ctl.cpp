@@ -710,21 +710,11 @@ struct Paused
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("JJGZ_DB_PASSWORD"));
         env.insert(QStringLiteral("JJGZ_PASSWORD"), QString());
-        if (point)
-            env.insert(QStringLiteral("JJGZ_PAUSE_AT"), QString::fromLatin1(point));
         p.setProcessEnvironment(env);
+        if (point)
+            return startPausedAt(p, QStringLiteral(JJGZCTL), args, point);
         p.start(QStringLiteral(JJGZCTL), args);
-        if (!point)
-            return p.waitForStarted(60000);
-        const QByteArray mark = QByteArray("jjgz: paused at ") + point;
-        QByteArray err;
-        p.setReadChannel(QProcess::StandardError);
-        while (!err.contains(mark)) {
-            if (!p.waitForReadyRead(60000) && p.state() != QProcess::Running)
-                return false;
-            err += p.readAllStandardError();
-        }
-        return true;
+        return p.waitForStarted(60000);
     }
     void goOn() { p.write("\n"); p.closeWriteChannel(); }
     void kill()

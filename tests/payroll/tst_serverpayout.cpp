@@ -326,14 +326,8 @@ void tst_serverpayout::killedClientLeavesNoLocks()
     env.insert(QStringLiteral("JJGZ_PASSWORD"), QString());
     QProcess killed, next;
     next.setProcessEnvironment(env);
-    env.insert(QStringLiteral("JJGZ_PAUSE_AT"), QStringLiteral("payout-commit"));
     killed.setProcessEnvironment(env);
-    killed.start(QStringLiteral(JJGZCTL), payout);
-    killed.setReadChannel(QProcess::StandardError);
-    QByteArray said;
-    while (!said.contains("jjgz: paused at payout-commit") && (killed.waitForReadyRead(60000) || killed.state() == QProcess::Running))
-        said += killed.readAllStandardError();
-    QVERIFY2(said.contains("jjgz: paused at payout-commit"), said.constData());
+    QVERIFY(startPausedAt(killed, QStringLiteral(JJGZCTL), payout, "payout-commit"));
     killed.kill();
     QVERIFY(killed.waitForFinished(60000));
     next.start(QStringLiteral(JJGZCTL), payout);
@@ -359,17 +353,9 @@ void tst_serverpayout::monthlyTableMadeOnce()
     env.insert(QStringLiteral("JJGZ_PASSWORD"), QString());
     QProcess first, second;
     first.setProcessEnvironment(env);
-    env.insert(QStringLiteral("JJGZ_PAUSE_AT"), QStringLiteral("monthly-make"));
-    first.setProcessEnvironment(env);
-    env.remove(QStringLiteral("JJGZ_PAUSE_AT"));
     second.setProcessEnvironment(env);
-    first.start(QStringLiteral(JJGZCTL), monthly);
     // The first has made its table and holds it, uncommitted.
-    first.setReadChannel(QProcess::StandardError);
-    QByteArray said;
-    while (!said.contains("jjgz: paused at monthly-make") && (first.waitForReadyRead(60000) || first.state() == QProcess::Running))
-        said += first.readAllStandardError();
-    QVERIFY2(said.contains("jjgz: paused at monthly-make"), said.constData());
+    QVERIFY(startPausedAt(first, QStringLiteral(JJGZCTL), monthly, "monthly-make"));
     second.start(QStringLiteral(JJGZCTL), monthly);
     QVERIFY(waitersOnTheTurn(1));
     first.write("\n");
