@@ -6,6 +6,7 @@
 #include "employees/EmployeeRules.h"
 #include "employees/forms/TFormZgqkwh.h"
 #include "employees/forms/TFormZgxxxg.h"
+#include "widgets/DateField.h"
 #include "widgets/GridPane.h"
 
 #include <QAction>
@@ -117,6 +118,8 @@ private slots:
     void editExistingAndChangedNumber();
     void addNewEmployee();
     void refusedSaveKeepsEditing();
+    void datesTypedAndLeft_data();
+    void datesTypedAndLeft();
     void editWithEmptyList();
     void photos();
     void photoExportNames();
@@ -265,6 +268,57 @@ void tst_employeeforms::refusedSaveKeepsEditing()
     type(d.field(QStringLiteral("姓名")), QStringLiteral("有名"));
     QVERIFY(d.save());
     QCOMPARE(one("select count(*) from zgqk where bh = '0012'").toInt(), 1);
+}
+
+// A date is typed as the clerk types it and the field is left with Tab or
+// Enter like any other (no sections to walk through): 19900105 is stored as
+// 1990-01-05, a text that is no date is said at once and stays to be mended.
+void tst_employeeforms::datesTypedAndLeft_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("leave");      // Qt::Key_Tab or Qt::Key_Return
+    QTest::addColumn<QString>("shown");  // the field's text afterwards
+    QTest::addColumn<QString>("stored"); // the row's value (empty: none)
+    QTest::addColumn<bool>("left");      // the keyboard went on to 身份证号
+    QTest::newRow("digits, Tab") << "19900105" << int(Qt::Key_Tab) << "1990-01-05" << "1990-01-05 00:00:00" << true;
+    QTest::newRow("with dashes, Enter") << "1990-1-5" << int(Qt::Key_Return) << "1990-01-05" << "1990-01-05 00:00:00" << true;
+    QTest::newRow("with slashes") << "2001/12/31" << int(Qt::Key_Tab) << "2001-12-31" << "2001-12-31 00:00:00" << true;
+    QTest::newRow("emptied") << "" << int(Qt::Key_Tab) << "" << "" << true;
+    QTest::newRow("no such day") << "19901305" << int(Qt::Key_Tab) << "19901305" << "1985-06-01 00:00:00" << false;
+}
+
+void tst_employeeforms::datesTypedAndLeft()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, leave);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    QFETCH(bool, left);
+    exec(QStringLiteral("update zgqk set sr = '1985-06-01 00:00:00' where bh = '0002'"));
+    TFormZgqkwh w;
+    w.ds.locate(QStringLiteral("职工编号"), QStringLiteral("0002"));
+    w.ds.edit();
+    TFormZgxxxg d(&w.ds);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto *birth = qobject_cast<DateField *>(d.field(QStringLiteral("出生日期")));
+    QVERIFY(birth);
+    QCOMPARE(birth->text(), QStringLiteral("1985-06-01"));
+    QCOMPARE(birth->date(), QDate(1985, 6, 1));
+    birth->setFocus();
+    QTRY_VERIFY(birth->hasFocus());
+    birth->selectAll();
+    QTest::keyClick(birth, Qt::Key_Backspace);
+    for (const QChar c : typed)
+        QTest::keyClick(birth, c.toLatin1());
+    const qsizetype told = m_prompt->messages().size();
+    QTest::keyClick(birth, Qt::Key(leave));
+    QCOMPARE(birth->text(), shown);
+    QCOMPARE(w.ds.fieldValue(QStringLiteral("出生日期")).toString(), stored);
+    QCOMPARE(QApplication::focusWidget() == d.field(QStringLiteral("身份证号")), left);
+    QCOMPARE(m_prompt->messages().size(), told + (left ? 0 : 1));
+    if (!left)
+        QVERIFY2(m_prompt->messages().last().startsWith(QStringLiteral("“19901305”不是正确的日期")), qPrintable(m_prompt->messages().last()));
 }
 
 void tst_employeeforms::editWithEmptyList()

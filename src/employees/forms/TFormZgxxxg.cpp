@@ -1,4 +1,5 @@
 #include "TFormZgxxxg.h"
+#include "widgets/DateField.h"
 
 #include "widgets/EntryKeys.h"
 #include "datastore/LookupCatalogue.h"
@@ -14,7 +15,6 @@
 #include "widgets/PictureHelpers.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -180,14 +180,11 @@ QWidget *TFormZgxxxg::codeInput(const QString &column, const LookupSource &codes
 
 QWidget *TFormZgxxxg::dateInput(const QString &column)
 {
-    auto *d = new QDateEdit(this);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    // Typed as yyyymmdd or yyyy-mm-dd; empty is no date.
+    auto *d = new DateField(this);
     d->setMinimumDate(NoDate);
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->setDate(NoDate);
-    connect(d, &QDateEdit::dateChanged, this, [this, column](const QDate &v) {
-        store(column, v == NoDate ? QVariant() : QVariant(SqlDate::fromDate(v)));
+    connect(d, &DateField::dateChanged, this, [this, column](const QDate &v) {
+        store(column, v.isValid() ? QVariant(SqlDate::fromDate(v)) : QVariant());
     });
     return d;
 }
@@ -235,7 +232,11 @@ void TFormZgxxxg::load()
     m_loading = true;
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
         const QVariant v = m_ds->fieldValue(it.key());
-        if (auto *e = qobject_cast<QLineEdit *>(it.value())) {
+        // A date field is a line edit too: it is asked first.
+        if (auto *d = qobject_cast<DateField *>(it.value())) {
+            const QDate date = SqlDate::toDate(v.toString());
+            d->setDate(date.isValid() && date > NoDate ? date : QDate());
+        } else if (auto *e = qobject_cast<QLineEdit *>(it.value())) {
             if (e->text() != v.toString())
                 e->setText(v.toString());
         } else if (auto *c = qobject_cast<QComboBox *>(it.value())) {
@@ -248,9 +249,6 @@ void TFormZgxxxg::load()
                 c->setCurrentText(v.toString());
             if (c->isEditable() && c->itemData(1).isValid() && ix < 0)
                 c->setEditText(QString());
-        } else if (auto *d = qobject_cast<QDateEdit *>(it.value())) {
-            const QDate date = SqlDate::toDate(v.toString());
-            d->setDate(date.isValid() ? date : NoDate);
         }
     }
     const QDateTime hired = SqlDate::toDateTime(m_ds->fieldValue(QStringLiteral("聘用时间")).toString());

@@ -8,7 +8,6 @@
 class DataSet;
 class DBNavigator;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLayout;
 class QLineEdit;
