@@ -11,15 +11,23 @@
 DateField::DateField(QWidget *parent) : QLineEdit(parent)
 {
     setPlaceholderText(QStringLiteral("年-月-日"));
-    setMaxLength(10);
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9./-]{0,10}")), this));
+    setMaxLength(12);
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9./年月日-]{0,12}")), this));
     setToolTip(QStringLiteral("按年月日输入，例如19900105或1990-01-05；Alt+↓打开日历"));
     connect(this, &QLineEdit::editingFinished, this, &DateField::finish);
 }
 
-QDate DateField::parse(const QString &text)
+void DateField::setDisplayFormat(const QString &format)
+{
+    m_format = format;
+    setDate(m_date);
+}
+
+QDate DateField::parse(const QString &text) const
 {
     const QString t = text.trimmed();
+    if (const QDate shown = QDate::fromString(t, m_format); shown.isValid())
+        return shown;
     static const QRegularExpression digits(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
     static const QRegularExpression parts(QStringLiteral("^(\\d{4})[./-](\\d{1,2})[./-](\\d{1,2})$"));
     QRegularExpressionMatch m = digits.match(t);
@@ -32,8 +40,11 @@ QDate DateField::parse(const QString &text)
 
 void DateField::setDate(const QDate &date)
 {
+    const QDate before = m_date;
     m_date = date.isValid() ? date : QDate();
-    setText(m_date.isValid() ? m_date.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+    setText(m_date.isValid() ? m_date.toString(m_format) : QString());
+    if (before != m_date)
+        emit dateChanged(m_date);
 }
 
 QDate DateField::date() const
@@ -45,16 +56,18 @@ void DateField::finish()
 {
     const QString t = text().trimmed();
     const QDate d = parse(t);
+    if (t.isEmpty() && m_required) {
+        Ui::prompt().message(QStringLiteral("请录入日期，例如19900105或1990-01-05。"));
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (!t.isEmpty() && (!d.isValid() || (m_minimum.isValid() && d < m_minimum))) {
         Ui::prompt().message(QStringLiteral("“%1”不是正确的日期，请按年月日输入，例如19900105或1990-01-05。").arg(t));
         setFocus(Qt::OtherFocusReason);
         selectAll();
         return;
     }
-    const QDate before = m_date;
     setDate(d);
-    if (before != m_date)
-        emit dateChanged(m_date);
 }
 
 void DateField::keyPressEvent(QKeyEvent *event)
@@ -77,12 +90,9 @@ void DateField::showCalendar()
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(calendar);
     connect(calendar, &QCalendarWidget::activated, this, [this, popup](const QDate &d) {
-        const QDate before = m_date;
         setDate(d);
         popup->close();
         setFocus(Qt::OtherFocusReason);
-        if (before != m_date)
-            emit dateChanged(m_date);
     });
     popup->move(mapToGlobal(QPoint(0, height())));
     popup->show();

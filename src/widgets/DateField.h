@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QLineEdit>
 
 // A date typed as a clerk types it: 19900105, 1990-01-05, 1990-1-5 (or with
@@ -14,17 +15,26 @@ class DateField final : public QLineEdit
 public:
     explicit DateField(QWidget *parent = nullptr);
 
-    // An invalid date empties the field.
+    // An invalid date empties the field; another date is told by dateChanged.
     void setDate(const QDate &date);
     // Invalid when the field is empty or holds no date.
     QDate date() const;
     void setMinimumDate(const QDate &d) { m_minimum = d; }
+    // How the date is shown once the field is left (typed in that form too).
+    void setDisplayFormat(const QString &format);
+    // A required date (a work record's) cannot be emptied: leaving the field
+    // empty says so and keeps the keyboard there.
+    void setRequired(bool on) { m_required = on; }
+    // The date at midnight.
+    QDateTime dateTime() const { return QDateTime(m_date, QTime(0, 0)); }
 
-    // The date a text names (invalid when it names none).
-    static QDate parse(const QString &text);
+    // The date a text names (invalid when it names none): 19900105,
+    // 1990-01-05, 1990-1-5, 1990/1/5, 1990.1.5, or the display format.
+    QDate parse(const QString &text) const;
 
 signals:
-    // The field was left (or Enter pressed) with another date, or emptied.
+    // Another date: the field was left (or Enter pressed) with it, it was
+    // picked, or set.
     void dateChanged(const QDate &date);
 
 protected:
@@ -36,4 +46,6 @@ private:
 
     QDate m_date;
     QDate m_minimum;
+    QString m_format = QStringLiteral("yyyy-MM-dd");
+    bool m_required = false;
 };

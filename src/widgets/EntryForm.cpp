@@ -1,4 +1,5 @@
 #include "EntryForm.h"
+#include "DateField.h"
 
 #include "EntryKeys.h"
 #include "FieldHelpers.h"
@@ -70,10 +71,15 @@ QPlainTextEdit *EntryGrid::memo(const char *objectName, int maxHeight)
     return e;
 }
 
-QDateEdit *EntryGrid::date(const char *objectName, const QString &displayFormat)
+DateField *EntryGrid::date(const char *objectName, const QString &displayFormat)
 {
-    auto *e = new QDateEdit(QDate::currentDate(), this);
-    setUpDate(e, objectName, displayFormat);
+    auto *e = new DateField(this);
+    e->setObjectName(QLatin1String(objectName));
+    e->hide();
+    e->setDisplayFormat(displayFormat);
+    e->setRequired(true);
+    e->setDate(QDate::currentDate());
+    m_keys->watch(e);
     return e;
 }
 

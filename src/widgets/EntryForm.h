@@ -4,7 +4,7 @@
 
 class EntryKeys;
 class LookupEdit;
-class QDateEdit;
+class DateField;
 class QDateTimeEdit;
 class QGridLayout;
 class QGroupBox;
@@ -32,7 +32,8 @@ public:
     QLineEdit *number(const char *objectName, bool signedNumber = false);
     QLineEdit *text(const char *objectName, int maxLength = 0);
     QPlainTextEdit *memo(const char *objectName, int maxHeight = 70);
-    QDateEdit *date(const char *objectName, const QString &displayFormat = QStringLiteral("yyyy年M月d日"));
+    // A required date typed as 20240305 or 2024-03-05 (or picked with Alt+Down), shown in displayFormat.
+    DateField *date(const char *objectName, const QString &displayFormat = QStringLiteral("yyyy年M月d日"));
     QDateTimeEdit *dateTime(const char *objectName, const QString &displayFormat);
 
     // A row of one or two pairs; the row number is the next free one.

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include "widgets/DateField.h"
 #include <QDialog>
 #include <QMenuBar>
 #include <QTimer>

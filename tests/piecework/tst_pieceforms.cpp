@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "widgets/DateField.h"
 
 #include "datastore/AppContext.h"
 #include "datastore/ScriptedPrompt.h"
@@ -76,6 +77,8 @@ private slots:
     void entryEndToEnd();
     void entryRefusals();
     void unknownEmployeeToldAtOnce();
+    void workDateTyped_data();
+    void workDateTyped();
     void entryModes();
     void keyFilter();
 
@@ -257,6 +260,51 @@ void tst_pieceforms::unknownEmployeeToldAtOnce()
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(m_prompt->messages().size(), before + 1);
     QCOMPARE(w.header->name->text(), QStringLiteral("李四"));
+}
+
+// The work date is typed (20240305, 2024-3-5, or as it is shown) and left
+// with Tab like any field; a stray digit or an emptied field never changes
+// the day in silence: it is said, and the date stays what it was.
+void tst_pieceforms::workDateTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("said");   // empty: nothing said, the keyboard went on
+    QTest::newRow("digits") << "20240305" << QDate(2024, 3, 5) << "";
+    QTest::newRow("with dashes") << "2024-3-5" << QDate(2024, 3, 5) << "";
+    QTest::newRow("a stray digit") << "5" << QDate(2024, 1, 31) << "“5”不是正确的日期";
+    QTest::newRow("emptied") << "" << QDate(2024, 1, 31) << "请录入日期";
+}
+
+void tst_pieceforms::workDateTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    QFETCH(QString, said);
+    TFormJjgzllr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.workDate->setDate(QDate(2024, 1, 31));
+    QCOMPARE(w.workDate->text(), QStringLiteral("2024年1月31日"));
+    w.workDate->setFocus();
+    QTRY_VERIFY(w.workDate->hasFocus());
+    w.workDate->selectAll();
+    QTest::keyClick(w.workDate, Qt::Key_Backspace);
+    for (const QChar c : typed)
+        QTest::keyClick(w.workDate, c.toLatin1());
+    const qsizetype before = m_prompt->messages().size();
+    QTest::keyClick(w.workDate, Qt::Key_Tab);
+    if (said.isEmpty()) {
+        QCOMPARE(m_prompt->messages().size(), before);
+        QVERIFY(!w.workDate->hasFocus());
+        QCOMPARE(w.workDate->date(), date);
+        QCOMPARE(w.workDate->text(), date.toString(QStringLiteral("yyyy年M月d日")));
+    } else {
+        QCOMPARE(m_prompt->messages().size(), before + 1);
+        QVERIFY2(m_prompt->messages().last().startsWith(said), qPrintable(m_prompt->messages().last()));
+        QVERIFY(w.workDate->hasFocus());
+        QCOMPARE(w.workDate->date(), date);
+    }
 }
 
 void tst_pieceforms::entryRefusals()

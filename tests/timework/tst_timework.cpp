@@ -17,6 +17,7 @@
 #include "widgets/LookupEdit.h"
 
 #include <QDateEdit>
+#include "widgets/DateField.h"
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>

@@ -10,6 +10,7 @@
 #include "piecework/forms/TFormJjgzldrll.h"
 #include "production/TZg.h"
 #include "production/forms/WorkRecordHeader.h"
+#include "widgets/DateField.h"
 #include "widgets/EntryKeys.h"
 #include "widgets/FieldHelpers.h"
 #include "widgets/LookupEdit.h"

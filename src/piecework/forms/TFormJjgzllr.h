@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class EntryForm;
-class QDateEdit;
+class DateField;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -20,7 +20,7 @@ public:
     WorkRecordHeader *header;
     QLineEdit *quantity;
     QLineEdit *amount;
-    QDateEdit *workDate;
+    DateField *workDate;
     QLineEdit *defective;   // hidden: the count of rejects, 0
     QRadioButton *byEmployee;
     QRadioButton *byProcess;

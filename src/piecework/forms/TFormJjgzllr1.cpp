@@ -10,6 +10,7 @@
 #include "production/TWorkPlan.h"
 #include "production/TZg.h"
 #include "production/forms/WorkRecordHeader.h"
+#include "widgets/DateField.h"
 #include "widgets/EntryKeys.h"
 #include "widgets/GridModel.h"
 #include "widgets/GridPane.h"
@@ -173,7 +174,7 @@ TFormJjgzllr1::TFormJjgzllr1(QWidget *parent) : QWidget(parent)
     });
     for (LookupEdit *e : {h->plan, h->process, h->workshop})
         connect(e, &LookupEdit::keyChanged, this, &TFormJjgzllr1::invalidateCheck);
-    connect(workDate, &QDateTimeEdit::dateChanged, this, &TFormJjgzllr1::invalidateCheck);
+    connect(workDate, &DateField::dateChanged, this, &TFormJjgzllr1::invalidateCheck);
     connect(pageQuantity, &QLineEdit::textChanged, this, &TFormJjgzllr1::invalidateCheck);
     connect(pageCount, &QLineEdit::textChanged, this, &TFormJjgzllr1::invalidateCheck);
     // Enter moves to the next field, except inside the grid and an open picker.

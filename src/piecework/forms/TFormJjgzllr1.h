@@ -10,7 +10,7 @@
 class GridPane;
 class LookupEdit;
 class WorkRecordHeader;
-class QDateEdit;
+class DateField;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -25,7 +25,7 @@ public:
     explicit TFormJjgzllr1(QWidget *parent = nullptr);
 
     WorkRecordHeader *header;   // plan, product, process, price, workshop
-    QDateEdit *workDate;
+    DateField *workDate;
     QLineEdit *planned;
     QLineEdit *recorded;
     QLineEdit *pageQuantity;

@@ -3,6 +3,7 @@
 #include "datastore/Prompt.h"
 #include "piecework/PieceCorrection.h"
 #include "production/forms/WorkRecordHeader.h"
+#include "widgets/DateField.h"
 #include "widgets/LookupEdit.h"
 
 #include <QDateEdit>

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class QDateEdit;
+class DateField;
 class QLabel;
 class QLineEdit;
 class WorkRecordHeader;
@@ -15,7 +15,7 @@ public:
     explicit TFormXgJjgzl(int xh, QWidget *parent = nullptr);
 
     WorkRecordHeader *header;
-    QDateEdit *workDate;
+    DateField *workDate;
     QLineEdit *quantity;
     QLineEdit *amount;
     QLabel *status;

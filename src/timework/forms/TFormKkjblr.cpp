@@ -2,6 +2,7 @@
 
 #include "datastore/AppContext.h"
 #include "production/forms/WorkRecordHeader.h"
+#include "widgets/DateField.h"
 #include "widgets/LookupEdit.h"
 
 #include <QDateEdit>

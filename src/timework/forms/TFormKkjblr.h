@@ -2,7 +2,7 @@
 
 #include "EmployeeEntryScreen.h"
 
-class QDateEdit;
+class DateField;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -13,7 +13,7 @@ class TFormKkjblr final : public EmployeeEntryScreen
 public:
     explicit TFormKkjblr(QWidget *parent = nullptr);
     QLineEdit *amount;
-    QDateEdit *date;
+    DateField *date;
     QPlainTextEdit *remark;
 
 protected:
