@@ -253,6 +253,10 @@ struct SpreadsheetApp::Impl
         if (remote.is() && process && process->state() == QProcess::Running)
             return true;
         stop();
+        // An office that died under a call leaves a broken pipe: the write
+        // fails and the call reports it, instead of the signal ending the
+        // whole program with the clerk's work.
+        ::signal(SIGPIPE, SIG_IGN);
         QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
         if (base.isEmpty())
             base = QDir::tempPath();
