@@ -434,15 +434,18 @@ bool replaceDatabase(const Config::DbServer &server, const QString &current, con
         // The idle connections of other programs end (they say so at their
         // next statement and sign in again), then the names change places.
         ok = ok && run(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where datname = ? and pid <> pg_backend_pid()"), {current});
-        for (int attempt = 0; ok && attempt < 50; ++attempt) {
-            if (run(QStringLiteral("alter database %1 rename to %2").arg(quotedName(current), quotedName(replaced))))
-                break;
-            // A terminated connection may take a moment to be gone.
-            if (attempt == 49 || !q.lastError().databaseText().contains(QLatin1String("being accessed by other users")))
+        // The ended connections go at the server's pace (a busy server takes
+        // a while): up to half a minute, then the names change places.
+        for (int attempt = 0; ok && attempt < 300; ++attempt) {
+            if (!run(QStringLiteral("select count(*) from pg_stat_activity where datname = ? and pid <> pg_backend_pid()"), {current})
+                || !q.next())
                 ok = false;
+            else if (q.value(0).toInt() == 0)
+                break;
             else
-                QThread::msleep(20);
+                QThread::msleep(100);
         }
+        ok = ok && run(QStringLiteral("alter database %1 rename to %2").arg(quotedName(current), quotedName(replaced)));
         ok = ok && run(QStringLiteral("alter database %1 rename to %2").arg(quotedName(restored), quotedName(current)));
         // Whatever went wrong, the account set's own database is back under
         // its name and open to connections again.
