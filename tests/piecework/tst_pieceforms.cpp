@@ -79,6 +79,7 @@ private slots:
     void unknownEmployeeToldAtOnce();
     void workDateTyped_data();
     void workDateTyped();
+    void tabWalksEveryField();
     void entryModes();
     void keyFilter();
 
@@ -305,6 +306,36 @@ void tst_pieceforms::workDateTyped()
         QVERIFY(w.workDate->hasFocus());
         QCOMPARE(w.workDate->date(), date);
     }
+}
+
+// Tab from the employee number walks every field and button of the entry
+// and comes back to the employee number: the work date is reached, and no
+// field is a trap.
+void tst_pieceforms::tabWalksEveryField()
+{
+    TFormJjgzllr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QLineEdit *start = w.header->employee->lineEdit();
+    start->setFocus();
+    QTRY_VERIFY(start->hasFocus());
+    QStringList walked;
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *f = QApplication::focusWidget();
+        QString name = f ? f->objectName() : QStringLiteral("-");
+        if (f && f->parentWidget() && name == QLatin1String("LookupText"))
+            name = f->parentWidget()->objectName();
+        walked << name;
+        if (f == start)
+            break;
+    }
+    QCOMPARE(walked.join(u' '), QStringLiteral("EditJhdm EditPmdm EditGxdm EditSl DateGzrq BtnSave BtnCancel BtnBrowse RadioByEmployee EditBh"));
+    // Shift+Tab walks back the same way.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("RadioByEmployee"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("BtnBrowse"));
 }
 
 void tst_pieceforms::entryRefusals()

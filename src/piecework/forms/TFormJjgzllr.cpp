@@ -64,7 +64,8 @@ TFormJjgzllr::TFormJjgzllr(QWidget *parent) : QWidget(parent)
     save = form->save;
     connect(save, &QPushButton::clicked, this, &TFormJjgzllr::BtnSaveClick);
     connect(form->cancel, &QPushButton::clicked, this, &TFormJjgzllr::ResetEntry);
-    connect(form->addLeadingButton("BtnBrowse", QStringLiteral("浏览当日录入&B")), &QPushButton::clicked, this, [this] {
+    QPushButton *browse = form->addLeadingButton("BtnBrowse", QStringLiteral("浏览当日录入&B"));
+    connect(browse, &QPushButton::clicked, this, [this] {
         // The day's browser, beside the entry as a window of its own.
         auto *w = new TFormJjgzldrll(this);
         w->setWindowFlag(Qt::Window);
@@ -74,11 +75,8 @@ TFormJjgzllr::TFormJjgzllr(QWidget *parent) : QWidget(parent)
     status1 = form->addStatus("StatusPanel1");
     status2 = form->addStatus("StatusPanel2", 1);
 
-    setTabOrder(h->employee->lineEdit(), h->plan->lineEdit());
-    setTabOrder(h->plan->lineEdit(), h->productPicker->lineEdit());
-    setTabOrder(h->productPicker->lineEdit(), h->process->lineEdit());
-    setTabOrder(h->process->lineEdit(), quantity);
-    setTabOrder(quantity, save);
+    m_tabOrder = {h->employee->lineEdit(), h->plan->lineEdit(), h->productPicker->lineEdit(), h->process->lineEdit(), quantity,
+                  workDate, save, form->cancel, browse, byEmployee, byProcess, mixed};
     h->enterGoesTo(quantity, save); // Enter on the quantity goes to 保存
     connect(defective, &QLineEdit::editingFinished, this, [this] {
         if (defective->text().trimmed().isEmpty())
@@ -93,6 +91,24 @@ TFormJjgzllr::TFormJjgzllr(QWidget *parent) : QWidget(parent)
     connectEmployeeButtons();
     ShowTodayTotals();
     resize(760, 520);
+}
+
+bool TFormJjgzllr::focusNextPrevChild(bool next)
+{
+    const int at = int(m_tabOrder.indexOf(focusWidget()));
+    if (at < 0)
+        return QWidget::focusNextPrevChild(next);
+    const int n = int(m_tabOrder.size());
+    for (int step = 1; step < n; ++step) {
+        QWidget *w = m_tabOrder[(at + (next ? step : n - step)) % n];
+        // Of the entry modes only the chosen one takes the keyboard (arrows pick another).
+        auto *radio = qobject_cast<QRadioButton *>(w);
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && (!radio || radio->isChecked())) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void TFormJjgzllr::addModes(EntryForm *form)

@@ -33,7 +33,13 @@ public:
     void ResetEntry();
     void ShowTodayTotals();
 
+protected:
+    // Tab walks the entry in the order a record is typed and comes back to
+    // the employee number: no field is left out, none is a trap.
+    bool focusNextPrevChild(bool next) override;
+
 private:
+    QList<QWidget *> m_tabOrder;
     void addModes(EntryForm *form);
     void connectEmployeeButtons();
     void recomputeAmount();
