@@ -30,7 +30,7 @@ QString deliveredTemplateFolder()
 void keysFollowRows(const QString &connection)
 {
     if (testsOnServer())
-        QSqlQuery(QSqlDatabase::database(connection, false)).exec(QStringLiteral("select jjgz_set_identities()"));
+        QSqlQuery(arrangement(connection)).exec(QStringLiteral("select jjgz_set_identities()"));
 }
 
 QString joinedRows(const QString &sql, const QString &connection)
@@ -44,6 +44,29 @@ QString joinedRows(const QString &sql, const QString &connection)
     return out.join(u',');
 }
 
+namespace {
+const QLatin1String ArrangementPrefix("test-owner-");
+}
+
+QSqlDatabase arrangement(const QString &connection)
+{
+    QSqlDatabase program = QSqlDatabase::database(connection, false);
+    if (program.driverName() != QLatin1String("QPSQL"))
+        return program;
+    const QString name = ArrangementPrefix + program.databaseName();
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            return db;
+        QSqlDatabase::removeDatabase(name);
+    }
+    Config::DbServer server;
+    QString error;
+    if (!Config::usesServer(&server) || !ServerDb::open(name, server.administration(), program.databaseName(), &error))
+        qWarning("arrangement connection not opened: %s", qPrintable(error));
+    return QSqlDatabase::database(name, false);
+}
+
 bool testsOnServer()
 {
     return qEnvironmentVariable("JJGZ_TEST_ENGINE") == QLatin1String("postgresql");
@@ -53,7 +76,8 @@ Config::DbServer testServer()
 {
     Config::DbServer s;
     s.host = qEnvironmentVariable("JJGZ_TEST_PG_HOST");
-    s.user = QStringLiteral("jjgz");
+    s.user = QStringLiteral("jjgz_clerk");
+    s.adminUser = QStringLiteral("jjgz");
     s.name = QStringLiteral("h") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     return s;
 }
@@ -74,12 +98,22 @@ TestHome::TestHome()
             qFatal("server databases: %s", qPrintable(error));
         if (!Delivery::writeServerSettings(file(QStringLiteral("jjgz.ini")), m_server))
             qFatal("server settings not written");
+        // The server opens the privileged scopes (pay-out, reversal, deleting
+        // paid records, grants) only for a signed-in operator: the shipped
+        // administrator, who has no password and every grant.
+        g.operatorId = QStringLiteral("1");
     }
 }
 
 TestHome::~TestHome()
 {
     m_dm.reset();
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        if (name.startsWith(ArrangementPrefix)) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
     if (!m_server.name.isEmpty()) {
         ServerDb::drop(m_server, Delivery::serverAccountName(m_server.name), nullptr);
         ServerDb::drop(m_server, m_server.name, nullptr);

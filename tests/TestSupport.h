@@ -4,6 +4,7 @@
 #include "datastore/DataModule1.h"
 #include "datastore/Engine.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -31,6 +32,13 @@ private:
     std::unique_ptr<TDataModule1> m_dm;
     Config::DbServer m_server;   // set when the tests run on a server
 };
+
+// The connection a test arranges its data and faults with (a view dropped, a
+// table renamed, a trigger of its own, operators and grants): on the file the
+// program's connection itself; on a server a connection of the account set's
+// owner to the same database (the program's day-to-day role may change none
+// of these), closed with the TestHome.
+QSqlDatabase arrangement(const QString &connection = TDataModule1::ADOConnection1);
 
 // True when the tests run with their account sets on the test server
 // (JJGZ_TEST_ENGINE=postgresql, JJGZ_TEST_PG_HOST the server's socket folder).

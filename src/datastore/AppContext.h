@@ -11,6 +11,7 @@ struct AppContext
     QString accountFile;            // [Account] File, or the account-set manager's choice
     QString operatorId;             // czy.bm of the logged-in operator, as text
     QString operatorName;           // czy.xm of the logged-in operator
+    QByteArray operatorProof;       // on a server: what proves the operator's password to it (PasswordHash::proof)
     int wageYear = 0;               // the pay-out's wage month
     int wageMonth = 0;
     bool wageMonthConfirmed = false;

@@ -101,22 +101,28 @@ bool usesServer(DbServer *server)
         }
         const QString root = ini.readString(QStringLiteral("DataBase"), QStringLiteral("SslRootCert"), QString()).trimmed();
         server->sslRootCert = root.isEmpty() ? QString() : resolvePath(root);
-        if (server->password.isEmpty()) {
-            const QString file = ini.readString(QStringLiteral("DataBase"), QStringLiteral("PasswordFile"), QString()).trimmed();
-            if (!file.isEmpty()) {
-                const QString path = resolvePath(file);
-                const QFileInfo fi(path);
-                QFile f(path);
-                if (!fi.isFile() || !f.open(QIODevice::ReadOnly)) {
-                    server->settingError = QStringLiteral("无法读取jjgz.ini中[DataBase]的PasswordFile指定的密码文件:") + path;
-                } else if (fi.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)) {
-                    // A password others can read is no secret: refused, as the server's client library refuses such a ~/.pgpass.
-                    server->settingError = QStringLiteral("密码文件只能由它的所有者读写(chmod 600):") + path;
-                } else {
-                    server->password = QString::fromUtf8(f.readLine()).trimmed();
-                }
+        auto passwordFile = [&](const QString &key, QString *password) {
+            const QString file = ini.readString(QStringLiteral("DataBase"), key, QString()).trimmed();
+            if (file.isEmpty())
+                return;
+            const QString path = resolvePath(file);
+            const QFileInfo fi(path);
+            QFile f(path);
+            if (!fi.isFile() || !f.open(QIODevice::ReadOnly)) {
+                server->settingError = QStringLiteral("无法读取jjgz.ini中[DataBase]的%1指定的密码文件:").arg(key) + path;
+            } else if (fi.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)) {
+                // A password others can read is no secret: refused, as the server's client library refuses such a ~/.pgpass.
+                server->settingError = QStringLiteral("密码文件只能由它的所有者读写(chmod 600):") + path;
+            } else {
+                *password = QString::fromUtf8(f.readLine()).trimmed();
             }
-        }
+        };
+        if (server->password.isEmpty())
+            passwordFile(QStringLiteral("PasswordFile"), &server->password);
+        server->adminUser = ini.readString(QStringLiteral("DataBase"), QStringLiteral("AdminUser"), QString()).trimmed();
+        server->adminPassword = QString::fromUtf8(qgetenv("JJGZ_DB_ADMIN_PASSWORD"));
+        if (!server->adminUser.isEmpty() && server->adminPassword.isEmpty())
+            passwordFile(QStringLiteral("AdminPasswordFile"), &server->adminPassword);
     }
     return true;
 }

@@ -42,6 +42,24 @@ struct DbServer
     QString sslMode;     // SslMode: disable, allow, prefer, require, verify-ca, verify-full (libpq's words); empty: libpq's default
     QString sslRootCert; // SslRootCert: the certificate the server's is checked against (a path; ".\\" the program folder)
     QString settingError; // a setting that cannot be used (an unknown SslMode, a password file others can read)
+    // AdminUser: the administration role that owns the account sets and makes,
+    // restores and drops them (the day-to-day User owns nothing); its password
+    // from $JJGZ_DB_ADMIN_PASSWORD, the file AdminPasswordFile names (owner
+    // only) or ~/.pgpass. Empty: User does everything.
+    QString adminUser;
+    QString adminPassword;
+    // These settings with the administration role's credentials (itself when there is none).
+    DbServer administration() const
+    {
+        DbServer a = *this;
+        if (!adminUser.isEmpty() && adminUser != user) {
+            a.user = adminUser;
+            a.password = adminPassword;
+        }
+        return a;
+    }
+    // The day-to-day role that is granted its rights on what the administration role makes; empty when they are one.
+    QString clerkRole() const { return adminUser.isEmpty() || adminUser == user ? QString() : user; }
 };
 // The server's password, in this order: $JJGZ_DB_PASSWORD, [DataBase]
 // Password, the first line of the file [DataBase] PasswordFile names (which

@@ -123,7 +123,8 @@ bool TDataModule1::openScratch(const QString &path, QString *error)
 {
     Config::DbServer server;
     if (Config::usesServer(&server)) {
-        return openOnServer(ADOConnection3, server, serverDatabase(path), error);
+        // The scratch connection serves the making of account sets: the administration role.
+        return openOnServer(ADOConnection3, server.administration(), serverDatabase(path), error);
     }
     return Engine::openFile(ADOConnection3, path, Config::databasePassword(), error);
 }

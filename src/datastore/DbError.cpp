@@ -111,6 +111,12 @@ DbFailure DbFailure::fromEngineText(const QString &engineText)
             f.text.clear();
     } else if (t.contains(PaidRecordKey)) {
         f.kind = Kind::PaidRecord;
+    } else if (t.contains(QLatin1String("jjgz:grants"))) {
+        f.kind = Kind::Other;
+        f.text = QStringLiteral("只有拥有操作员设置或者权限管理权限的操作员才能修改操作员、权限和功能表!");
+    } else if (t.contains(QLatin1String("jjgz:scope-refused"))) {
+        f.kind = Kind::Other;
+        f.text = QStringLiteral("数据库服务器没有确认操作员的身份或者权限，不能进行这项操作!请重新登录后再试。");
     } else if (t.contains(BatchInMonthlyKey)) {
         f.kind = Kind::Other;
         f.text = QStringLiteral("该批次所在年月的月工资表已经包含了计件类工资，不能撤销!请先删除该月的月工资表，撤销后再重新制作。");

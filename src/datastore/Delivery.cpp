@@ -104,6 +104,7 @@ bool writeServerSettings(const QString &ini, const Config::DbServer &server)
         && settings.writeString(section, QStringLiteral("User"), server.user)
         && settings.writeString(section, QStringLiteral("Name"), server.name)
         && settings.writeString(section, QStringLiteral("Password"), QString())
+        && (server.adminUser.isEmpty() || settings.writeString(section, QStringLiteral("AdminUser"), server.adminUser))
         && settings.writeString(QStringLiteral("Account"), QStringLiteral("File"), serverAccountName(server.name));
 }
 
@@ -178,7 +179,7 @@ bool makeServerDatabases(const Config::DbServer &server, QString *error)
     bool ok = ServerDb::create(server, account, serverAccountScripts(), error);
     if (ok) {
         const QString name = QStringLiteral("delivery-") + QUuid::createUuid().toString(QUuid::Id128);
-        ok = ServerDb::open(name, server, server.name, error);
+        ok = ServerDb::open(name, server.administration(), server.name, error);
         if (ok) {
             QSqlQuery q(QSqlDatabase::database(name, false));
             q.prepare(QStringLiteral("insert into zt(name, filename, filepath, memo) values (?, ?, ?, ?)"));

@@ -1,4 +1,5 @@
 #include "Engine.h"
+#include "AppContext.h"
 #include "DbError.h"
 
 #include "PasswordHash.h"
@@ -534,12 +535,15 @@ void pauseAt(const char *point)
 
 namespace {
 
-// On a server the scopes are settings of the connection's session, which the
-// schema's jjgz_paid_delete_allowed() and jjgz_paid_reversal_allowed() read.
-// Scopes nest: the setting goes off when the outermost one ends. A scope that
-// begins inside a transaction sets it for that transaction only, so that a
-// rollback or a commit ends it with the transaction (a failed transaction
-// takes no more statements, not even the one that would end the scope).
+// On a server a scope is a row the account set's owner writes: the schema's
+// jjgz_open_scope() runs as the owner, checks the operator's password proof
+// and grant, and records the scope for the transaction (or, outside one, for
+// the session until jjgz_close_scope()); jjgz_paid_delete_allowed() and its
+// kind read that row. A connection of the day-to-day role cannot write the
+// row itself, so no statement of its own opens a scope. Scopes nest: the
+// row goes when the outermost one ends; one opened inside a transaction ends
+// with it (a failed transaction takes no more statements, not even the one
+// that would end the scope).
 struct ServerScope
 {
     int depth = 0;
@@ -553,10 +557,10 @@ bool isServerConnection(const QSqlDatabase &db)
     return db.isOpen() && db.driverName() == QLatin1String("QPSQL");
 }
 
-void serverScope(const QString &connectionName, const char *setting, int step)
+void serverScope(const QString &connectionName, const char *scopeName, int step)
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-    const QString key = connectionName + u'\n' + QLatin1String(setting);
+    const QString key = connectionName + u'\n' + QLatin1String(scopeName);
     const bool inTransaction = Transaction::open(connectionName);
     bool send = false, local = false;
     {
@@ -572,16 +576,27 @@ void serverScope(const QString &connectionName, const char *setting, int step)
         if (scope.depth <= 0)
             g_serverScopes.remove(key);
     }
-    // A connection already closed took its session, and the setting, with it;
-    // a failed transaction's rollback takes a setting made inside it along.
-    if (!send || !db.isOpen() || (step < 0 && local && Transaction::failed(connectionName)))
+    // A connection already closed took its session, and the scope, with it;
+    // a transaction's end (or its failure) took a scope opened inside it along.
+    if (!send || !db.isOpen() || (step < 0 && local && (!inTransaction || Transaction::failed(connectionName))))
         return;
     QSqlQuery q(db);
-    q.prepare(local ? QStringLiteral("select set_config(?, ?, true)") : QStringLiteral("select set_config(?, ?, false)"));
-    q.addBindValue(QLatin1String(setting));
-    q.addBindValue(step > 0 ? QStringLiteral("on") : QStringLiteral("off"));
+    if (step > 0) {
+        const AppContext &g = Globals();
+        bool numeric = false;
+        const qlonglong operatorId = g.operatorId.toLongLong(&numeric);
+        q.prepare(QStringLiteral("select jjgz_open_scope(?, ?, ?, ?)"));
+        q.addBindValue(QLatin1String(scopeName));
+        q.addBindValue(numeric ? QVariant(operatorId) : QVariant(QMetaType(QMetaType::LongLong)));
+        q.addBindValue(QString::fromLatin1(g.operatorProof));
+        q.addBindValue(local);
+    } else {
+        q.prepare(QStringLiteral("select jjgz_close_scope(?)"));
+        q.addBindValue(QLatin1String(scopeName));
+    }
+    // A scope the server refuses leaves the privileged statements refused.
     if (!q.exec())
-        qWarning("scope setting %s not changed: %s", setting, qPrintable(q.lastError().text()));
+        qWarning("scope %s not %s: %s", scopeName, step > 0 ? "opened" : "closed", qPrintable(q.lastError().text()));
 }
 
 } // namespace
@@ -591,7 +606,7 @@ PaidRecordDeletes::PaidRecordDeletes(const QString &connectionName)
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (isServerConnection(db)) {
         m_server = connectionName;
-        serverScope(m_server, "jjgz.paid_delete", 1);
+        serverScope(m_server, "paid_delete", 1);
     } else if (db.isOpen() && (m_handle = rawHandle(db))) {
         enterScope(g_paidDeletes, m_handle);
     }
@@ -600,7 +615,7 @@ PaidRecordDeletes::PaidRecordDeletes(const QString &connectionName)
 PaidRecordDeletes::~PaidRecordDeletes()
 {
     if (!m_server.isEmpty())
-        serverScope(m_server, "jjgz.paid_delete", -1);
+        serverScope(m_server, "paid_delete", -1);
     if (m_handle)
         leaveScope(g_paidDeletes, m_handle);
 }
@@ -610,7 +625,7 @@ PaidBatchReversal::PaidBatchReversal(const QString &connectionName)
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (isServerConnection(db)) {
         m_server = connectionName;
-        serverScope(m_server, "jjgz.paid_reversal", 1);
+        serverScope(m_server, "paid_reversal", 1);
     } else if (db.isOpen() && (m_handle = rawHandle(db))) {
         enterScope(g_paidReversals, m_handle);
     }
@@ -619,7 +634,7 @@ PaidBatchReversal::PaidBatchReversal(const QString &connectionName)
 PaidBatchReversal::~PaidBatchReversal()
 {
     if (!m_server.isEmpty())
-        serverScope(m_server, "jjgz.paid_reversal", -1);
+        serverScope(m_server, "paid_reversal", -1);
     if (m_handle)
         leaveScope(g_paidReversals, m_handle);
 }
@@ -629,7 +644,7 @@ PayoutRows::PayoutRows(const QString &connectionName)
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (isServerConnection(db)) {
         m_server = connectionName;
-        serverScope(m_server, "jjgz.payout", 1);
+        serverScope(m_server, "payout", 1);
     } else if (db.isOpen() && (m_handle = rawHandle(db))) {
         enterScope(g_payouts, m_handle);
     }
@@ -638,9 +653,24 @@ PayoutRows::PayoutRows(const QString &connectionName)
 PayoutRows::~PayoutRows()
 {
     if (!m_server.isEmpty())
-        serverScope(m_server, "jjgz.payout", -1);
+        serverScope(m_server, "payout", -1);
     if (m_handle)
         leaveScope(g_payouts, m_handle);
+}
+
+ServerGrantScope::ServerGrantScope(const QString &connectionName, Kind kind)
+    : m_name(kind == Kind::Grants ? "grants" : "password")
+{
+    if (isServerConnection(QSqlDatabase::database(connectionName, false))) {
+        m_server = connectionName;
+        serverScope(m_server, m_name, 1);
+    }
+}
+
+ServerGrantScope::~ServerGrantScope()
+{
+    if (!m_server.isEmpty())
+        serverScope(m_server, m_name, -1);
 }
 
 bool makeWorkingTablesPrivate(QSqlDatabase &db, QString *error)

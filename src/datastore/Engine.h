@@ -92,6 +92,23 @@ private:
     QString m_server;   // the connection, when it is one to a server
 };
 
+// While one of these lives, a connection to a server may change the
+// operators, their grants and the command table (Grants: an operator who
+// holds the operator or permission command), or the signed-in operator's own
+// password (OwnPassword). The account file keeps these tables unguarded.
+class ServerGrantScope final
+{
+public:
+    enum class Kind { Grants, OwnPassword };
+    ServerGrantScope(const QString &connectionName, Kind kind);
+    ~ServerGrantScope();
+    ServerGrantScope(const ServerGrantScope &) = delete;
+    ServerGrantScope &operator=(const ServerGrantScope &) = delete;
+private:
+    const char *m_name;
+    QString m_server;
+};
+
 // Puts the content of the database file source (checked beforehand) into the
 // database file target, under the engine's own write lock on target: every
 // connection to target sees the new content at its next statement, and a

@@ -241,7 +241,7 @@ bool makeEmpty(const Config::DbServer &server, const QString &database, const QS
     }
     const QString admin = uniqueName("pg-create-");
     bool made = false, set = false;
-    if (open(admin, server, MaintenanceDb, error)) {
+    if (open(admin, server.administration(), MaintenanceDb, error)) {
         QSqlQuery q(QSqlDatabase::database(admin, false));
         made = q.exec(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(quotedName(database)));
         set = made;
@@ -257,14 +257,67 @@ bool makeEmpty(const Config::DbServer &server, const QString &database, const QS
     return set;
 }
 
+// The day-to-day role's rights on a database the administration role made:
+// connecting, temporary tables, reading and writing the rows of every table
+// and using their sequences; nothing it could own, no table or trigger to
+// change, no scope of its own (jjgz_scopes is only read). Run as the owner.
+bool grantClerk(QSqlDatabase &db, const QString &database, const QString &clerk, QString *error)
+{
+    if (clerk.isEmpty())
+        return true;
+    const QString role = quotedName(clerk);
+    const QStringList statements{
+        QStringLiteral("revoke all on database %1 from public").arg(quotedName(database)),
+        QStringLiteral("grant connect, temporary on database %1 to %2").arg(quotedName(database), role),
+        QStringLiteral("revoke create on schema public from public"),
+        QStringLiteral("grant usage on schema public to %1").arg(role),
+        QStringLiteral("grant select, insert, update, delete on all tables in schema public to %1").arg(role),
+        QStringLiteral("grant usage, select, update on all sequences in schema public to %1").arg(role),
+        // What the owner adds later (a new table of an upgrade) is the day-to-day role's to use too.
+        QStringLiteral("alter default privileges in schema public grant select, insert, update, delete on tables to %1").arg(role),
+        QStringLiteral("alter default privileges in schema public grant usage, select, update on sequences to %1").arg(role),
+        QStringLiteral("do $$ begin if to_regclass('public.jjgz_scopes') is not null then "
+                       "execute 'revoke insert, update, delete, truncate on jjgz_scopes from %1'; "
+                       "execute 'truncate jjgz_scopes'; end if; end $$")
+            .arg(QString(role).replace(u'\'', QLatin1String("''"))),
+    };
+    QSqlQuery q(db);
+    for (const QString &statement : statements) {
+        if (!q.exec(statement)) {
+            qWarning("grant statement failed: %s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+            if (error)
+                *error = QStringLiteral("无法给数据库用户%1授权: %2").arg(clerk, DbFailure::fromSqlError(q.lastError()).message());
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+bool grantDayToDay(const Config::DbServer &server, const QString &database, QString *error)
+{
+    if (server.clerkRole().isEmpty())
+        return true;
+    if (!validName(database, error))
+        return false;
+    const QString work = uniqueName("pg-grant-");
+    bool ok = open(work, server.administration(), database, error);
+    if (ok) {
+        QSqlDatabase db = QSqlDatabase::database(work, false);
+        ok = grantClerk(db, database, server.clerkRole(), error);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(work);
+    return ok;
+}
 
 bool create(const Config::DbServer &server, const QString &database, const QStringList &scriptResources, QString *error)
 {
     if (!makeEmpty(server, database, {}, error))
         return false;
     const QString work = uniqueName("pg-schema-");
-    bool ok = open(work, server, database, error);
+    bool ok = open(work, server.administration(), database, error);
     if (ok) {
         QSqlDatabase db = QSqlDatabase::database(work, false);
         ok = db.transaction();
@@ -290,6 +343,8 @@ bool create(const Config::DbServer &server, const QString &database, const QStri
             }
         }
         if (ok)
+            ok = grantClerk(db, database, server.clerkRole(), error);
+        if (ok)
             ok = db.commit();
         else
             db.rollback();
@@ -307,7 +362,7 @@ bool drop(const Config::DbServer &server, const QString &database, QString *erro
         return false;
     const QString admin = uniqueName("pg-drop-");
     bool ok = false;
-    if (open(admin, server, MaintenanceDb, error)) {
+    if (open(admin, server.administration(), MaintenanceDb, error)) {
         QSqlQuery q(QSqlDatabase::database(admin, false));
         ok = q.exec(QStringLiteral("drop database if exists %1").arg(quotedName(database)));
         if (!ok && error)
@@ -360,7 +415,9 @@ bool dump(const Config::DbServer &server, const QString &database, const QString
     if (!validName(database, error))
         return false;
     if (!runClient(server, QStringLiteral("pg_dump"),
-                   {QStringLiteral("-Fc"), QStringLiteral("-f"), file, QStringLiteral("-d"), database}, error)) {
+                   {QStringLiteral("-Fc"), QStringLiteral("--exclude-table-data=jjgz_scopes"), QStringLiteral("-f"), file,
+                    QStringLiteral("-d"), database},
+                   error)) {
         QFile::remove(file);
         return false;
     }
@@ -382,10 +439,13 @@ bool restoreNew(const Config::DbServer &server, const QString &file, const QStri
     // The program's functions come first, on the restored database as on a new one.
     if (!makeEmpty(server, database, {QStringLiteral("alter database %1 set search_path = public, pg_catalog")}, error))
         return false;
-    if (!runClient(server, QStringLiteral("pg_restore"),
+    // Restored by the administration role, which owns what it restores; the
+    // day-to-day role gets its rights again.
+    if (!runClient(server.administration(), QStringLiteral("pg_restore"),
                    {QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"), QStringLiteral("--no-owner"),
-                    QStringLiteral("-d"), database, file},
-                   error)) {
+                    QStringLiteral("--no-privileges"), QStringLiteral("-d"), database, file},
+                   error)
+        || !grantDayToDay(server, database, error)) {
         drop(server, database, nullptr);
         return false;
     }
@@ -399,7 +459,7 @@ bool replaceDatabase(const Config::DbServer &server, const QString &current, con
     if (!validName(current, error) || !validName(restored, error) || !validName(replaced, error))
         return false;
     const QString admin = uniqueName("pg-replace-");
-    bool ok = open(admin, server, MaintenanceDb, error);
+    bool ok = open(admin, server.administration(), MaintenanceDb, error);
     if (ok) {
         QSqlDatabase db = QSqlDatabase::database(admin, false);
         QSqlQuery q(db);
@@ -469,7 +529,7 @@ QStringList replacedDatabases(const Config::DbServer &server, const QString &dat
 bool vacuum(const Config::DbServer &server, const QString &database, QString *error)
 {
     const QString name = uniqueName("pg-vacuum-");
-    bool ok = open(name, server, database, error);
+    bool ok = open(name, server.administration(), database, error);
     if (ok) {
         QSqlQuery q(QSqlDatabase::database(name, false));
         ok = q.exec(QStringLiteral("vacuum (analyze)"));

@@ -36,6 +36,9 @@ bool drop(const Config::DbServer &server, const QString &database, QString *erro
 bool dump(const Config::DbServer &server, const QString &database, const QString &file, QString *error);
 // A pg_dump archive restored into the new database `database`; a database
 // whose restore fails is dropped again. Refuses a file that is no archive.
+// Gives the day-to-day role (server.clerkRole()) its rights on database, as
+// the administration role; nothing to do when the two are one.
+bool grantDayToDay(const Config::DbServer &server, const QString &database, QString *error);
 bool restoreNew(const Config::DbServer &server, const QString &file, const QString &database, QString *error);
 
 // Puts the database restored in the place of current under current's name,

@@ -57,11 +57,15 @@ Result check(const QString &operatorName, const QString &password)
         return Result::WrongPassword;
     Globals().operatorId = q.value(0).toString();
     Globals().operatorName = q.value(1).toString();
+    Globals().operatorProof.clear();
     // On a server other programs see who works on this connection (a clerk
     // kept waiting is told whose run holds the account set).
     for (const QString &connection : {TDataModule1::ADOConnection1, TDataModule1::ADOConnection2}) {
         QSqlDatabase db = QSqlDatabase::database(connection, false);
         if (db.isOpen() && db.driverName() == QLatin1String("QPSQL")) {
+            // The server opens a privileged scope only for an operator who proves his password.
+            if (!stored.isEmpty() && Globals().operatorProof.isEmpty())
+                Globals().operatorProof = PasswordHash::proof(stored, password);
             QSqlQuery name(db);
             name.prepare(QStringLiteral("select set_config('application_name', ?, false)"));
             // The server keeps printable ASCII of at most 63 bytes: the name percent-encoded.

@@ -1,5 +1,7 @@
 #include "MainWindowRules.h"
 
+#include "datastore/Engine.h"
+
 #include "datastore/AppContext.h"
 #include "datastore/DataModule1.h"
 #include "datastore/Uglobal.h"
@@ -50,6 +52,7 @@ int countOf(const QString &sql, const QVariantList &params)
 
 void exec(const QString &sql, const QVariantList &params)
 {
+    const Engine::ServerGrantScope scope(TDataModule1::ADOConnection1, Engine::ServerGrantScope::Kind::Grants);
     QString res;
     ExecSql(sql, res, DataModule1()->ADOQueryComm, params);
 }

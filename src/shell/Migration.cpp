@@ -1,5 +1,7 @@
 #include "Migration.h"
 
+#include "datastore/PasswordHash.h"
+
 #include "datastore/AppContext.h"
 #include "datastore/DataModule1.h"
 #include "datastore/DbError.h"
@@ -194,9 +196,16 @@ using RowDigest = std::array<char, 16>;
 bool rowDigests(QSqlDatabase &db, const Table &t, bool onServer, std::vector<RowDigest> *out, QString *error)
 {
     QStringList parts;
+    // The server keeps an operator's password hash only as its digest
+    // (PasswordHash::serverForm): the file's column is compared in that form.
+    int passwordColumn = -1;
     for (const Column &c : t.columns) {
         const QString name = onServer ? serverName(c.name) : Engine::quotedName(c.name);
-        if (c.number)
+        if (!onServer && t.name.compare(QLatin1String("czy"), Qt::CaseInsensitive) == 0
+            && c.name.compare(QLatin1String("kl"), Qt::CaseInsensitive) == 0) {
+            passwordColumn = int(parts.size());
+            parts << name;
+        } else if (c.number)
             parts << name;
         else if (onServer)
             parts << (c.blob ? QStringLiteral("encode(%1, 'hex')") : QStringLiteral("encode(convert_to(%1, 'UTF8'), 'hex')")).arg(name);
@@ -220,6 +229,8 @@ bool rowDigests(QSqlDatabase &db, const Table &t, bool onServer, std::vector<Row
             const Column &c = t.columns[i];
             if (v.isNull()) {
                 row += '\x1e';
+            } else if (i == passwordColumn) {
+                row += PasswordHash::serverForm(v.toString()).toUtf8().toHex();
             } else if (c.number) {
                 const double d = v.toDouble();
                 const bool integral = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int
@@ -309,7 +320,8 @@ Result copyToServer(const Config::DbServer &server, const QString &database)
         return r;
     }
     const QString connection = QStringLiteral("migrate-") + QUuid::createUuid().toString(QUuid::Id128);
-    bool ok = ServerDb::open(connection, server, database, &error);
+    // The account set's owner writes the copy (operators, grants and paid records included).
+    bool ok = ServerDb::open(connection, server.administration(), database, &error);
     if (ok) {
         QSqlDatabase target = QSqlDatabase::database(connection, false);
         {
@@ -397,7 +409,7 @@ bool listOnServer(const Config::DbServer &server, const QString &database, const
             return false;
     }
     const QString connection = QStringLiteral("migrate-system-") + QUuid::createUuid().toString(QUuid::Id128);
-    bool ok = ServerDb::open(connection, server, server.name, error);
+    bool ok = ServerDb::open(connection, server.administration(), server.name, error);
     if (ok) {
         QSqlQuery q(QSqlDatabase::database(connection, false));
         q.prepare(QStringLiteral("insert into zt(name, filename, filepath, memo) select ?, ?, '', ? "

@@ -1,15 +1,22 @@
 #include "OperatorAdmin.h"
 
+#include "datastore/AppContext.h"
 #include "datastore/DataModule1.h"
+#include "datastore/Engine.h"
 #include "datastore/PasswordHash.h"
 #include "datastore/Uglobal.h"
+
+#include <QSqlDatabase>
 
 namespace OperatorAdmin {
 
 namespace {
 
+// On a server the operators and grants change inside a grants scope (the
+// server checks that the signed-in operator may change them).
 void exec(const QString &sql, const QVariantList &params)
 {
+    const Engine::ServerGrantScope scope(TDataModule1::ADOConnection1, Engine::ServerGrantScope::Kind::Grants);
     QString res;
     ExecSql(sql, res, DataModule1()->ADOQueryComm, params);
 }
@@ -33,10 +40,20 @@ bool changePassword(const QString &operatorId, const QString &password)
     const QString stored = password.isEmpty() ? QString(QLatin1String("")) : PasswordHash::make(password);
     if (!password.isEmpty() && stored.isEmpty())
         return false;
+    AppContext &g = Globals();
+    const bool own = operatorId == g.operatorId;
+    const Engine::ServerGrantScope scope(TDataModule1::ADOConnection1,
+                                         own ? Engine::ServerGrantScope::Kind::OwnPassword : Engine::ServerGrantScope::Kind::Grants);
     SqlStatement q(TDataModule1::ADOConnection1);
     QString res;
     ExecSql(QStringLiteral("update czy set kl = ? where bm = ?"), res, q, {stored, operatorId});
-    return res == Success;
+    if (res != Success)
+        return false;
+    // The signed-in operator proves his new password to the server from now on.
+    QSqlDatabase db = QSqlDatabase::database(TDataModule1::ADOConnection1, false);
+    if (own && db.isOpen() && db.driverName() == QLatin1String("QPSQL"))
+        g.operatorProof = PasswordHash::proof(stored, password);
+    return true;
 }
 
 QStringList operatorsOf(const QString &department)

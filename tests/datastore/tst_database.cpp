@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <optional>
+
 namespace {
 QByteArray digest(const QString &path)
 {
@@ -77,6 +79,8 @@ void tst_database::hasPermission()
     TestHome home;
     TDataModule1 &dm = home.openDataModule();
     ScriptedPrompt prompt;
+    // On a server the grants change only inside the grants scope of an operator who may change them.
+    std::optional<Engine::ServerGrantScope> scope(std::in_place, TDataModule1::ADOConnection1, Engine::ServerGrantScope::Kind::Grants);
     SqlStatement q(TDataModule1::ADOConnection1);
     q.setSql(QStringLiteral("delete from permission where ActionName = 'ActionTest'"));
     q.exec();
@@ -88,6 +92,7 @@ void tst_database::hasPermission()
         q.setSql(QStringLiteral("insert into permission(empid, ActionName) values (7, 'ActionTest')"));
         q.exec();
     }
+    scope.reset();
     QCOMPARE(HasPermission(QStringLiteral("7"), QStringLiteral("ActionTest")), permitted);
     // Another operator, or one that does not exist, holds no grant.
     QCOMPARE(HasPermission(QStringLiteral("999"), QStringLiteral("ActionTest")), !listed);

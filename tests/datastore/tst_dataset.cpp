@@ -16,7 +16,7 @@ const QString Acc = TDataModule1::ADOConnection1;
 
 void exec(const QString &sql)
 {
-    QSqlQuery q(QSqlDatabase::database(Acc, false));
+    QSqlQuery q(arrangement(Acc));
     QVERIFY2(q.exec(sql), qPrintable(sql));
 }
 
@@ -443,7 +443,7 @@ namespace {
 // 1,000 rows over four pages, with ties and empty values in the name.
 void fillThousand()
 {
-    QSqlDatabase db = QSqlDatabase::database(Acc, false);
+    QSqlDatabase db = arrangement(Acc);
     db.transaction();
     QSqlQuery q(db);
     QVERIFY(q.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "

@@ -153,7 +153,8 @@ void tst_pgschema::sameTablesViewsAndColumns()
         "select lower(name) from sqlite_master where type in ('table', 'view') and name not like 'sqlite%' "
         "and name <> 'jjgz_guard' order by 1"));
     const QStringList serverTables = column(Server, QStringLiteral(
-        "select lower(table_name) from information_schema.tables where table_schema = 'public' order by 1"));
+        "select lower(table_name) from information_schema.tables where table_schema = 'public' "
+        "and table_name <> 'jjgz_scopes' order by 1"));
     QVERIFY(fileTables.size() > 40);
     QCOMPARE(serverTables, fileTables);
     for (const QString &t : fileTables) {
@@ -167,15 +168,24 @@ void tst_pgschema::sameTablesViewsAndColumns()
     const QStringList fileIndexes = column(File, QStringLiteral(
         "select name from sqlite_master where type = 'index' and sql is not null order by 1"));
     const QStringList serverIndexes = column(Server, QStringLiteral(
-        "select indexname from pg_indexes where schemaname = 'public' and indexname like 'ix%' order by 1"));
+        "select indexname from pg_indexes where schemaname = 'public' and indexname like 'ix%' "
+        "and indexname <> 'ix_jjgz_scopes' order by 1"));
     QCOMPARE(serverIndexes, fileIndexes);
     QVERIFY(column(Server, QStringLiteral("select indexdef from pg_indexes where indexname = 'ix_jjgzl_valid'"))
                 .value(0).contains(QLatin1String("czr")));
     const QStringList fileTriggers = column(File, QStringLiteral("select name from sqlite_master where type = 'trigger' order by 1"));
-    // The server's turn of writers stands in for the file's own write lock.
+    // The server's turn of writers stands in for the file's own write lock;
+    // the guard of operators and grants, and the digest of the stored
+    // passwords, are the server's own (the file is one user's).
+    const QStringList serverOnly{QStringLiteral("czy_guard"), QStringLiteral("czy_server_key"), QStringLiteral("modules_guard"),
+                                 QStringLiteral("permission_guard")};
     const QStringList serverTriggers = column(Server, QStringLiteral(
-        "select distinct tgname from pg_trigger where not tgisinternal and tgname not like '%\\_write\\_turn' order by 1"));
+        "select distinct tgname from pg_trigger where not tgisinternal and tgname not like '%\\_write\\_turn' "
+        "and tgname not in ('czy_guard', 'czy_server_key', 'modules_guard', 'permission_guard') order by 1"));
     QCOMPARE(serverTriggers, fileTriggers);
+    QCOMPARE(column(Server, QStringLiteral("select distinct tgname from pg_trigger where tgname in "
+                                           "('czy_guard', 'czy_server_key', 'modules_guard', 'permission_guard') order by 1")),
+             serverOnly);
     QCOMPARE(column(Server, QStringLiteral("select tgrelid::regclass::text from pg_trigger where tgname like '%\\_write\\_turn' order by 1")),
              (QStringList{QStringLiteral("jjgzl"), QStringLiteral("jsgzl"), QStringLiteral("kkjb")}));
 }

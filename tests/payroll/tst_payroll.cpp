@@ -28,7 +28,10 @@ const QString Sys = TDataModule1::ADOConnection2;
 void exec(const QString &sql, const QString &connection = Acc)
 {
     const auto scope = payoutRowsScope(sql, connection);
-    QSqlQuery q(QSqlDatabase::database(connection, false));
+    // Functions and triggers of a test's own are the owner's to make; rows go
+    // through the program's connection (its working tables are its own).
+    const bool schema = sql.startsWith(QLatin1String("create "), Qt::CaseInsensitive) || sql.startsWith(QLatin1String("drop "), Qt::CaseInsensitive);
+    QSqlQuery q(schema ? arrangement(connection) : QSqlDatabase::database(connection, false));
     QVERIFY2(q.exec(sql), qPrintable(sql));
 }
 

@@ -25,7 +25,7 @@
 namespace {
 void exec(const QString &sql, const QString &c = TDataModule1::ADOConnection1)
 {
-    QSqlQuery q(QSqlDatabase::database(c, false));
+    QSqlQuery q(arrangement(c));
     QVERIFY2(q.exec(sql), qPrintable(sql));
 }
 QVariant one(const QString &sql)

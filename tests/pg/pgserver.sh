@@ -5,7 +5,8 @@
 # the end of the run.
 #   pgserver.sh start DIR   makes the cluster when needed and starts it
 #   pgserver.sh stop DIR    stops it
-# The tests connect with host DIR, port 5432, user jjgz, no password.
+# The tests connect with host DIR, port 5432, no password: the program as user
+# jjgz_clerk, what makes and drops account sets as user jjgz.
 set -euo pipefail
 action="$1"
 dir="$2"
@@ -36,6 +37,11 @@ start)
   as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
     -o "-c listen_addresses='' -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=60" start >/dev/null \
     || { cat "$dir/server.log" >&2; exit 1; }
+  # The day-to-day role of the tests (user jjgz is the administration role
+  # that owns the account sets): a login that owns nothing.
+  as_owner "$bindir/psql" -h "$dir" -U jjgz -d postgres -q -v ON_ERROR_STOP=1 \
+    -c "do \$\$ begin if not exists (select 1 from pg_roles where rolname = 'jjgz_clerk') then create role jjgz_clerk login; end if; end \$\$" \
+    >/dev/null || { echo "test role not made" >&2; exit 1; }
   echo "PostgreSQL test server at $dir"
   ;;
 stop)

@@ -9,6 +9,9 @@
 #include "datastore/DataModule1.h"
 #include "datastore/DataSet.h"
 #include "datastore/Engine.h"
+#include "datastore/PasswordHash.h"
+#include "datastore/Transaction.h"
+#include "shell/LoginRules.h"
 #include "datastore/ScriptedPrompt.h"
 #include "datastore/ServerDb.h"
 #include "datastore/Uglobal.h"
@@ -113,6 +116,7 @@ private slots:
     void olderAccountFileIsProtectedOnOpening_data();
     void olderAccountFileIsProtectedOnOpening();
     void amountsBeyondTheMoneyTypeAreRefused();
+    void dayToDayRoleCannotOpenTheGuard();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -556,3 +560,112 @@ void tst_paidrecords::amountsBeyondTheMoneyTypeAreRefused()
 
 QTEST_MAIN(tst_paidrecords)
 #include "tst_paidrecords.moc"
+
+// On a server the program's own credentials (the day-to-day role, as any
+// program folder holds them) open no scope: the settings that once did are
+// plain settings, the scopes' table and the guard's triggers are the owner's,
+// and the server opens a scope only for an operator who proves his password
+// and holds the command.
+void tst_paidrecords::dayToDayRoleCannotOpenTheGuard()
+{
+    if (!testsOnServer())
+        QSKIP("the roles of a server");
+    pay(QStringLiteral("jjgzl"), 1);
+    const QString before = rowText(QStringLiteral("jjgzl"), 1);
+    {
+        QSqlQuery owner(arrangement());
+        QVERIFY(owner.exec(QStringLiteral("update czy set kl = '%1' where bm = 1").arg(PasswordHash::make(QStringLiteral("秘密")))));
+        QVERIFY(owner.exec(QStringLiteral("insert into czy(bm, xm, bumen) values (2, '录入员', 1)")));
+        QVERIFY(owner.exec(QStringLiteral("insert into sfgzb(bh, jjgz, pc) values ('001', 20500, '202403')")) == false);
+        QVERIFY(owner.exec(QStringLiteral("begin")));
+        QVERIFY(owner.exec(QStringLiteral("select jjgz_open_scope('payout', null, null, true)")));
+        QVERIFY(owner.exec(QStringLiteral("insert into sfgzb(bh, jjgz, pc) values ('001', 20500, '202403')")));
+        QVERIFY(owner.exec(QStringLiteral("commit")));
+        QVERIFY(owner.exec(QStringLiteral("insert into ffcxjl(pc, ny, czr, cxsj, rs, jls, jjgz, yy) values "
+                                          "('202402', '202402', '系统管理员', '2024-03-01 09:00:00', 1, 1, 100, '发错了')")));
+    }
+    // What the day-to-day role reads of the password proves nothing.
+    const QString stored = one(QStringLiteral("select kl from czy where bm = 1")).toString();
+    QVERIFY2(stored.section(u'$', 5).startsWith(QLatin1String("sha256:")), qPrintable(stored));
+    QCOMPARE(int(LoginRules::check(QStringLiteral("系统管理员"), QStringLiteral("秘密"))), int(LoginRules::Result::Ok));
+    const QByteArray proof = Globals().operatorProof;
+    QVERIFY(!proof.isEmpty());
+
+    Config::DbServer server;
+    QVERIFY(Config::usesServer(&server));
+    QCOMPARE(server.user, QStringLiteral("jjgz_clerk"));
+    QString error;
+    QVERIFY2(ServerDb::open(QStringLiteral("outside"), server, DataModule1()->accountPath(), &error), qPrintable(error));
+    {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("outside"), false));
+        struct Try { const char *what; QStringList statements; const char *refusal; };
+        const QString digest = stored.section(u'$', 5).mid(7);
+        const QList<Try> tries{
+            {"the reversal's old setting", {"set local jjgz.paid_reversal = 'on'", "update jjgzl set yxbz = 1, pc = null where xh = 1"}, "jjgz:paid-record"},
+            {"the delete's old setting", {"select set_config('jjgz.paid_delete', 'on', false)", "delete from jjgzl where xh = 1"}, "jjgz:paid-record"},
+            {"a scope row of its own", {QStringLiteral("insert into jjgz_scopes values (pg_current_xact_id(), pg_backend_pid(), null, 'paid_reversal', 1)")}, "permission denied"},
+            {"a scope without the password", {"select jjgz_open_scope('paid_reversal', 1, '', true)"}, "jjgz:scope-refused"},
+            {"a scope with what it read", {QStringLiteral("select jjgz_open_scope('paid_reversal', 1, '%1', true)").arg(digest)}, "jjgz:scope-refused"},
+            {"a scope of an operator without the command", {"select jjgz_open_scope('paid_reversal', 2, '', true)"}, "jjgz:scope-refused"},
+            {"a pay-out row raised", {"update sfgzb set jjgz = jjgz + 10000000"}, "jjgz:paid-record"},
+            {"the reversal log deleted", {"delete from ffcxjl"}, "jjgz:paid-record"},
+            {"a grant added", {"insert into permission(empid, ActionName) values (2, 'ActionGzff')"}, "jjgz:grants"},
+            {"another's password changed", {"update czy set kl = '' where bm = 1"}, "jjgz:grants"},
+            {"the guard switched off", {"alter table jjgzl disable trigger all"}, "must be owner"},
+            {"a guard trigger dropped", {"drop trigger jjgzl_paid_update on jjgzl"}, "must be owner"},
+            {"a function of its own", {"create function public.jjgz_paid_delete_allowed2() returns boolean language sql as $$ select true $$"}, "permission denied"},
+        };
+        for (const Try &t : tries) {
+            QVERIFY(q.exec(QStringLiteral("begin")));
+            bool refused = false;
+            QString text;
+            for (const QString &statement : t.statements) {
+                if (!q.exec(statement)) {
+                    refused = true;
+                    text = q.lastError().text();
+                    break;
+                }
+            }
+            q.exec(QStringLiteral("rollback"));
+            QVERIFY2(refused, t.what);
+            QVERIFY2(text.contains(QLatin1String(t.refusal)), qPrintable(QLatin1String(t.what) + u' ' + text));
+        }
+        // With the operator's proof the server opens the scope, for that transaction only.
+        QVERIFY(q.exec(QStringLiteral("begin")));
+        q.prepare(QStringLiteral("select jjgz_open_scope('paid_reversal', 1, ?, true)"));
+        q.addBindValue(QString::fromLatin1(proof));
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec(QStringLiteral("update jjgzl set yxbz = 1, pc = null where xh = 1")), qPrintable(q.lastError().text()));
+        QVERIFY(q.exec(QStringLiteral("rollback")));
+        QVERIFY(q.exec(QStringLiteral("begin")));
+        QVERIFY(!q.exec(QStringLiteral("update jjgzl set yxbz = 1, pc = null where xh = 1")));
+        q.exec(QStringLiteral("rollback"));
+    }
+    QSqlDatabase::database(QStringLiteral("outside"), false).close();
+    QSqlDatabase::removeDatabase(QStringLiteral("outside"));
+    QCOMPARE(rowText(QStringLiteral("jjgzl"), 1), before);
+    QCOMPARE(one(QStringLiteral("select count(*) from ffcxjl")).toInt(), 1);
+    QCOMPARE(one(QStringLiteral("select sum(jjgz) from sfgzb")).toLongLong(), 20500);
+
+    // The program itself, signed in with the password, opens its scopes.
+    {
+        Transaction tx(Acc);
+        QVERIFY(tx.begun());
+        const Engine::PaidBatchReversal scope(Acc);
+        QSqlQuery q(QSqlDatabase::database(Acc, false));
+        QVERIFY2(q.exec(QStringLiteral("update jjgzl set yxbz = 1, pc = null where xh = 1")), qPrintable(q.lastError().text()));
+        tx.rollback();
+    }
+    // Signed in with a wrong password, it opens none.
+    QCOMPARE(int(LoginRules::check(QStringLiteral("系统管理员"), QStringLiteral("猜的"))), int(LoginRules::Result::WrongPassword));
+    Globals().operatorProof = QByteArray("AAAA");
+    {
+        Transaction tx(Acc);
+        QVERIFY(tx.begun());
+        const Engine::PaidBatchReversal scope(Acc);
+        QSqlQuery q(QSqlDatabase::database(Acc, false));
+        QVERIFY(!q.exec(QStringLiteral("update jjgzl set yxbz = 1, pc = null where xh = 1")));
+        tx.rollback();
+    }
+    QCOMPARE(rowText(QStringLiteral("jjgzl"), 1), before);
+}

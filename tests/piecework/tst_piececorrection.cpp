@@ -36,7 +36,7 @@
 namespace {
 void exec(const QString &sql, const QString &connection = TDataModule1::ADOConnection1)
 {
-    QSqlQuery q(QSqlDatabase::database(connection, false));
+    QSqlQuery q(arrangement(connection));
     QVERIFY2(q.exec(sql), qPrintable(sql));
 }
 QVariant one(const QString &sql, const QString &connection = TDataModule1::ADOConnection1)

@@ -14,7 +14,7 @@
 namespace {
 void exec(const QString &sql)
 {
-    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    QSqlQuery q(arrangement(TDataModule1::ADOConnection1));
     QVERIFY2(q.exec(sql), qPrintable(sql));
 }
 QVariant one(const QString &sql)

@@ -16,7 +16,7 @@
 namespace {
 void exec(const QString &sql, const QVariantList &params = {})
 {
-    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    QSqlQuery q(arrangement(TDataModule1::ADOConnection1));
     q.prepare(sql);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params[i]);
@@ -35,6 +35,8 @@ private slots:
         m_prompt = std::make_unique<ScriptedPrompt>();
         Globals().accountName = QStringLiteral("默认");
         Globals().accountFile = QStringLiteral(".\\jjgz.mdb");
+        // Nobody has signed in before the login window.
+        Globals().operatorId.clear();
     }
     void cleanup()
     {

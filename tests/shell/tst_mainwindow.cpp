@@ -45,7 +45,7 @@ namespace {
 
 void exec(const QString &sql, const QVariantList &params = {})
 {
-    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    QSqlQuery q(arrangement(TDataModule1::ADOConnection1));
     q.prepare(sql);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params[i]);

@@ -54,12 +54,88 @@ begin
   end loop;
 end $$;
 
+-- The scopes are rows of jjgz_scopes, written only by jjgz_open_scope(): it
+-- runs as the account set's owner (the administration role), and opens a
+-- scope for a connection of the owner, or for an operator who proves his
+-- password and holds the scope's command. The day-to-day role reads the
+-- table, never writes it, and owns nothing here: no setting, no statement of
+-- its own opens a scope. A scope belongs to the transaction it was opened in
+-- (xact), or, opened outside one, to the session (pid and its start) until
+-- jjgz_close_scope().
+create unlogged table jjgz_scopes (
+  xact xid8,
+  pid integer not null,
+  started timestamptz,
+  scope text not null,
+  operator bigint
+);
+create index ix_jjgz_scopes on jjgz_scopes(xact);
+create function jjgz_backend_started() returns timestamptz language sql stable
+as $$ select backend_start from pg_stat_get_activity(pg_backend_pid()) $$;
+create function jjgz_scope_open(p_scope text) returns boolean language sql stable
+as $$
+  select exists (select 1 from jjgz_scopes where xact = pg_current_xact_id_if_assigned() and scope = p_scope)
+      or exists (select 1 from jjgz_scopes where xact is null and pid = pg_backend_pid() and scope = p_scope
+                 and started = jjgz_backend_started())
+$$;
+-- Whether this session logged in as the account set's owner (or a superuser).
+create function jjgz_session_is_owner() returns boolean language sql stable
+as $$
+  select exists (select 1 from pg_database d where d.datname = current_database()
+                  and pg_has_role(session_user, d.datdba, 'MEMBER'))
+      or exists (select 1 from pg_roles where rolname = session_user and rolsuper)
+$$;
+-- p_proof: the base64 Argon2id hash of the operator's password with the
+-- salt and cost kept in czy.kl, whose own hash part on a server is only the
+-- SHA-256 of that hash (czy_server_key).
+create function jjgz_open_scope(p_scope text, p_operator bigint, p_proof text, p_local boolean) returns void
+language plpgsql security definer set search_path = public, pg_catalog, pg_temp as $$
+declare
+  stored text;
+  actions text[];
+begin
+  actions := case p_scope
+    when 'payout' then array['ActionGzff']
+    when 'paid_reversal' then array['ActionCxgzff']
+    when 'paid_delete' then array['ActionDelData', 'ActionRestore', 'ActionZgjbqkwh']
+    when 'grants' then array['ActionPermission', 'ActionCzy']
+    when 'password' then array[]::text[]
+  end;
+  if actions is null then
+    raise exception 'jjgz:scope-refused';
+  end if;
+  if not jjgz_session_is_owner() then
+    select kl into stored from czy where bm = p_operator;
+    if not found or (coalesce(stored, '') <> ''
+                     and (split_part(stored, '$', 6) not like 'sha256:%' or coalesce(p_proof, '') = ''
+                          or split_part(stored, '$', 6) <> 'sha256:' || encode(sha256(decode(p_proof, 'base64')), 'hex'))) then
+      raise exception 'jjgz:scope-refused';
+    end if;
+    if cardinality(actions) > 0
+       and not exists (select 1 from permission where empid = p_operator and actionname = any(actions)) then
+      raise exception 'jjgz:scope-refused';
+    end if;
+  end if;
+  -- Scopes of ended transactions, and of an ended session of the same pid, go.
+  delete from jjgz_scopes where xact < pg_snapshot_xmin(pg_current_snapshot());
+  delete from jjgz_scopes where xact is null and pid = pg_backend_pid() and started is distinct from jjgz_backend_started();
+  if p_local then
+    insert into jjgz_scopes values (pg_current_xact_id(), pg_backend_pid(), null, p_scope, p_operator);
+  else
+    insert into jjgz_scopes values (null, pg_backend_pid(), jjgz_backend_started(), p_scope, p_operator);
+  end if;
+end $$;
+create function jjgz_close_scope(p_scope text) returns void
+language sql security definer set search_path = public, pg_catalog, pg_temp as $$
+  delete from jjgz_scopes
+   where scope = p_scope and ((xact is null and pid = pg_backend_pid()) or xact = pg_current_xact_id_if_assigned())
+$$;
 create function jjgz_paid_delete_allowed() returns boolean language sql stable
-as $$ select coalesce(current_setting('jjgz.paid_delete', true), '') = 'on' $$;
+as $$ select jjgz_scope_open('paid_delete') $$;
 create function jjgz_paid_reversal_allowed() returns boolean language sql stable
-as $$ select coalesce(current_setting('jjgz.paid_reversal', true), '') = 'on' $$;
+as $$ select jjgz_scope_open('paid_reversal') $$;
 create function jjgz_payout_allowed() returns boolean language sql stable
-as $$ select coalesce(current_setting('jjgz.payout', true), '') = 'on' $$;
+as $$ select jjgz_scope_open('payout') $$;
 -- The account database on a PostgreSQL server: one database per account set (帐套). Money columns hold
 -- bigint ten-thousandths of a yuan; date-times hold 'yyyy-MM-dd HH:mm:ss' text;
 -- yes-no columns hold 0/1. Text columns carry their width as a check, as the
@@ -920,3 +996,41 @@ end $$;
 create trigger jjgzl_write_turn before insert or update or delete on jjgzl for each statement execute function jjgz_record_write_turn();
 create trigger jsgzl_write_turn before insert or update or delete on jsgzl for each statement execute function jjgz_record_write_turn();
 create trigger kkjb_write_turn before insert or update or delete on kkjb for each statement execute function jjgz_record_write_turn();
+
+-- Operators, their grants and the command table change only inside a grants
+-- scope (an operator who holds the operator or permission command), or on a
+-- connection of the owner; an operator changes his own password inside the
+-- password scope. What the day-to-day role reads of czy.kl proves nothing:
+-- a stored hash becomes its SHA-256 (PasswordHash::serverForm in the program).
+create function czy_server_key() returns trigger language plpgsql as $$
+declare
+  h text;
+begin
+  h := split_part(new.kl, '$', 6);
+  if new.kl like '$argon2id$%' and h <> '' and h not like 'sha256:%' then
+    h := rpad(h, (length(h) + 3) / 4 * 4, '=');
+    new.kl := left(new.kl, length(new.kl) - length(split_part(new.kl, '$', 6)))
+              || 'sha256:' || encode(sha256(decode(h, 'base64')), 'hex');
+  end if;
+  return new;
+end $$;
+create trigger czy_server_key before insert or update of kl on czy for each row execute function czy_server_key();
+create function jjgz_grants_guard() returns trigger language plpgsql as $$
+begin
+  if jjgz_scope_open('grants') or jjgz_session_is_owner() then
+    return coalesce(new, old);
+  end if;
+  if tg_table_name = 'czy' and tg_op = 'UPDATE' then
+    if (new.bm, new.xm, new.bumen) is not distinct from (old.bm, old.xm, old.bumen)
+       and exists (select 1 from jjgz_scopes
+                    where scope = 'password' and operator = old.bm
+                      and (xact = pg_current_xact_id_if_assigned()
+                           or (xact is null and pid = pg_backend_pid() and started = jjgz_backend_started()))) then
+      return new;
+    end if;
+  end if;
+  raise exception 'jjgz:grants';
+end $$;
+create trigger czy_guard before insert or update or delete on czy for each row execute function jjgz_grants_guard();
+create trigger permission_guard before insert or update or delete on permission for each row execute function jjgz_grants_guard();
+create trigger modules_guard before insert or update or delete on modules for each row execute function jjgz_grants_guard();

@@ -23,6 +23,8 @@ TFormBmCzy::TFormBmCzy(Kind k, QWidget *parent) : QWidget(parent, Qt::Window | Q
     setObjectName(ops ? QStringLiteral("FormCzy") : QStringLiteral("FormBumen"));
     setWindowTitle(ops ? QStringLiteral("操作员管理(操作员指电脑操作人员。注意：编号无需录入，自动生成。)")
                        : QStringLiteral("部门设置(部门在本系统用来分类电脑操作人员)"));
+    if (ops)
+        m_grants = std::make_unique<Engine::ServerGrantScope>(TDataModule1::ADOConnection1, Engine::ServerGrantScope::Kind::Grants);
     ds.setTable(ops ? QStringLiteral("czy") : QStringLiteral("bumen"));
     ds.open();
     grid = new DataGrid(this);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "datastore/DataSet.h"
+#include "datastore/Engine.h"
+
+#include <memory>
 
 #include <QWidget>
 
@@ -38,5 +41,7 @@ protected:
 private:
     void load();
     bool m_editing = false;
+    // On a server the operator screen changes operators inside a grants scope while it is open.
+    std::unique_ptr<Engine::ServerGrantScope> m_grants;
     bool m_closing = false;
 };
