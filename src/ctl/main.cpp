@@ -45,9 +45,11 @@ int usage(const QString &why = QString())
     std::fprintf(stderr,
                  "用法 / usage:\n"
                  "  jjgzctl makedb DIR\n"
-                 "  jjgzctl makedb [DIR] --engine postgresql --host H [--port P] --user U --name N\n"
-                 "          (the system database N and the account set N_jjgz on the server; DIR gets a jjgz.ini for them;\n"
-                 "           the server password is read from JJGZ_DB_PASSWORD)\n"
+                 "  jjgzctl makedb [DIR] --engine postgresql --host H [--port P] --user U [--admin-user A] --name N\n"
+                 "          (the system database N and the account set N_jjgz on the server, owned by A, which makes,\n"
+                 "           restores and drops account sets; U, the program's day-to-day role, owns nothing and gets\n"
+                 "           row rights only; DIR gets a jjgz.ini for them; the passwords are read from\n"
+                 "           JJGZ_DB_PASSWORD and JJGZ_DB_ADMIN_PASSWORD, else ~/.pgpass)\n"
                  "  jjgzctl --home DIR --operator NAME (budget | payout) [--ym YYYYMM]\n"
                  "          [--from YYYY-MM-DD --to YYYY-MM-DD] [--precision 0|1|2]\n"
                  "          (--all | --workshop DM | --employee BH[,BH...])\n"
@@ -62,7 +64,7 @@ int usage(const QString &why = QString())
                  "  jjgzctl --home DIR --operator NAME reverse --batch PC --reason TEXT\n"
                  "  jjgzctl --home DIR --operator NAME slips (--batch PC | --ym YYYYMM | --reversed PC) --out FILE.pdf [--one-per-page]\n"
                  "  jjgzctl --home DIR --operator NAME bankfile (--batch PC | --ym YYYYMM) --out FILE.csv|.xls|.xlsx [--again]\n"
-                 "  jjgzctl --home DIR --operator NAME migrate --to-postgresql --host H [--port P] --user U --name N\n"
+                 "  jjgzctl --home DIR --operator NAME migrate --to-postgresql --host H [--port P] --user U [--admin-user A] --name N\n"
                  "          [--database D] [--switch]   (the server password is read from JJGZ_SERVER_PASSWORD;\n"
                  "          --switch: after the copy agreed, the program folder uses the server)\n"
                  "  The operator's password is read from JJGZ_PASSWORD.\n");
@@ -91,6 +93,8 @@ int makedb(const QStringList &args)
                     return usage();
             } else if (a == QLatin1String("--user") && hasValue)
                 server.user = args[++i];
+            else if (a == QLatin1String("--admin-user") && hasValue)
+                server.adminUser = args[++i];
             else if (a == QLatin1String("--name") && hasValue)
                 server.name = args[++i];
             else if (!a.startsWith(QLatin1String("--")) && dir.isEmpty())
@@ -101,6 +105,7 @@ int makedb(const QStringList &args)
         if (engine != QLatin1String("postgresql") || server.host.isEmpty() || server.user.isEmpty() || server.name.isEmpty())
             return usage();
         server.password = QString::fromUtf8(qgetenv("JJGZ_DB_PASSWORD"));
+        server.adminPassword = QString::fromUtf8(qgetenv("JJGZ_DB_ADMIN_PASSWORD"));
         QString error;
         if (!Delivery::makeServerDatabases(server, &error)
             || (!dir.isEmpty() && !Delivery::makeServerProgramFolder(dir, server, &error))) {
@@ -257,6 +262,9 @@ QString parse(const QStringList &args, Options *o)
         } else if (command == QLatin1String("migrate") && a == QLatin1String("--user")) {
             if (!value(&o->server.user))
                 return QStringLiteral("--user needs a name");
+        } else if (command == QLatin1String("migrate") && a == QLatin1String("--admin-user")) {
+            if (!value(&o->server.adminUser))
+                return QStringLiteral("--admin-user needs a name");
         } else if (command == QLatin1String("migrate") && a == QLatin1String("--name")) {
             if (!value(&o->server.name))
                 return QStringLiteral("--name needs the system database's name");
@@ -568,6 +576,7 @@ int migrate(const Options &o)
 {
     Config::DbServer server = o.server;
     server.password = QString::fromUtf8(qgetenv("JJGZ_SERVER_PASSWORD"));
+    server.adminPassword = QString::fromUtf8(qgetenv("JJGZ_DB_ADMIN_PASSWORD"));
     const QString database = o.database.isEmpty()
         ? server.name + u'_' + QFileInfo(Config::resolvePath(Globals().accountFile)).completeBaseName()
         : o.database;
