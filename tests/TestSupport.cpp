@@ -77,7 +77,7 @@ Config::DbServer testServer()
     Config::DbServer s;
     s.host = qEnvironmentVariable("JJGZ_TEST_PG_HOST");
     s.user = QStringLiteral("jjgz_clerk");
-    s.adminUser = QStringLiteral("jjgz");
+    s.adminUser = QStringLiteral("jjgz_admin");
     s.name = QStringLiteral("h") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     return s;
 }

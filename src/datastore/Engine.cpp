@@ -536,7 +536,8 @@ void pauseAt(const char *point)
 namespace {
 
 // On a server a scope is a row the account set's owner writes: the schema's
-// jjgz_open_scope() runs as the owner, checks the operator's password proof
+// jjgz_open_scope() hands it to jjgz_record_scope(), which runs as the owner,
+// checks the operator's password proof
 // and grant, and records the scope for the transaction (or, outside one, for
 // the session until jjgz_close_scope()); jjgz_paid_delete_allowed() and its
 // kind read that row. A connection of the day-to-day role cannot write the

@@ -266,6 +266,20 @@ bool grantClerk(QSqlDatabase &db, const QString &database, const QString &clerk,
     if (clerk.isEmpty())
         return true;
     const QString role = quotedName(clerk);
+    // The owner sees the day-to-day role's sessions (whose scopes it checks,
+    // also where it acts for them, as in a cascade) and ends them at a
+    // restore: it is a member of that role.
+    {
+        QSqlQuery member(db);
+        member.prepare(QStringLiteral("select pg_has_role(current_user, ?, 'USAGE')"));
+        member.addBindValue(clerk);
+        if (!member.exec() || !member.next() || !member.value(0).toBool()) {
+            if (error)
+                *error = QStringLiteral("数据库服务器上的管理角色%1必须是日常角色%2的成员(由超级用户执行: grant %2 to %1)。")
+                             .arg(db.userName(), clerk);
+            return false;
+        }
+    }
     const QStringList statements{
         QStringLiteral("revoke all on database %1 from public").arg(quotedName(database)),
         QStringLiteral("grant connect, temporary on database %1 to %2").arg(quotedName(database), role),

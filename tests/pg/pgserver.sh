@@ -6,7 +6,8 @@
 #   pgserver.sh start DIR   makes the cluster when needed and starts it
 #   pgserver.sh stop DIR    stops it
 # The tests connect with host DIR, port 5432, no password: the program as user
-# jjgz_clerk, what makes and drops account sets as user jjgz.
+# jjgz_clerk, what makes and drops account sets as user jjgz_admin (tests of
+# a one-role setup as the superuser jjgz).
 set -euo pipefail
 action="$1"
 dir="$2"
@@ -37,10 +38,12 @@ start)
   as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
     -o "-c listen_addresses='' -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=60" start >/dev/null \
     || { cat "$dir/server.log" >&2; exit 1; }
-  # The day-to-day role of the tests (user jjgz is the administration role
-  # that owns the account sets): a login that owns nothing.
+  # The roles of the tests' program folders: jjgz_admin, no superuser, owns
+  # the account sets it makes; jjgz_clerk, the day-to-day role, owns nothing.
   as_owner "$bindir/psql" -h "$dir" -U jjgz -d postgres -q -v ON_ERROR_STOP=1 \
     -c "do \$\$ begin if not exists (select 1 from pg_roles where rolname = 'jjgz_clerk') then create role jjgz_clerk login; end if; end \$\$" \
+    -c "do \$\$ begin if not exists (select 1 from pg_roles where rolname = 'jjgz_admin') then create role jjgz_admin login createdb; end if; end \$\$" \
+    -c "grant jjgz_clerk to jjgz_admin" \
     >/dev/null || { echo "test role not made" >&2; exit 1; }
   echo "PostgreSQL test server at $dir"
   ;;

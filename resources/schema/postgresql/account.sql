@@ -88,8 +88,11 @@ $$;
 -- p_proof: the base64 Argon2id hash of the operator's password with the
 -- salt and cost kept in czy.kl, whose own hash part on a server is only the
 -- SHA-256 of that hash (czy_server_key).
-create function jjgz_open_scope(p_scope text, p_operator bigint, p_proof text, p_local boolean) returns void
-language plpgsql security definer set search_path = public, pg_catalog, pg_temp as $$
+-- p_started: the start of the calling session, which the owner may not be
+-- allowed to read of another role's session; a caller who gives another
+-- value only spoils his own session scope.
+create function jjgz_record_scope(p_scope text, p_operator bigint, p_proof text, p_local boolean, p_started timestamptz)
+returns void language plpgsql security definer set search_path = public, pg_catalog, pg_temp as $$
 declare
   stored text;
   actions text[];
@@ -118,13 +121,15 @@ begin
   end if;
   -- Scopes of ended transactions, and of an ended session of the same pid, go.
   delete from jjgz_scopes where xact < pg_snapshot_xmin(pg_current_snapshot());
-  delete from jjgz_scopes where xact is null and pid = pg_backend_pid() and started is distinct from jjgz_backend_started();
+  delete from jjgz_scopes where xact is null and pid = pg_backend_pid() and started is distinct from p_started;
   if p_local then
     insert into jjgz_scopes values (pg_current_xact_id(), pg_backend_pid(), null, p_scope, p_operator);
   else
-    insert into jjgz_scopes values (null, pg_backend_pid(), jjgz_backend_started(), p_scope, p_operator);
+    insert into jjgz_scopes values (null, pg_backend_pid(), p_started, p_scope, p_operator);
   end if;
 end $$;
+create function jjgz_open_scope(p_scope text, p_operator bigint, p_proof text, p_local boolean) returns void
+language sql as $$ select jjgz_record_scope(p_scope, p_operator, p_proof, p_local, jjgz_backend_started()) $$;
 create function jjgz_close_scope(p_scope text) returns void
 language sql security definer set search_path = public, pg_catalog, pg_temp as $$
   delete from jjgz_scopes
