@@ -18,6 +18,9 @@ DBNavigator::DBNavigator(QWidget *parent) : QToolBar(parent)
 
 void DBNavigator::attach(DataSet *dataSet, DataGrid *grid, Buttons buttons)
 {
+    // The grid posts a row at its end as the navigator's ✔ does.
+    if (grid)
+        grid->setRowPoster([this] { return doPost(); });
     m_ds = dataSet;
     m_grid = grid;
     struct Def { Button b; const char *name; QString text; QString hint; };
@@ -46,6 +49,9 @@ void DBNavigator::attach(DataSet *dataSet, DataGrid *grid, Buttons buttons)
             continue;
         QAction *a = addAction(d.text);
         a->setObjectName(QLatin1String(d.name));
+        // Reached with Tab from the grid, pressed with Space, as any button.
+        if (QWidget *button = widgetForAction(a))
+            button->setFocusPolicy(Qt::TabFocus);
         // The grid's keys for the editing buttons, active while the
         // keyboard is in the grid (or in a cell being typed into), and
         // shown in the tool tip.
@@ -116,6 +122,8 @@ QAction *DBNavigator::addCustom(const QString &objectName, const QString &text, 
     QAction *a = addAction(text);
     a->setObjectName(objectName);
     a->setToolTip(hint.isEmpty() ? text : hint);
+    if (QWidget *button = widgetForAction(a))
+        button->setFocusPolicy(Qt::TabFocus);
     return a;
 }
 

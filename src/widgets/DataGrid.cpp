@@ -239,6 +239,71 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
         QMetaObject::invokeMethod(this, &DataGrid::syncCurrent, Qt::QueuedConnection);
 }
 
+QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if ((action == MoveNext || action == MovePrevious) && m_model) {
+        const QModelIndex ix = currentIndex();
+        const bool forward = action == MoveNext;
+        int column = ix.isValid() ? ix.column() : -1;
+        // The next (or previous) shown column of the same row.
+        do
+            column += forward ? 1 : -1;
+        while (column >= 0 && column < m_model->columnCount() && isColumnHidden(column));
+        if (ix.isValid() && column >= 0 && column < m_model->columnCount())
+            return m_model->index(ix.row(), column);
+        // Past the row's end: the row is posted (a refused post keeps the
+        // keyboard on the row to mend it), and the grid lets the keyboard go.
+        if (m_ds && (m_ds->state() == DataSet::State::Edit || m_ds->state() == DataSet::State::Insert) && !postRow())
+            return ix;
+        return QModelIndex();
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
+bool DataGrid::postRow()
+{
+    if (m_postRow)
+        return m_postRow();
+    const DbResult r = m_ds->post();
+    if (!r)
+        Ui::prompt().message(r.failure().message(), QString(), Prompt::Icon::Error);
+    return bool(r);
+}
+
+bool DataGrid::focusNextPrevChild(bool next)
+{
+    if (!tabKeyNavigation() || !m_model)
+        return QWidget::focusNextPrevChild(next);
+    const QModelIndex to = moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (to.isValid()) {
+        if (to != currentIndex())
+            setCurrentIndex(to);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Tab in a cell's editor: the next cell's editor, or, past the row's end,
+    // the row posted and the next field of the screen.
+    if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const QModelIndex to = moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (!to.isValid()) {
+        QWidget::focusNextPrevChild(next);
+        return;
+    }
+    if (to != currentIndex())
+        setCurrentIndex(to);
+    if (m_model->flags(to) & Qt::ItemIsEditable)
+        edit(to);
+}
+
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != QAbstractItemView::EditingState
@@ -246,10 +311,14 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
         // Enter moves to the next column, then to the next row's first one.
         QModelIndex ix = currentIndex();
         if (ix.isValid()) {
-            if (ix.column() + 1 < m_model->columnCount())
+            if (ix.column() + 1 < m_model->columnCount()) {
                 setCurrentIndex(m_model->index(ix.row(), ix.column() + 1));
-            else if (ix.row() + 1 < m_model->rowCount())
-                setCurrentIndex(m_model->index(ix.row() + 1, 0));
+            } else {
+                // At the row's end the row is posted; a refused one keeps the cursor to mend it.
+                const bool editing = m_ds && (m_ds->state() == DataSet::State::Edit || m_ds->state() == DataSet::State::Insert);
+                if ((!editing || postRow()) && ix.row() + 1 < m_model->rowCount())
+                    setCurrentIndex(m_model->index(ix.row() + 1, firstEditableColumn()));
+            }
         }
         event->accept();
         return;

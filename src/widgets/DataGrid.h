@@ -52,6 +52,16 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Tab walks the row's cells; after its last one (Shift+Tab: before its
+    // first) the row is posted and the keyboard leaves the grid.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+public:
+    // How the row is posted at its end (the navigator's post, which tells a
+    // refusal); without one the data set posts and a refusal is told here.
+    void setRowPoster(std::function<bool()> poster) { m_postRow = std::move(poster); }
+protected:
+    bool focusNextPrevChild(bool next) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -72,4 +82,6 @@ private:
     // starts; then the clerk moves on from there.
     bool m_newRowPlaced = false;
     int firstEditableColumn() const;
+    std::function<bool()> m_postRow;
+    bool postRow();
 };

@@ -1,4 +1,5 @@
 #include "EntryForm.h"
+#include "DateEdit.h"
 #include "DateField.h"
 
 #include "EntryKeys.h"
@@ -64,6 +65,7 @@ QPlainTextEdit *EntryGrid::memo(const char *objectName, int maxHeight)
 {
     // Enter makes a new line in a memo; Tab leaves it.
     auto *e = new QPlainTextEdit(this);
+    e->setTabChangesFocus(true); // Tab goes on to the next field, as everywhere
     e->setObjectName(QLatin1String(objectName));
     e->hide();
     e->setTabChangesFocus(true);
@@ -85,7 +87,7 @@ DateField *EntryGrid::date(const char *objectName, const QString &displayFormat)
 
 QDateTimeEdit *EntryGrid::dateTime(const char *objectName, const QString &displayFormat)
 {
-    auto *e = new QDateTimeEdit(QDateTime::currentDateTime(), this);
+    auto *e = new DateTimeEdit(QDateTime::currentDateTime(), this);
     setUpDate(e, objectName, displayFormat);
     return e;
 }

@@ -1,4 +1,5 @@
 #include "GridDelegate.h"
+#include "DateEdit.h"
 
 #include "GridModel.h"
 
@@ -38,7 +39,7 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     }
     case GridColumn::Kind::Date:
     case GridColumn::Kind::DateTime: {
-        auto *e = new QDateEdit(parent);
+        auto *e = new DateEdit(parent);
         e->setCalendarPopup(true);
         e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         return e;

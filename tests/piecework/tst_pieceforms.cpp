@@ -330,10 +330,12 @@ void tst_pieceforms::tabWalksEveryField()
         if (f == start)
             break;
     }
-    QCOMPARE(walked.join(u' '), QStringLiteral("EditJhdm EditPmdm EditGxdm EditSl DateGzrq BtnSave BtnCancel BtnBrowse RadioByEmployee EditBh"));
+    QCOMPARE(walked.join(u' '), QStringLiteral("EditJhdm EditPmdm EditGxdm EditSl DateGzrq BtnSave BtnCancel BtnBrowse BtnClose RadioByEmployee EditBh"));
     // Shift+Tab walks back the same way.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("RadioByEmployee"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("BtnClose"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("BtnBrowse"));
 }

@@ -256,6 +256,31 @@ void tst_productionforms::gridByKeyboard()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(one("select count(*) from workproc").toInt(), 2);
     QCOMPARE(m_prompt->calls.size() >= 2, true);
+    // Tab past the row's last cell posts the row and leaves the grid for the
+    // navigator; Shift+Tab comes back into the grid's last cell.
+    QTest::keyClick(grid, Qt::Key_Insert);
+    type(QStringLiteral("G08"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    type(QStringLiteral("iron"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    type(QStringLiteral("0.9"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(w.ds.state(), DataSet::State::Browse);
+    QCOMPARE(one("select name || '|' || ckdj from workproc where id = 'G08'").toString(), QStringLiteral("iron|9000"));
+    QVERIFY2(QApplication::focusWidget() && w.pane->nav->isAncestorOf(QApplication::focusWidget()),
+             qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid));
+    // A row refused at its end keeps the keyboard on it.
+    QTest::keyClick(grid, Qt::Key_Insert);
+    type(QStringLiteral("G08"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(w.ds.state(), DataSet::State::Insert);
+    QVERIFY(QApplication::focusWidget() == grid || grid->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("工序代码已经存在，不能重复!"));
+    w.ds.cancel();
     for (const auto &[button, key] : {std::pair{DBNavigator::Insert, "(Ins)"}, std::pair{DBNavigator::Delete, "(Ctrl+Del)"},
                                       std::pair{DBNavigator::Post, "(Ctrl+S)"}, std::pair{DBNavigator::Cancel, "(Esc)"},
                                       std::pair{DBNavigator::Refresh, "(F5)"}})

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include "shell/forms/TFormMain.h"
+#include "shell/forms/TFormLogin.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -38,6 +39,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
+#include <QScrollBar>
+#include <QDialog>
+#include <QRadioButton>
+#include <QSet>
 #include <QTimer>
 #include <QtTest>
 
@@ -106,6 +111,7 @@ private slots:
     void everyInnerScreenFits();
     void lostConnectionSignsInAgain();
     void escapeClosesInnerScreen();
+    void tabWalksEveryScreen();
 
 private:
     // The main window of the administrator shown at 1280x800; its area.
@@ -631,4 +637,127 @@ void tst_mainwindow::escapeClosesInnerScreen()
 }
 
 QTEST_MAIN(tst_mainwindow)
+namespace {
+// What Tab should reach on a screen: the inputs and buttons a clerk sees,
+// not the parts of a compound widget (a combo's line, a grid's cell editor,
+// a scroll bar).
+bool tabTarget(QWidget *w, QWidget *screen)
+{
+    if (!w->isVisibleTo(screen) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()
+        || qobject_cast<QScrollBar *>(w))
+        return false;
+    // Of a group of choices Tab reaches the one chosen (arrows move within the group).
+    if (auto *radio = qobject_cast<QRadioButton *>(w); radio && radio->autoExclusive() && !radio->isChecked())
+        return false;
+    for (QWidget *p = w->parentWidget(); p && p != screen; p = p->parentWidget())
+        if (qobject_cast<QComboBox *>(p) || qobject_cast<QAbstractSpinBox *>(p) || qobject_cast<QAbstractItemView *>(p)
+            || !p->isEnabled())
+            return false;
+    return true;
+}
+
+QString nameOf(QWidget *w)
+{
+    if (!w)
+        return QStringLiteral("(none)");
+    return QString::fromLatin1(w->metaObject()->className()) + u':' + w->objectName();
+}
+} // namespace
+
+// On every screen Tab and Shift+Tab walk every input and button and come
+// back to where they started: no field holds the keyboard (a grid lets it go
+// after its row's last cell), none is left out.
+void tst_mainwindow::tabWalksEveryScreen()
+{
+    login(QStringLiteral("1"), QStringLiteral("系统管理员"));
+    ScreenRegistry::registerAll();
+    QTimer closer;
+    // The filter a list screen asks for first is taken as it stands.
+    connect(&closer, &QTimer::timeout, [] {
+        if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            modal->accept();
+    });
+    closer.start(20);
+    QStringList faults;
+    int walked = 0;
+    // Every screen of the command table, and the dialogs that are no command.
+    QList<std::pair<QString, ScreenRegistry::Factory>> screens;
+    for (const CommandTable::Command &c : CommandTable::commands()) {
+        const ScreenRegistry::Factory factory = ScreenRegistry::find(c.action);
+        if (factory && c.action != QLatin1String("ActionGzff") && c.action != QLatin1String("ActionNav"))
+            screens << std::make_pair(c.action, factory);
+    }
+    screens << std::make_pair(QStringLiteral("TFormLogin"), ScreenRegistry::Factory([](QWidget *p) { return new TFormLogin(p); }))
+            << std::make_pair(QStringLiteral("TFormRestore"), ScreenRegistry::Factory([](QWidget *p) { return new TFormRestore(p); }))
+            << std::make_pair(QStringLiteral("TFormGzyd"), ScreenRegistry::Factory([](QWidget *p) { return new TFormGzyd(p); }));
+    for (const auto &[action, factory] : screens) {
+        const struct { QString action; } c{action};
+        std::unique_ptr<QWidget> screen(factory(nullptr));
+        if (!screen)
+            continue;
+        screen->show();
+        // A filter a list screen asks for when shown is taken first (by the closer).
+        QTest::qWait(40);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 20000);
+        screen->activateWindow();
+        if (!QTest::qWaitForWindowActive(screen.get())) {
+            faults << c.action + QStringLiteral(": not active");
+            continue;
+        }
+        // The targets in the order of the screen's focus chain.
+        QList<QWidget *> targets;
+        for (QWidget *w = screen->nextInFocusChain(); w && w != screen.get(); w = w->nextInFocusChain())
+            if (screen->isAncestorOf(w) && tabTarget(w, screen.get()) && !targets.contains(w))
+                targets << w;
+        if (targets.isEmpty())
+            continue;
+        int cells = 0;
+        for (QAbstractItemView *v : screen->findChildren<QAbstractItemView *>())
+            if (v->isVisibleTo(screen.get()) && v->model())
+                cells += v->model()->columnCount();
+        const int limit = 2 * (int(targets.size()) + cells) + 4;
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            QWidget *start = targets.first();
+            start->setFocus(Qt::TabFocusReason);
+            if (QApplication::focusWidget() != start) {
+                faults << c.action + QStringLiteral(": cannot focus ") + nameOf(start);
+                break;
+            }
+            QSet<QWidget *> reached{start};
+            bool back = false, away = false;
+            QString left;
+            for (int i = 0; i < limit && !back; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                QWidget *f = QApplication::focusWidget();
+                if (!f || (f != screen.get() && !screen->isAncestorOf(f))) {
+                    left = nameOf(f);
+                    break;
+                }
+                // A modal question a key raised is answered by the closer; the walk goes on where it was.
+                reached.insert(f);
+                // Back where it started once it had been elsewhere (a grid keeps it over its row's cells).
+                away = away || f != start;
+                back = away && f == start;
+            }
+            QStringList missing;
+            for (QWidget *t : targets)
+                if (!reached.contains(t))
+                    missing << nameOf(t);
+            if (!left.isEmpty())
+                faults << c.action + (key == Qt::Key_Tab ? QStringLiteral(" Tab") : QStringLiteral(" Shift+Tab"))
+                              + QStringLiteral(": the keyboard left the screen for ") + left;
+            else if (!back || !missing.isEmpty())
+                faults << c.action + (key == Qt::Key_Tab ? QStringLiteral(" Tab") : QStringLiteral(" Shift+Tab"))
+                              + QStringLiteral(": held at ") + nameOf(QApplication::focusWidget())
+                              + (missing.isEmpty() ? QString() : QStringLiteral(", never reached ") + missing.join(u' '));
+        }
+        ++walked;
+        screen->close();
+    }
+    for (const QString &f : std::as_const(faults))
+        qWarning("%s", qPrintable(f));
+    QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + QStringLiteral(" faults")));
+    QVERIFY(walked > 30);
+}
+
 #include "tst_mainwindow.moc"

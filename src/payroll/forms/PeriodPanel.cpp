@@ -1,4 +1,5 @@
 #include "PeriodPanel.h"
+#include "widgets/DateEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,9 +17,9 @@ PeriodPanel::PeriodPanel(const QString &precisionLabel, QWidget *parent) : QWidg
     // The two modes exclude each other.
     connect(allValid, &QCheckBox::toggled, this, [this](bool on) { range->setChecked(!on); });
     connect(range, &QCheckBox::toggled, this, [this](bool on) { allValid->setChecked(!on); });
-    from = new QDateEdit(QDate::currentDate(), this);
+    from = new DateEdit(QDate::currentDate(), this);
     from->setObjectName(QStringLiteral("DateFrom"));
-    to = new QDateEdit(QDate::currentDate(), this);
+    to = new DateEdit(QDate::currentDate(), this);
     to->setObjectName(QStringLiteral("DateTo"));
     for (QDateEdit *d : {from, to}) {
         d->setCalendarPopup(true);

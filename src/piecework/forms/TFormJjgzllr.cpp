@@ -77,6 +77,8 @@ TFormJjgzllr::TFormJjgzllr(QWidget *parent) : QWidget(parent)
 
     m_tabOrder = {h->employee->lineEdit(), h->plan->lineEdit(), h->productPicker->lineEdit(), h->process->lineEdit(), quantity,
                   workDate, save, form->cancel, browse, byEmployee, byProcess, mixed};
+    if (form->back)
+        m_tabOrder.insert(m_tabOrder.indexOf(browse) + 1, form->back);
     h->enterGoesTo(quantity, save); // Enter on the quantity goes to 保存
     connect(defective, &QLineEdit::editingFinished, this, [this] {
         if (defective->text().trimmed().isEmpty())

@@ -133,6 +133,7 @@ TFormJjgzllr1::TFormJjgzllr1(QWidget *parent) : QWidget(parent)
     connect(saveButton, &QPushButton::clicked, this, &TFormJjgzllr1::BtnSaveClick);
     connect(browse, &QPushButton::clicked, this, &TFormJjgzllr1::BtnBrowseClick);
     memo = new QPlainTextEdit(this);
+    memo->setTabChangesFocus(true); // Tab goes on to the next field, as everywhere
     memo->setObjectName(QStringLiteral("Memo1"));
     memo->setAccessibleName(QStringLiteral("核对结果"));
     memo->setReadOnly(true);

@@ -1,4 +1,5 @@
 #include "TFormMakePlan1.h"
+#include "widgets/DateEdit.h"
 
 #include "datastore/LookupCatalogue.h"
 
@@ -28,7 +29,7 @@ TFormMakePlan1::TFormMakePlan1(QWidget *parent) : QWidget(parent)
         for (const QStringList &w : Lookups::readOrReport(Lookups::workshopNames()))
             dep->addItem(w.value(1));
     }
-    date = new QDateEdit(QDate::currentDate(), this);
+    date = new DateEdit(QDate::currentDate(), this);
     date->setObjectName(QStringLiteral("DateRq"));
     date->setCalendarPopup(true);
     date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -1,4 +1,5 @@
 #include "TFormQueryWorkPlan.h"
+#include "widgets/DateEdit.h"
 
 #include "TFormOrderFormWorkAmount.h"
 
@@ -68,9 +69,9 @@ QLayout *TFormQueryWorkPlan::conditions()
     product->setSource(Lookups::productsWithPrice(), {}, 0, 0);
     useDates = new QCheckBox(QStringLiteral("日期"), this);
     useDates->setObjectName(QStringLiteral("CheckDate"));
-    from = new QDateEdit(QDate::currentDate(), this);
+    from = new DateEdit(QDate::currentDate(), this);
     from->setObjectName(QStringLiteral("DateFrom"));
-    to = new QDateEdit(QDate::currentDate(), this);
+    to = new DateEdit(QDate::currentDate(), this);
     to->setObjectName(QStringLiteral("DateTo"));
     for (QDateEdit *d : {from, to}) {
         d->setCalendarPopup(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datastore/Prompt.h"
+#include "widgets/DateEdit.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -11,7 +12,7 @@ namespace PeriodFields {
 // A date picker with a calendar, today at start.
 inline QDateEdit *datePicker(QWidget *parent, const char *name)
 {
-    auto *d = new QDateEdit(QDate::currentDate(), parent);
+    auto *d = new DateEdit(QDate::currentDate(), parent);
     d->setObjectName(QLatin1String(name));
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -35,6 +35,7 @@ TFormNewZt::TFormNewZt(const QString &sourceName, const QString &sourceFile, QWi
     auto *nameLabel = new QLabel(QStringLiteral("帐套名称:"), this);
     nameLabel->setBuddy(m_name);
     m_memo = new QPlainTextEdit(this);
+    m_memo->setTabChangesFocus(true); // Tab goes on to the next field, as everywhere
     m_memo->setObjectName(QStringLiteral("EditMemo"));
     m_memo->setMaximumHeight(70);
     auto *memoLabel = new QLabel(QStringLiteral("帐套说明:"), this);

@@ -14,6 +14,7 @@ TFormScsxgzl::TFormScsxgzl(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("FormScsxgzl"));
     setWindowTitle(QStringLiteral("删除往年失效工资数据"));
     counts = new QPlainTextEdit(this);
+    counts->setTabChangesFocus(true); // Tab goes on to the next field, as everywhere
     counts->setObjectName(QStringLiteral("Memo1"));
     counts->setReadOnly(true);
     counts->setPlainText(ArchivableCountsText());

@@ -61,6 +61,7 @@ TFormZtgl::TFormZtgl(QWidget *parent)
 
     auto *memoLabel = new QLabel(QStringLiteral("帐套说明:"), this);
     m_memo = new QPlainTextEdit(this);
+    m_memo->setTabChangesFocus(true); // Tab goes on to the next field, as everywhere
     m_memo->setObjectName(QStringLiteral("MemoZt"));
     m_memo->setReadOnly(true);
     m_memo->setMaximumHeight(80);

@@ -1,4 +1,5 @@
 #include "TFormPlkkjblr.h"
+#include "widgets/DateEdit.h"
 
 #include "datastore/AppContext.h"
 #include "datastore/Prompt.h"
@@ -30,11 +31,12 @@ TFormPlkkjblr::TFormPlkkjblr(QWidget *parent) : QWidget(parent)
         Ui::prompt().message(QStringLiteral("系统错误!"));
     amount = new QLineEdit(this);
     amount->setObjectName(QStringLiteral("EditJe"));
-    date = new QDateEdit(QDate::currentDate(), this);
+    date = new DateEdit(QDate::currentDate(), this);
     date->setObjectName(QStringLiteral("DateGzrq"));
     date->setCalendarPopup(true);
     date->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
     remark = new QPlainTextEdit(this);
+    remark->setTabChangesFocus(true); // Tab goes on to the next field, as everywhere
     remark->setObjectName(QStringLiteral("EditBz"));
     remark->setMaximumHeight(80);
     auto *box = new QGroupBox(QStringLiteral("本次扣款加班录入详情"), this);
