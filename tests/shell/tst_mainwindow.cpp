@@ -112,6 +112,7 @@ private slots:
     void lostConnectionSignsInAgain();
     void escapeClosesInnerScreen();
     void tabWalksEveryScreen();
+    void closingAsksForUnsavedScreens();
 
 private:
     // The main window of the administrator shown at 1280x800; its area.
@@ -634,6 +635,33 @@ void tst_mainwindow::escapeClosesInnerScreen()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);   // closes the screen
     QTRY_COMPARE(area->subWindowList().size(), 0);
     QCOMPARE(m_prompt->calls.size(), 0);
+}
+
+// Closing the main window closes its screens first, each asking as its own
+// close does: No keeps the screen and the program open.
+void tst_mainwindow::closingAsksForUnsavedScreens()
+{
+    TFormMain w;
+    QMdiArea *area = showAsAdministrator(w);
+    QVERIFY(area);
+    w.command(QStringLiteral("ActionBumen"))->trigger();
+    QWidget *screen = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("FormBumen") && top->isVisible())
+            screen = top;
+    QVERIFY(screen);
+    screen->findChild<QPushButton *>(QStringLiteral("BtnAdd"))->click();
+    QTest::keyClicks(screen->findChild<QLineEdit *>(QStringLiteral("EditName")), QStringLiteral("ws"));
+    m_prompt->yesNoAnswers << false;
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QVERIFY(screen->isVisible());
+    QCOMPARE(m_prompt->calls.size(), 1);
+    QCOMPARE(m_prompt->calls.last().text, QStringLiteral("如果退出将丢失您所作的修改,是否确定要退出"));
+    m_prompt->yesNoAnswers << true;
+    QVERIFY(w.close());
+    QVERIFY(!screen->isVisible());
+    QCOMPARE(m_prompt->calls.size(), 2);
 }
 
 QTEST_MAIN(tst_mainwindow)

@@ -1,4 +1,6 @@
 #include "TFormMain.h"
+#include <QMenu>
+#include <QCloseEvent>
 #include "datastore/DbError.h"
 #include "TFormLogin.h"
 
@@ -304,6 +306,31 @@ void TFormMain::openHelp()
         return;
     }
     Ui::prompt().openWithSystem(help);
+}
+
+void TFormMain::closeEvent(QCloseEvent *event)
+{
+    if (QMdiArea *area = findChild<QMdiArea *>()) {
+        for (QMdiSubWindow *sub : area->subWindowList()) {
+            if (!sub->close()) {
+                event->ignore();
+                return;
+            }
+        }
+    }
+    // The screens that stand in windows of their own.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == this || !w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip
+            || !w->inherits("QWidget") || qobject_cast<QMenu *>(w))
+            continue;
+        if (w->parentWidget() == this || !w->parentWidget()) {
+            if (!w->close()) {
+                event->ignore();
+                return;
+            }
+        }
+    }
+    QMainWindow::closeEvent(event);
 }
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)

@@ -35,6 +35,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The open screens close first, each as its own close does (asking when
+    // it holds unsaved data); one kept open keeps the program open.
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
