@@ -1,4 +1,6 @@
 #include "LookupEdit.h"
+#include <QFocusEvent>
+#include <QTimer>
 
 #include "datastore/Prompt.h"
 
@@ -228,6 +230,36 @@ QStringList LookupEdit::currentRow() const
 
 int LookupEdit::visibleRowCount() const { return m_proxy->rowCount(); }
 
+bool LookupEdit::typedUnknown() const
+{
+    const QString t = m_edit->text().trimmed();
+    if (t.isEmpty() || m_rows.isEmpty() || (!m_freeText && m_edit->text() == m_shown && !m_key.isEmpty()))
+        return false;
+    for (const QStringList &r : m_rows) {
+        const QString key = r.value(m_keyColumn);
+        // A code, or (picking) the start of one or of what the list shows.
+        if (key == t || (!m_freeText && (key.startsWith(t, Qt::CaseInsensitive) || r.value(m_displayColumn).startsWith(t, Qt::CaseInsensitive))))
+            return false;
+    }
+    return true;
+}
+
+bool LookupEdit::tellUnknown()
+{
+    if (m_unknownText.isEmpty() || !typedUnknown()) {
+        m_toldUnknown.clear();
+        return false;
+    }
+    // Said once for the code typed: a second leave or Enter lets the keyboard
+    // go (the screen's own check refuses the record).
+    const QString typed = m_edit->text().trimmed();
+    if (m_toldUnknown == typed)
+        return false;
+    m_toldUnknown = typed;
+    Ui::prompt().message(m_unknownText);
+    return true;
+}
+
 void LookupEdit::narrow(const QString &text) { static_cast<StartsWithProxy *>(m_proxy)->setText(text); }
 
 void LookupEdit::showPopup()
@@ -277,6 +309,9 @@ bool LookupEdit::eventFilter(QObject *watched, QEvent *event)
             // (the screen looks the text up and says what it finds).
             hidePopup();
         }
+        // Enter on a code the list does not have: said, and the keyboard stays.
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && tellUnknown())
+            return true;
         if (isPopupVisible() && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up)) {
             const int rows = m_proxy->rowCount();
             if (rows > 0) {
@@ -294,6 +329,19 @@ bool LookupEdit::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_edit && event->type() == QEvent::FocusOut && isPopupVisible())
         hidePopup();
     if (watched == m_edit && event->type() == QEvent::FocusOut && !isPopupVisible()) {
+        // Leaving the field with a code the list does not have: said, and the
+        // keyboard comes back to mend it (a free text stays as typed).
+        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason && tellUnknown()) {
+            if (m_freeText && m_edit->text() != m_shown) {
+                setText(m_edit->text());
+                emit keyChanged(m_key);
+            }
+            QTimer::singleShot(0, m_edit, [edit = m_edit] {
+                edit->setFocus(Qt::OtherFocusReason);
+                edit->selectAll();
+            });
+            return QWidget::eventFilter(watched, event);
+        }
         // Leaving the field with a typed text takes the one row it names.
         const QString t = m_edit->text();
         if (m_freeText && t != m_shown) {

@@ -33,6 +33,13 @@ public:
     // The field keeps what the operator typed even when no row has it (an
     // employee number of someone who left, say); key() is then that text.
     void setAcceptFreeText(bool on) { m_freeText = on; }
+    // A code that names no row of the list is said with this text when the
+    // field is left or Enter is pressed (once for the code typed), and the
+    // keyboard stays to mend it; empty (the default): not said here.
+    void setUnknownText(const QString &text) { m_unknownText = text; }
+    QString unknownText() const { return m_unknownText; }
+    // Whether the typed text names no row of a non-empty list.
+    bool typedUnknown() const;
     QString text() const;
     void setText(const QString &text);
 
@@ -74,6 +81,10 @@ private:
     QStandardItemModel *m_model;
     QSortFilterProxyModel *m_proxy;
     QList<QStringList> m_rows;
+    QString m_unknownText;
+    QString m_toldUnknown;   // the unknown code last said
+    // Says an unknown typed code, once for the code; true when it said it.
+    bool tellUnknown();
     int m_keyColumn = 0;
     int m_displayColumn = 1;
     QString m_key;

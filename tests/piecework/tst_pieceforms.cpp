@@ -80,6 +80,8 @@ private slots:
     void workDateTyped_data();
     void workDateTyped();
     void tabWalksEveryField();
+    void unknownCodesToldAtOnce_data();
+    void unknownCodesToldAtOnce();
     void entryModes();
     void keyFilter();
 
@@ -261,6 +263,56 @@ void tst_pieceforms::unknownEmployeeToldAtOnce()
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(m_prompt->messages().size(), before + 1);
     QCOMPARE(w.header->name->text(), QStringLiteral("李四"));
+}
+
+// A plan or process code the lists do not have is said when the field is
+// left or Enter pressed, once; the keyboard stays to mend it, and a second
+// Tab lets it go.
+void tst_pieceforms::unknownCodesToldAtOnce_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("said");   // empty: nothing said
+    const QString plan = QStringLiteral("请正确选择生产计划代码！您选择的代码并不存在！");
+    const QString process = QStringLiteral("请正确选择工序，您录入的工序不存在于当前产品中");
+    QTest::newRow("plan, Enter") << "plan" << "ZZ9" << int(Qt::Key_Return) << plan;
+    QTest::newRow("plan, Tab") << "plan" << "ZZ9" << int(Qt::Key_Tab) << plan;
+    QTest::newRow("process, Enter") << "process" << "Q9" << int(Qt::Key_Return) << process;
+    QTest::newRow("process, Tab") << "process" << "Q9" << int(Qt::Key_Tab) << process;
+    QTest::newRow("known plan") << "plan" << "JH1" << int(Qt::Key_Tab) << "";
+}
+
+void tst_pieceforms::unknownCodesToldAtOnce()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, said);
+    TFormJjgzllr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    if (field == QLatin1String("process"))
+        QVERIFY(pickRow(w.header->plan, QStringLiteral("JH1")));
+    QLineEdit *edit = (field == QLatin1String("plan") ? w.header->plan : w.header->process)->lineEdit();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->clear();
+    const qsizetype before = m_prompt->messages().size();
+    for (const QChar c : typed)
+        QTest::keyClick(edit, c.toLatin1());
+    QTest::keyClick(edit, Qt::Key(key));
+    if (said.isEmpty()) {
+        QCOMPARE(m_prompt->messages().size(), before);
+        return;
+    }
+    QCOMPARE(m_prompt->messages().size(), before + 1);
+    QCOMPARE(m_prompt->messages().last(), said);
+    QTRY_VERIFY(edit->hasFocus());
+    // Said once: the same key again lets the keyboard go on.
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QCOMPARE(m_prompt->messages().size(), before + 1);
+    QTRY_VERIFY(!edit->hasFocus());
 }
 
 // The work date is typed (20240305, 2024-3-5, or as it is shown) and left

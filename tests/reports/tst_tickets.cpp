@@ -121,6 +121,13 @@ void tst_tickets::summaryCoversWholeDays()
     w.workshop->setText(QStringLiteral("02"));
     w.BtnOkClick();
     QCOMPARE(w.summary.recordCount(), 0);
+    // A workshop the list does not have is said at 确定, and nothing is listed.
+    w.BtnResetClick();
+    m_prompt->clear();
+    w.workshop->setText(QStringLiteral("999"));
+    w.BtnOkClick();
+    QCOMPARE(m_prompt->messages(), QStringList{QStringLiteral("不存在您录入的车间代码!")});
+    QVERIFY(w.start->isEnabled());
 }
 
 void tst_tickets::reprintNeedsAnEmployee()

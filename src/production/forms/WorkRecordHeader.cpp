@@ -31,13 +31,16 @@ WorkRecordHeader::WorkRecordHeader(const Options &options, QWidget *parent) : En
         connect(employee, &LookupEdit::keyChanged, this, &WorkRecordHeader::employeeLeft);
     }
     workshop = lookup("EditCjdm", options.workshopFreeText);
+    workshop->setUnknownText(QStringLiteral("不存在您录入的车间代码!"));
     workshopName = shown("EditCjmc");
     connect(workshop, &LookupEdit::keyChanged, this, &WorkRecordHeader::workshopLeft);
     workshop->lineEdit()->installEventFilter(this); // leaving the field completes it
     if (options.planPart) {
         plan = lookup("EditJhdm", options.planFreeText);
+        plan->setUnknownText(QStringLiteral("请正确选择生产计划代码！您选择的代码并不存在！"));
         if (options.productPicker) {
             productPicker = lookup("EditPmdm");
+            productPicker->setUnknownText(QStringLiteral("不存在您录入的产品编码!"));
             connect(productPicker, &LookupEdit::keyChanged, this, &WorkRecordHeader::productLeft);
         } else {
             productCode = shown("EditPmdm");
@@ -46,6 +49,7 @@ WorkRecordHeader::WorkRecordHeader(const Options &options, QWidget *parent) : En
         unit = shown("EditJldw");
         // The process code may be set before its product is known (the post's default).
         process = lookup("EditGxdm", true);
+        process->setUnknownText(QStringLiteral("请正确选择工序，您录入的工序不存在于当前产品中"));
         processName = shown("EditGxmc");
         price = shown("EditDj");
         target = shown("EditMbs");

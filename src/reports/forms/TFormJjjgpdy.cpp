@@ -27,6 +27,7 @@ TFormJjjgpdy::TFormJjjgpdy(bool reprint, QWidget *parent)
         workshop->setAcceptFreeText(true);
         workshop->setSource(Lookups::workshops(), {}, 0, 0);
         workshop->setToolTip(QStringLiteral("如果不选择，则打印所有车间"));
+        workshop->setUnknownText(QStringLiteral("不存在您录入的车间代码!"));
         addCondition(QStringLiteral("车间(不录入则打印所有车间)"), workshop);
     }
     connect(addButton("BtnOk", QStringLiteral("确定&S")), &QPushButton::clicked, this, &TicketScreen::BtnOkClick);

@@ -21,6 +21,7 @@ TFormJsjgpdy::TFormJsjgpdy(QWidget *parent)
     workshop->setAcceptFreeText(true);
     workshop->setSource(Lookups::workshops(), {}, 0, 0);
     workshop->setToolTip(QStringLiteral("如果不选择，则打印所有车间"));
+    workshop->setUnknownText(QStringLiteral("不存在您录入的车间代码!"));
     addCondition(QStringLiteral("车间班组"), workshop);
     employee = new LookupEdit(this);
     employee->setObjectName(QStringLiteral("LookupEmployee"));

@@ -1,4 +1,5 @@
 #include "TicketScreen.h"
+#include "widgets/LookupEdit.h"
 
 #include "PeriodFields.h"
 
@@ -97,6 +98,14 @@ void TicketScreen::BtnOkClick()
 {
     if (!PeriodFields::datesInOrder(start, end))
         return;
+    // A condition naming a code the lists do not have lists nothing: said instead.
+    for (LookupEdit *picker : findChildren<LookupEdit *>()) {
+        if (!picker->isHidden() && !picker->unknownText().isEmpty() && picker->typedUnknown()) {
+            Ui::prompt().message(picker->unknownText());
+            picker->setFocus();
+            return;
+        }
+    }
     QWidget *focus = nullptr;
     const QString refused = refusal(&focus);
     if (!refused.isEmpty()) {
