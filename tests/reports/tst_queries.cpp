@@ -354,6 +354,11 @@ void tst_queries::payBatches()
     QCOMPARE(low->footerText(0), QStringLiteral("合计"));
     QCOMPARE(low->footerText(1), QStringLiteral("2"));
     QCOMPARE(low->footerText(6), QStringLiteral("161.00"));
+    // The printed signature sheet names its batch and head count.
+    const QString pdf = m_home->file(QStringLiteral("batch.pdf"));
+    previewsInto(*m_prompt, pdf);
+    w.findChild<QPushButton *>(QStringLiteral("BtnPrint"))->click();
+    QVERIFY2(pdfText(pdf).contains(QStringLiteral("发放批次: 2024030101")), qPrintable(pdfText(pdf).left(300)));
 
     // The composition of 张三 in the March batch: his stamped records only.
     TFormGzgc c(QStringLiteral("2024030101"), QStringLiteral("001"));

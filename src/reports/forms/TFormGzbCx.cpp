@@ -113,12 +113,25 @@ void TFormGzbCx::BtnPrintClick()
 {
     GridPrinter::Page page;
     page.title = windowTitle();
-    if (batches.recordCount() > 0)
+    // A signature sheet says which batch it pays.
+    if (batches.recordCount() > 0) {
+        page.headerLeft = batchHeading();
         page.figure = chart->image();
+    }
     GridPrinter::preview(lower->grid->gridModel(), page);
 }
 
-void TFormGzbCx::BtnExportClick() { GridExport::ExportGridSylk(lower->grid->gridModel(), windowTitle(), windowTitle()); }
+QString TFormGzbCx::batchHeading() const
+{
+    const QString pc = batches.fieldValue(QStringLiteral("pc")).toString();
+    return QStringLiteral("发放批次: %1    共%2人").arg(pc, batches.fieldValue(QStringLiteral("rs")).toString());
+}
+
+void TFormGzbCx::BtnExportClick()
+{
+    const QString title = batches.recordCount() > 0 ? windowTitle() + QStringLiteral("  ") + batchHeading() : windowTitle();
+    GridExport::ExportGridSylk(lower->grid->gridModel(), title, windowTitle());
+}
 
 void TFormGzbCx::BtnSlipsClick()
 {

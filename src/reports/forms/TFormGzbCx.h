@@ -21,6 +21,8 @@ public:
     GridChart *chart;
     void BtnPrintClick();
     void BtnExportClick();
+    // "发放批次: <pc>    共<n>人" of the chosen batch, for the printed heading.
+    QString batchHeading() const;
     void ShowComposition();
     void BtnSlipsClick();
     void BtnBankClick();

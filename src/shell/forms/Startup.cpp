@@ -131,7 +131,8 @@ int RunProgram(int argc, char **argv)
             Ui::prompt().message(orphans, QString(), Prompt::Icon::Warning);
     } catch (const DbError &) {
     }
-    mainWindow.show();
+    // The program opens over the whole screen, every screen inside it in full.
+    mainWindow.showMaximized();
     // A new account set (no workshop yet): the setup guide comes up by itself.
     if (SetupGuide::isNewAccountSet())
         if (QAction *guide = mainWindow.command(QStringLiteral("ActionNav")))
