@@ -23,7 +23,10 @@ QList<Step> steps()
     // plans, piece-work records, pay-out batches.
     QList<Step> out = {
         {QStringLiteral("公司信息"), QStringLiteral("ActionCompany"), QStringLiteral("公司的名称、地址和负责人，印在报表和工资表上。"),
-         countOf(QStringLiteral("select count(*) from company where trim(coalesce(name, '')) <> ''"))},
+         // The shipped row holds the placeholder name 本公司 and nothing else: not yet entered.
+         countOf(QStringLiteral("select count(*) from company where trim(coalesce(name, '')) not in ('', '本公司') "
+                                "or trim(coalesce(address, '')) <> '' or trim(coalesce(tel, '')) <> '' "
+                                "or trim(coalesce(manager, '')) <> ''"))},
         {QStringLiteral("加工车间"), QStringLiteral("ActionCjdmwh"), QStringLiteral("工厂的车间（班组）；职工、计划和工作量都按车间统计。"),
          countOf(QStringLiteral("select count(*) from chejian"))},
         {QStringLiteral("常用工序"), QStringLiteral("ActionCygxsz"), QStringLiteral("各产品都用得到的工序和参考工价，设置产品工序时直接选用。"),

@@ -420,8 +420,11 @@ void tst_mainwindow::setupGuideCountsAndOpens()
     QList<SetupGuide::Step> steps = SetupGuide::steps();
     QCOMPARE(steps.size(), 9);
     QCOMPARE(steps.first().title, QStringLiteral("公司信息"));
-    QCOMPARE(status(steps, "ActionCompany"), QStringLiteral("已完成（1）"));   // the delivered account set's company name
+    // The delivered account set's placeholder 本公司 is not the clerk's entry.
+    QCOMPARE(status(steps, "ActionCompany"), QStringLiteral("未完成"));
     QCOMPARE(status(steps, "ActionCjdmwh"), QStringLiteral("未完成"));
+    exec(QStringLiteral("update company set name = '华丰制衣厂'"));
+    QCOMPARE(status(SetupGuide::steps(), "ActionCompany"), QStringLiteral("已完成（1）"));
     QCOMPARE(status(steps, "ActionGzffys"), QStringLiteral("随时可做"));
     exec(QStringLiteral("insert into chejian(dm, mc) values ('01', '一车间')"));
     exec(QStringLiteral("insert into chejian(dm, mc) values ('02', '二车间')"));
