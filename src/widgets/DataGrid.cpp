@@ -59,6 +59,7 @@ void DataGrid::setDataSet(DataSet *dataSet, const QList<GridColumn> &columns)
     const int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
     for (int i = 0; i < columns.size(); ++i)
         setColumnWidth(i, qMax(columns[i].width, 2) * charWidth + 12);
+    updateGeometry();
     connect(m_ds, &DataSet::currentRowChanged, this, &DataGrid::syncCurrent);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         refreshFooter();
@@ -258,6 +259,20 @@ QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
         return QModelIndex();
     }
     return QTableView::moveCursor(action, modifiers);
+}
+
+QSize DataGrid::sizeHint() const
+{
+    QSize size = QTableView::sizeHint();
+    if (!m_model)
+        return size;
+    int wanted = 2 * frameWidth() + (verticalHeader()->isHidden() ? 0 : verticalHeader()->width())
+        + verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!isColumnHidden(c))
+            wanted += columnWidth(c);
+    size.setWidth(qMax(size.width(), wanted));
+    return size;
 }
 
 bool DataGrid::postRow()

@@ -61,6 +61,12 @@ public:
     void setRowPoster(std::function<bool()> poster) { m_postRow = std::move(poster); }
 protected:
     bool focusNextPrevChild(bool next) override;
+public:
+    // Wide enough for every shown column (a 合计 at the end included): the
+    // width a screen opens at where the main window's area allows; a grid
+    // wider than that scrolls.
+    QSize sizeHint() const override;
+protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -36,7 +36,7 @@ GridChart::GridChart(const GridModel *grid, const QString &categoryField, const 
       m_ascending(ascending)
 {
     setObjectName(QStringLiteral("GridChart"));
-    setMinimumWidth(320);   // room for the category names under the bars
+    setMinimumWidth(260);   // room for the category names under the bars (beside a grid at 1280×800)
     m_view = new QChartView(this);
     m_view->setObjectName(QStringLiteral("ChartView"));
     m_view->setRenderHint(QPainter::Antialiasing);

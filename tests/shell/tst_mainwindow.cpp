@@ -39,6 +39,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QDialog>
 #include <QRadioButton>
@@ -539,7 +540,7 @@ void tst_mainwindow::everyInnerScreenFits()
     closer.start(20);
     // The guide stays open: the others are placed after it.
     w.command(QStringLiteral("ActionNav"))->trigger();
-    QStringList checked;
+    QStringList checked, hidden;
     for (const CommandTable::Command &c : CommandTable::commands()) {
         if (c.mode != CommandTable::Mode::Inner || !ScreenRegistry::find(c.action) || c.action == QLatin1String("ActionGzff")
             || c.action == QLatin1String("ActionNav"))
@@ -559,12 +560,28 @@ void tst_mainwindow::everyInnerScreenFits()
                 continue;
             QVERIFY2(grid->viewport()->width() >= qMin(grid->columnWidth(0), 200),
                      qPrintable(c.action + u' ' + grid->objectName()));
+            // Columns that would fit in the main window's area are all shown
+            // (the last, a 合计 as often as not, never behind a scroll bar);
+            // only a grid (or a screen of grids) wider than the area scrolls.
+            int wanted = grid->verticalHeader()->isVisible() ? grid->verticalHeader()->width() : 0;
+            for (int col = 0; col < grid->model()->columnCount(); ++col)
+                if (!grid->isColumnHidden(col))
+                    wanted += grid->columnWidth(col);
+            if (wanted + 40 <= inside.width() && screen->sizeHint().width() <= inside.width()) {
+                int last = grid->model()->columnCount() - 1;
+                while (last > 0 && grid->isColumnHidden(last))
+                    --last;
+                const int right = grid->columnViewportPosition(last) + grid->columnWidth(last);
+                if (right > grid->viewport()->width() || grid->horizontalScrollBar()->value() != 0)
+                    hidden << QStringLiteral("%1 %2: %3 of %4 px shown").arg(c.action, grid->objectName()).arg(grid->viewport()->width()).arg(right);
+            }
         }
         checked << c.action;
         sub->close();
         QTest::qWait(10);
     }
     QVERIFY(checked.size() > 30);
+    QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(u'\n')));
     QCOMPARE(area->subWindowList().size(), 1);
 }
 

@@ -8,7 +8,13 @@
 #include "widgets/GridPrinter.h"
 
 #include <QDateEdit>
+#include "widgets/DataGrid.h"
+
 #include <QHBoxLayout>
+
+#include <algorithm>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
@@ -47,6 +53,30 @@ PeriodStatistic::PeriodStatistic(const QString &connection, const QString &runTe
     l->addWidget(m_split, 1);
     m_keys = new EntryKeys(this);
     m_keys->watch({start, end, run, reset, print}); // Enter always moves on
+}
+
+void PeriodStatistic::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    giveGridItsWidth();
+}
+
+void PeriodStatistic::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    giveGridItsWidth();
+}
+
+void PeriodStatistic::giveGridItsWidth()
+{
+    if (!chart || m_split->count() < 2)
+        return;
+    const int total = m_split->width() - m_split->handleWidth();
+    const int chartLeast = std::max({chart->minimumSizeHint().width(), chart->minimumWidth(), total / 4});
+    // The pane's hint and room for a scroll bar the rows may bring.
+    const int gridWidth = qMin(pane->sizeHint().width() + pane->grid->verticalScrollBar()->sizeHint().width(), total - chartLeast);
+    if (gridWidth > 0 && gridWidth > m_split->sizes().value(0))
+        m_split->setSizes({gridWidth, total - gridWidth});
 }
 
 void PeriodStatistic::addCondition(QWidget *w)

@@ -30,7 +30,13 @@ public:
     void BtnResetClick();
     void BtnPrintClick();
 
+private:
+    void giveGridItsWidth();
 protected:
+    // Shown, the grid gets the width its columns need (its 合计 in sight) and
+    // the chart the rest, as far as the screen's width allows.
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     PeriodStatistic(const QString &connection, const QString &runText, const QList<GridColumn> &columns, QWidget *parent);
     // A condition of the screen beside the period.
     void addCondition(QWidget *w);

@@ -443,10 +443,12 @@ void TFormMain::openScreen(const QString &action)
         sub->installEventFilter(this);
         // A screen that closes itself (its 返回 button) takes its frame along.
         connect(w, &QObject::destroyed, sub, &QWidget::close);
-        // A screen that states its size opens at that size, as far as the area allows.
+        // A screen that states its size opens at that size, widened to show
+        // its grids' columns whole, as far as the area allows.
         if (w->testAttribute(Qt::WA_Resized)) {
             const QSize frame = sub->size() - sub->contentsRect().size();
-            sub->resize((w->size() + frame).boundedTo(m_area->viewport()->size()));
+            const QSize wanted(qMax(w->width(), w->sizeHint().width()), w->height());
+            sub->resize((wanted + frame).boundedTo(m_area->viewport()->size()));
         }
         // A screen that opens maximised fills the area.
         if (maximised) {
