@@ -57,8 +57,11 @@ void DataGrid::setDataSet(DataSet *dataSet, const QList<GridColumn> &columns)
     m_model = new GridModel(dataSet, columns, this);
     setModel(m_model);
     const int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    // A column is at least as wide as its title (the title is never cut).
+    const QFontMetrics titleMetrics(horizontalHeader()->font());
     for (int i = 0; i < columns.size(); ++i)
-        setColumnWidth(i, qMax(columns[i].width, 2) * charWidth + 12);
+        setColumnWidth(i, qMax(qMax(columns[i].width, 2) * charWidth + 12,
+                               titleMetrics.horizontalAdvance(m_model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString()) + 16));
     updateGeometry();
     connect(m_ds, &DataSet::currentRowChanged, this, &DataGrid::syncCurrent);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {

@@ -553,6 +553,10 @@ void tst_mainwindow::everyInnerScreenFits()
         QVERIFY2(inside.contains(sub->geometry()),
                  qPrintable(QStringLiteral("%1: %2x%3 at %4,%5").arg(c.action).arg(sub->width()).arg(sub->height()).arg(sub->x()).arg(sub->y())));
         QWidget *screen = sub->widget();
+        // The frame shows the screen's whole title, where the area is wide enough.
+        const int titleWidth = sub->fontMetrics().horizontalAdvance(screen->windowTitle()) + 100;
+        if (sub->width() < qMin(titleWidth, inside.width()))
+            hidden << QStringLiteral("%1: title %2 cut at %3 px").arg(c.action, screen->windowTitle()).arg(sub->width());
         QVERIFY2(screen->width() >= screen->minimumSizeHint().width() && screen->height() >= screen->minimumSizeHint().height(),
                  qPrintable(c.action));
         for (QTableView *grid : screen->findChildren<QTableView *>()) {
@@ -560,6 +564,12 @@ void tst_mainwindow::everyInnerScreenFits()
                 continue;
             QVERIFY2(grid->viewport()->width() >= qMin(grid->columnWidth(0), 200),
                      qPrintable(c.action + u' ' + grid->objectName()));
+            // No column title is cut.
+            for (int col = 0; col < grid->model()->columnCount(); ++col) {
+                const QString title = grid->model()->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+                if (!grid->isColumnHidden(col) && grid->columnWidth(col) < grid->horizontalHeader()->fontMetrics().horizontalAdvance(title) + 8)
+                    hidden << QStringLiteral("%1 %2: title %3 cut").arg(c.action, grid->objectName(), title);
+            }
             // Columns that would fit in the main window's area are all shown
             // (the last, a 合计 as often as not, never behind a scroll bar);
             // only a grid (or a screen of grids) wider than the area scrolls.

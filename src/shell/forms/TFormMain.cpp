@@ -1,4 +1,6 @@
 #include "TFormMain.h"
+
+#include <algorithm>
 #include <QMenu>
 #include <QCloseEvent>
 #include "datastore/DbError.h"
@@ -447,7 +449,9 @@ void TFormMain::openScreen(const QString &action)
         // its grids' columns whole, as far as the area allows.
         if (w->testAttribute(Qt::WA_Resized)) {
             const QSize frame = sub->size() - sub->contentsRect().size();
-            const QSize wanted(qMax(w->width(), w->sizeHint().width()), w->height());
+            // Its title whole in the frame too (the frame's buttons beside it).
+            const int titleWidth = sub->fontMetrics().horizontalAdvance(w->windowTitle()) + 120;
+            const QSize wanted(std::max({w->width(), w->sizeHint().width(), titleWidth}), w->height());
             sub->resize((wanted + frame).boundedTo(m_area->viewport()->size()));
         }
         // A screen that opens maximised fills the area.
