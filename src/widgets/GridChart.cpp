@@ -157,7 +157,11 @@ QImage GridChart::image(const QSize &size) const
     p.setRenderHint(QPainter::Antialiasing);
     QChart *chart = m_view->chart();
     const QSizeF was = chart->size();
-    chart->resize(size);
+    // Laid out as on a screen 800 points wide and drawn scaled to the
+    // picture: titles, labels and legend grow with it and stay readable in
+    // print, instead of screen-sized letters on a large picture.
+    const qreal scale = qMax<qreal>(1.0, size.width() / 800.0);
+    chart->resize(QSizeF(size) / scale);
     m_view->scene()->render(&p, QRectF(QPointF(0, 0), QSizeF(size)), chart->sceneBoundingRect());
     chart->resize(was);
     return img;

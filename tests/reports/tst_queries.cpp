@@ -354,6 +354,18 @@ void tst_queries::payBatches()
     QCOMPARE(low->footerText(0), QStringLiteral("合计"));
     QCOMPARE(low->footerText(1), QStringLiteral("2"));
     QCOMPARE(low->footerText(6), QStringLiteral("161.00"));
+    // The exported picture is the screen's chart drawn larger: letters grow
+    // with it (the 1600x900 picture shrunk to half is the 800x450 one).
+    {
+        const QImage big = w.chart->image(QSize(1600, 900)).scaled(800, 450, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .convertToFormat(QImage::Format_Grayscale8);
+        const QImage small = w.chart->image(QSize(800, 450)).convertToFormat(QImage::Format_Grayscale8);
+        qint64 differ = 0;
+        for (int y = 0; y < 450; ++y)
+            for (int x = 0; x < 800; ++x)
+                differ += qAbs(int(big.pixel(x, y) & 0xff) - int(small.pixel(x, y) & 0xff)) > 96 ? 1 : 0;
+        QVERIFY2(differ < 800 * 450 / 50, qPrintable(QString::number(differ)));
+    }
     // The printed signature sheet names its batch and head count.
     const QString pdf = m_home->file(QStringLiteral("batch.pdf"));
     previewsInto(*m_prompt, pdf);
