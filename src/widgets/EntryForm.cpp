@@ -137,6 +137,8 @@ QLabel *EntryGrid::addNote(const QString &text)
 
 void EntryGrid::enterGoesTo(QWidget *field, QWidget *then) { m_keys->watch(field, then); }
 
+void EntryGrid::enterGoesTo(QWidget *field, std::function<QWidget *()> then) { m_keys->watch(field, std::move(then)); }
+
 EntryForm::EntryForm(QWidget *screen, EntryGrid *fields, const QString &groupTitle)
     : QObject(screen), m_screen(screen), m_fields(fields), m_layout(new QVBoxLayout(screen)), m_buttons(new QHBoxLayout)
 {

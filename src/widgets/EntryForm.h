@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QWidget>
 
 class EntryKeys;
@@ -45,6 +47,8 @@ public:
 
     // Enter on field goes to then instead of the next field.
     void enterGoesTo(QWidget *field, QWidget *then);
+    // Enter on field goes to what then() names at that moment (the next field when it names none).
+    void enterGoesTo(QWidget *field, std::function<QWidget *()> then);
     EntryKeys *keys() const { return m_keys; }
     QGridLayout *gridLayout() const { return m_grid; }
 

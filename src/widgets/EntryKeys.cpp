@@ -15,6 +15,12 @@ void EntryKeys::watch(QWidget *field, QWidget *then)
     m_then.insert(field, then);
 }
 
+void EntryKeys::watch(QWidget *field, std::function<QWidget *()> then)
+{
+    watch(field);
+    m_thenNow.insert(field, std::move(then));
+}
+
 void EntryKeys::watch(const QList<QWidget *> &fields)
 {
     for (QWidget *w : fields)
@@ -42,10 +48,19 @@ bool EntryKeys::eventFilter(QObject *watched, QEvent *event)
     auto *k = static_cast<QKeyEvent *>(event);
     const int key = k->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_then.contains(watched)) {
-        // An open picker takes Enter as its choice.
-        if (auto *lookup = qobject_cast<LookupEdit *>(watched->parent()); lookup && lookup->isPopupVisible())
-            return false;
-        if (QWidget *then = m_then.value(watched)) {
+        // An open picker takes Enter as its choice, and the keyboard moves on
+        // with it (one Enter picks and goes); nothing in its list for what
+        // was typed: the picker's own Enter (which says so).
+        if (auto *lookup = qobject_cast<LookupEdit *>(watched->parent()); lookup && lookup->isPopupVisible()) {
+            if (!lookup->pickHighlighted())
+                return false;
+        }
+        QWidget *now = nullptr;
+        if (const auto fn = m_thenNow.constFind(watched); fn != m_thenNow.constEnd() && *fn)
+            now = (*fn)();
+        if (now) {
+            now->setFocus(Qt::TabFocusReason);
+        } else if (QWidget *then = m_then.value(watched)) {
             then->setFocus(Qt::TabFocusReason);
         } else {
             QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -20,6 +22,9 @@ public:
     // Enter on field moves on (to then, when given).
     void watch(QWidget *field, QWidget *then = nullptr);
     void watch(const QList<QWidget *> &fields);
+    // Enter on field moves to what then() names at that moment (the next
+    // field when it names none).
+    void watch(QWidget *field, std::function<QWidget *()> then);
     // A number field of the screen.
     void numbersOnly(QLineEdit *field, bool signedNumber = false);
     // A field of whole numbers: digits only (a year, say); Enter is left to the screen.
@@ -30,6 +35,7 @@ protected:
 
 private:
     QHash<QObject *, QPointer<QWidget>> m_then;
+    QHash<QObject *, std::function<QWidget *()>> m_thenNow;
     enum class Number { Unsigned, Signed, Digits };
     QHash<QObject *, Number> m_numbers;
 };

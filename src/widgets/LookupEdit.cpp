@@ -230,6 +230,16 @@ QStringList LookupEdit::currentRow() const
 
 int LookupEdit::visibleRowCount() const { return m_proxy->rowCount(); }
 
+bool LookupEdit::pickHighlighted()
+{
+    if (!isPopupVisible())
+        return false;
+    if (pick(m_view->currentIndex().isValid() ? m_view->currentIndex().row() : 0))
+        return true;
+    hidePopup();
+    return false;
+}
+
 bool LookupEdit::typedUnknown() const
 {
     const QString t = m_edit->text().trimmed();

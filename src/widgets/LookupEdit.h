@@ -60,6 +60,9 @@ public:
     bool isPopupVisible() const;
     // Picks the n-th row of the narrowed list.
     bool pick(int visibleRow);
+    // The row highlighted in the open list (the first when none is) taken,
+    // the list closed; false when the list has no row for what was typed.
+    bool pickHighlighted();
 
 signals:
     void keyChanged(const QString &key);

@@ -80,6 +80,8 @@ private slots:
     void workDateTyped_data();
     void workDateTyped();
     void tabWalksEveryField();
+    void keysPerRecord_data();
+    void keysPerRecord();
     void unknownCodesToldAtOnce_data();
     void unknownCodesToldAtOnce();
     void entryModes();
@@ -263,6 +265,77 @@ void tst_pieceforms::unknownEmployeeToldAtOnce()
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(m_prompt->messages().size(), before + 1);
     QCOMPARE(w.header->name->text(), QStringLiteral("李四"));
+}
+
+// The keys a clerk types for a record, counted key by key from the screen as
+// it stands: the first record of a day, the next record of the same
+// employee, and the next employee's record in each entry mode. Each sequence
+// saves its record with its last key, not before (the counts are in the
+// README).
+void tst_pieceforms::keysPerRecord_data()
+{
+    QTest::addColumn<QString>("mode");       // employee, process, mixed
+    QTest::addColumn<QString>("before");     // keys typed first (a record already saved), not counted
+    QTest::addColumn<QString>("keys");       // the record's keys: text, "⏎" Enter, "⇥" Tab
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("saved");      // employee|plan|process|quantity of the new record
+    // 001's post does process B by default.
+    const QString first = QStringLiteral("001⏎JH1⏎⏎5⏎");
+    QTest::newRow("first record of the day") << "employee" << "" << first << 11 << "001|JH1|B|5";
+    QTest::newRow("same employee, next process (by employee)") << "employee" << first << "⏎A⏎7⏎" << 5 << "001|JH1|A|7";
+    QTest::newRow("next employee (by employee)") << "employee" << first << "⇧002⏎⏎⏎8⏎" << 9 << "002|JH1|B|8";
+    QTest::newRow("next employee (by process)") << "process" << first << "002⏎8⏎" << 6 << "002|JH1|B|8";
+    QTest::newRow("next employee (mixed)") << "mixed" << first << "002⏎⏎⏎8⏎" << 8 << "002|JH1|B|8";
+    // Enter on an empty quantity saves nothing: it goes to 保存.
+    QTest::newRow("empty quantity") << "employee" << first << "⏎A⏎⏎" << 4 << "";
+}
+
+void tst_pieceforms::keysPerRecord()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, before);
+    QFETCH(QString, keys);
+    QFETCH(int, count);
+    QFETCH(QString, saved);
+    TFormJjgzllr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    (mode == QLatin1String("employee") ? w.byEmployee : mode == QLatin1String("process") ? w.byProcess : w.mixed)->setChecked(true);
+    w.header->employee->lineEdit()->setFocus();
+    QTRY_VERIFY(w.header->employee->lineEdit()->hasFocus());
+    auto press = [](QChar c) {
+        QWidget *f = QApplication::focusWidget();
+        if (c == u'⏎')
+            QTest::keyClick(f, Qt::Key_Return);
+        else if (c == u'⇥')
+            QTest::keyClick(f, Qt::Key_Tab);
+        else if (c == u'⇧')
+            QTest::keyClick(f, Qt::Key_Tab, Qt::ShiftModifier);
+        else
+            QTest::keyClick(f, c.toLatin1());
+    };
+    for (const QChar c : before)
+        press(c);
+    const int records = one("select count(*) from jjgzl").toInt();
+    int typed = 0;
+    QStringList trail;
+    for (const QChar c : keys) {
+        QCOMPARE(one("select count(*) from jjgzl").toInt(), records);   // not saved before the last key (nor by it, when nothing is to be saved)
+        press(c);
+        ++typed;
+        QWidget *f = QApplication::focusWidget();
+        trail << QString(c) + u':' + (!f ? QStringLiteral("-") : qobject_cast<LookupEdit *>(f->parentWidget()) ? f->parentWidget()->objectName() : f->objectName());
+    }
+    QCOMPARE(typed, count);
+    if (saved.isEmpty()) {
+        QCOMPARE(one("select count(*) from jjgzl").toInt(), records);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.save));
+        return;
+    }
+    QVERIFY2(one("select count(*) from jjgzl").toInt() == records + 1, qPrintable(trail.join(u' ')));
+    QCOMPARE(one("select z.bh || '|' || j.jhdm || '|' || j.gxdm from jjgzl j join zgqk z on z.xh = j.zgxh "
+                 "order by j.xh desc limit 1").toString() + u'|' + QString::number(one("select sl from jjgzl order by xh desc limit 1").toDouble()),
+             saved);
 }
 
 // A plan or process code the lists do not have is said when the field is
@@ -456,6 +529,13 @@ void tst_pieceforms::keyFilter()
     w.quantity->setFocus();
     QTest::keyClicks(w.quantity, QStringLiteral("1a2-.5"));
     QCOMPARE(w.quantity->text(), QStringLiteral("12.5"));
+    // Enter on a quantity saves at once (here refused: no employee yet);
+    // on an empty quantity it goes to 保存 and saves nothing.
+    QTest::keyClick(w.quantity, Qt::Key_Return);
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("不存在您录入的职工编号!"));
+    QCOMPARE(one("select count(*) from jjgzl").toInt(), 0);
+    w.quantity->clear();
+    w.quantity->setFocus();
     QTest::keyClick(w.quantity, Qt::Key_Return);
     QVERIFY(w.save->hasFocus());
 }

@@ -1,5 +1,7 @@
 #include "TFormJjgzllr.h"
 
+#include <QKeyEvent>
+
 #include "datastore/AppContext.h"
 #include "datastore/DataModule1.h"
 #include "datastore/DataSet.h"
@@ -79,7 +81,20 @@ TFormJjgzllr::TFormJjgzllr(QWidget *parent) : QWidget(parent)
                   workDate, save, form->cancel, browse, byEmployee, byProcess, mixed};
     if (form->back)
         m_tabOrder.insert(m_tabOrder.indexOf(browse) + 1, form->back);
-    h->enterGoesTo(quantity, save); // Enter on the quantity goes to 保存
+    h->enterGoesTo(quantity, save); // Enter on an empty quantity goes to 保存 (and saves nothing)
+    // Enter on a quantity saves the record at once (one key less per record).
+    quantity->installEventFilter(this);
+    // Fewer keys per record: a plan of one line has its product already, Enter
+    // goes on to the process; by process, with the plan line and process kept,
+    // the employee's Enter goes straight to the quantity.
+    h->enterGoesTo(h->plan->lineEdit(), [h]() -> QWidget * {
+        return h->productPicker && h->productPicker->rows().size() == 1 && !h->product().isEmpty() ? h->process->lineEdit() : nullptr;
+    });
+    h->enterGoesTo(h->employee->lineEdit(), [this, h]() -> QWidget * {
+        return byProcess->isChecked() && !h->name->text().isEmpty() && !h->process->key().isEmpty() && !h->price->text().trimmed().isEmpty()
+            ? static_cast<QWidget *>(quantity)
+            : nullptr;
+    });
     connect(defective, &QLineEdit::editingFinished, this, [this] {
         if (defective->text().trimmed().isEmpty())
             defective->setText(QStringLiteral("0"));
@@ -171,6 +186,18 @@ void TFormJjgzllr::recomputeAmount()
 
 void TFormJjgzllr::ShowTodayTotals() { status2->setText(PieceEntry::todayTotals(Globals().operatorName)); }
 
+bool TFormJjgzllr::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == quantity && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !quantity->text().trimmed().isEmpty()) {
+            BtnSaveClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TFormJjgzllr::ResetEntry()
 {
     quantity->clear();
@@ -180,8 +207,11 @@ void TFormJjgzllr::ResetEntry()
         header->employee->setFocus();
     } else if (byEmployee->isChecked()) {
         header->plan->setFocus();
+        header->plan->lineEdit()->selectAll();
     } else {
+        // The next employee's number is typed over the last one.
         header->employee->setFocus();
+        header->employee->lineEdit()->selectAll();
     }
 }
 

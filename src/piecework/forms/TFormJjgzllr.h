@@ -34,6 +34,7 @@ public:
     void ShowTodayTotals();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Tab walks the entry in the order a record is typed and comes back to
     // the employee number: no field is left out, none is a trap.
     bool focusNextPrevChild(bool next) override;
