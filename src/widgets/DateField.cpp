@@ -20,12 +20,26 @@ DateField::DateField(QWidget *parent) : QLineEdit(parent)
 void DateField::setDisplayFormat(const QString &format)
 {
     m_format = format;
+    // A date with its time of day takes a space and the hours too.
+    if (showsTime()) {
+        setMaxLength(20);
+        setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9./年月日: -]{0,20}")), this));
+        setPlaceholderText(QStringLiteral("年-月-日 时:分"));
+        setToolTip(QStringLiteral("按年月日输入，例如20240305或2024-03-05，后面可以加时间，例如20240305 8:30；Alt+↓打开日历"));
+    }
     setDate(m_date);
 }
 
 QDate DateField::parse(const QString &text) const
 {
-    const QString t = text.trimmed();
+    QString t = text.trimmed();
+    if (showsTime()) {
+        if (const QDateTime shown = QDateTime::fromString(t, m_format); shown.isValid())
+            return shown.date();
+        // A time after the date is the time's, not the date's.
+        static const QRegularExpression time(QStringLiteral("\\s+\\d{1,2}:\\d{2}$"));
+        t.remove(time);
+    }
     if (const QDate shown = QDate::fromString(t, m_format); shown.isValid())
         return shown;
     static const QRegularExpression digits(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
@@ -42,9 +56,15 @@ void DateField::setDate(const QDate &date)
 {
     const QDate before = m_date;
     m_date = date.isValid() ? date : QDate();
-    setText(m_date.isValid() ? m_date.toString(m_format) : QString());
+    setText(m_date.isValid() ? QDateTime(m_date, m_time).toString(m_format) : QString());
     if (before != m_date)
         emit dateChanged(m_date);
+}
+
+void DateField::setDateTime(const QDateTime &dateTime)
+{
+    m_time = showsTime() && dateTime.isValid() ? QTime(dateTime.time().hour(), dateTime.time().minute()) : QTime(0, 0);
+    setDate(dateTime.date());
 }
 
 QDate DateField::date() const
@@ -66,6 +86,18 @@ void DateField::finish()
         setFocus(Qt::OtherFocusReason);
         selectAll();
         return;
+    }
+    if (showsTime()) {
+        // "8:30" after the date sets the time; a date alone keeps the time shown.
+        static const QRegularExpression time(QStringLiteral("(\\d{1,2}):(\\d{2})$"));
+        const QDateTime shown = QDateTime::fromString(t, m_format);
+        if (shown.isValid()) {
+            m_time = shown.time();
+        } else if (const QRegularExpressionMatch m = time.match(t); m.hasMatch() && t.contains(u' ')) {
+            const QTime typed(m.captured(1).toInt(), m.captured(2).toInt());
+            if (typed.isValid())
+                m_time = typed;
+        }
     }
     setDate(d);
 }

@@ -25,8 +25,11 @@ public:
     // A required date (a work record's) cannot be emptied: leaving the field
     // empty says so and keeps the keyboard there.
     void setRequired(bool on) { m_required = on; }
-    // The date at midnight.
-    QDateTime dateTime() const { return QDateTime(m_date, QTime(0, 0)); }
+    // The date with its time of day: midnight, or, when the display format
+    // shows hours ("yyyy年M月d日 HH:mm"), the time typed after the date
+    // ("20240305 8:30"; a date typed alone keeps the time shown).
+    QDateTime dateTime() const { return QDateTime(m_date, m_time); }
+    void setDateTime(const QDateTime &dateTime);
 
     // The date a text names (invalid when it names none): 19900105,
     // 1990-01-05, 1990-1-5, 1990/1/5, 1990.1.5, or the display format.
@@ -45,6 +48,8 @@ private:
     void showCalendar();
 
     QDate m_date;
+    QTime m_time = QTime(0, 0);
+    bool showsTime() const { return m_format.contains(u'H'); }
     QDate m_minimum;
     QString m_format = QStringLiteral("yyyy-MM-dd");
     bool m_required = false;

@@ -85,10 +85,15 @@ DateField *EntryGrid::date(const char *objectName, const QString &displayFormat)
     return e;
 }
 
-QDateTimeEdit *EntryGrid::dateTime(const char *objectName, const QString &displayFormat)
+DateField *EntryGrid::dateTime(const char *objectName, const QString &displayFormat)
 {
-    auto *e = new DateTimeEdit(QDateTime::currentDateTime(), this);
-    setUpDate(e, objectName, displayFormat);
+    auto *e = new DateField(this);
+    e->setObjectName(QLatin1String(objectName));
+    e->hide();
+    e->setDisplayFormat(displayFormat);
+    e->setRequired(true);
+    e->setDateTime(QDateTime::currentDateTime());
+    m_keys->watch(e);
     return e;
 }
 

@@ -36,7 +36,8 @@ public:
     QPlainTextEdit *memo(const char *objectName, int maxHeight = 70);
     // A required date typed as 20240305 or 2024-03-05 (or picked with Alt+Down), shown in displayFormat.
     DateField *date(const char *objectName, const QString &displayFormat = QStringLiteral("yyyy年M月d日"));
-    QDateTimeEdit *dateTime(const char *objectName, const QString &displayFormat);
+    // A typed date with its time of day (DateField with hours in its format), now at start, never empty.
+    DateField *dateTime(const char *objectName, const QString &displayFormat);
 
     // A row of one or two pairs; the row number is the next free one.
     void addRow(const QString &label, QWidget *field, const QString &label2 = QString(), QWidget *field2 = nullptr);

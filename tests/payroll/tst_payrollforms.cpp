@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include "widgets/DateField.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include "widgets/DateField.h"
+#include "widgets/DateField.h"
 #include <QDialog>
 #include <QMenuBar>
 #include <QTimer>

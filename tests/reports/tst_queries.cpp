@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QDateEdit>
+#include "widgets/DateField.h"
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QtTest>

@@ -13,6 +13,7 @@
 #include "widgets/LookupEdit.h"
 
 #include <QDateEdit>
+#include "widgets/DateField.h"
 #include <QFile>
 #include <QLineEdit>
 #include <QPdfWriter>

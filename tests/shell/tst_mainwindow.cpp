@@ -15,6 +15,7 @@
 #include "shell/forms/TFormRestore.h"
 #include "payroll/forms/TFormGzyd.h"
 #include "widgets/AccessibleNames.h"
+#include "widgets/DateField.h"
 
 #include <QAbstractSpinBox>
 #include <QAccessible>
@@ -114,6 +115,7 @@ private slots:
     void escapeClosesInnerScreen();
     void tabWalksEveryScreen();
     void closingAsksForUnsavedScreens();
+    void datesTypedOnEveryScreen();
 
 private:
     // The main window of the administrator shown at 1280x800; its area.
@@ -692,6 +694,52 @@ void tst_mainwindow::closingAsksForUnsavedScreens()
     QVERIFY(w.close());
     QVERIFY(!screen->isVisible());
     QCOMPARE(m_prompt->calls.size(), 2);
+}
+
+// Every date field of every screen takes a date typed as 20240305 or
+// 2024-3-6 and lets Tab go on.
+void tst_mainwindow::datesTypedOnEveryScreen()
+{
+    login(QStringLiteral("1"), QStringLiteral("系统管理员"));
+    ScreenRegistry::registerAll();
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [] {
+        if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            modal->accept();
+    });
+    closer.start(20);
+    QStringList faults;
+    int fields = 0;
+    for (const CommandTable::Command &c : CommandTable::commands()) {
+        const ScreenRegistry::Factory factory = ScreenRegistry::find(c.action);
+        if (!factory || c.action == QLatin1String("ActionGzff") || c.action == QLatin1String("ActionNav"))
+            continue;
+        std::unique_ptr<QWidget> screen(factory(nullptr));
+        if (!screen)
+            continue;
+        screen->show();
+        QTest::qWait(40);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 20000);
+        screen->activateWindow();
+        if (!QTest::qWaitForWindowActive(screen.get()))
+            continue;
+        for (DateField *d : screen->findChildren<DateField *>()) {
+            if (!d->isVisibleTo(screen.get()) || !d->isEnabled() || d->isReadOnly())
+                continue;
+            for (const auto &[typed, day] : {std::pair{"20240305", 5}, std::pair{"2024-3-6", 6}}) {
+                d->setFocus(Qt::TabFocusReason);
+                d->selectAll();
+                QTest::keyClicks(d, QLatin1String(typed));
+                QTest::keyClick(d, Qt::Key_Tab);
+                if (d->date() != QDate(2024, 3, day) || d->hasFocus())
+                    faults << QStringLiteral("%1 %2: %3 gave %4").arg(c.action, d->objectName(), QLatin1String(typed), d->date().toString(Qt::ISODate));
+            }
+            ++fields;
+        }
+        screen->close();
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    QVERIFY(fields >= 10);
 }
 
 QTEST_MAIN(tst_mainwindow)

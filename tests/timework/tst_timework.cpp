@@ -18,6 +18,7 @@
 
 #include <QDateEdit>
 #include "widgets/DateField.h"
+#include "widgets/DateField.h"
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +62,7 @@ private slots:
     }
 
     void timeWorkEntry();
+    void timeWorkDateTyped();
     void timeWorkCorrection();
     void deductionEntry();
     void deductionCorrection();
@@ -73,6 +75,36 @@ private:
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<ScriptedPrompt> m_prompt;
 };
+
+// The time work's date is typed with its time of day or without (the time
+// shown stays), and Enter and Tab leave it.
+void tst_timework::timeWorkDateTyped()
+{
+    TFormJsgzllr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.date->setFocus();
+    QTRY_VERIFY(w.date->hasFocus());
+    w.date->selectAll();
+    QTest::keyClicks(w.date, QStringLiteral("20240305 8:30"));
+    QTest::keyClick(w.date, Qt::Key_Return);
+    QCOMPARE(w.date->dateTime(), QDateTime(QDate(2024, 3, 5), QTime(8, 30)));
+    QVERIFY(!w.date->hasFocus());
+    QCOMPARE(w.date->text(), QStringLiteral("2024年3月5日 08:30"));
+    w.date->setFocus();
+    w.date->selectAll();
+    QTest::keyClicks(w.date, QStringLiteral("2024-3-6"));
+    QTest::keyClick(w.date, Qt::Key_Tab);
+    QCOMPARE(w.date->dateTime(), QDateTime(QDate(2024, 3, 6), QTime(8, 30)));
+    QVERIFY(!w.date->hasFocus());
+    // A stray digit is said, and the date stays.
+    w.date->setFocus();
+    w.date->selectAll();
+    QTest::keyClicks(w.date, QStringLiteral("5"));
+    QTest::keyClick(w.date, Qt::Key_Tab);
+    QVERIFY(m_prompt->messages().last().contains(QStringLiteral("不是正确的日期")));
+    QCOMPARE(w.date->date(), QDate(2024, 3, 6));
+}
 
 void tst_timework::timeWorkEntry()
 {

@@ -1,9 +1,10 @@
 #include "PeriodPanel.h"
-#include "widgets/DateEdit.h"
+#include "widgets/DateField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include "widgets/DateField.h"
 #include <QGridLayout>
 #include <QLabel>
 
@@ -17,13 +18,15 @@ PeriodPanel::PeriodPanel(const QString &precisionLabel, QWidget *parent) : QWidg
     // The two modes exclude each other.
     connect(allValid, &QCheckBox::toggled, this, [this](bool on) { range->setChecked(!on); });
     connect(range, &QCheckBox::toggled, this, [this](bool on) { allValid->setChecked(!on); });
-    from = new DateEdit(QDate::currentDate(), this);
+    // Typed dates (20240305, 2024-3-5), a calendar on Alt+Down; never empty.
+    from = new DateField(this);
     from->setObjectName(QStringLiteral("DateFrom"));
-    to = new DateEdit(QDate::currentDate(), this);
+    to = new DateField(this);
     to->setObjectName(QStringLiteral("DateTo"));
-    for (QDateEdit *d : {from, to}) {
-        d->setCalendarPopup(true);
+    for (DateField *d : {from, to}) {
         d->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
+        d->setRequired(true);
+        d->setDate(QDate::currentDate());
     }
     precision = new QComboBox(this);
     precision->setObjectName(QStringLiteral("ComboPrecision"));

@@ -6,7 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateField;
 
 // The period and precision choice of the budget and the pay-out: every valid
 // record, or those of a range of work dates; amounts to 元, 角 or 分.
@@ -18,8 +18,8 @@ public:
 
     QCheckBox *allValid;
     QCheckBox *range;
-    QDateEdit *from;
-    QDateEdit *to;
+    DateField *from;
+    DateField *to;
     QComboBox *precision;
 
     PayRun::Period period() const;

@@ -18,6 +18,7 @@
 #include "widgets/LookupEdit.h"
 
 #include <QDateEdit>
+#include "widgets/DateField.h"
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>

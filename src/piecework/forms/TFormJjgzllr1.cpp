@@ -19,6 +19,7 @@
 
 #include <QCloseEvent>
 #include <QDateEdit>
+#include "widgets/DateField.h"
 #include <QDialog>
 #include <QDoubleValidator>
 #include <QGridLayout>

@@ -7,6 +7,7 @@
 #include "widgets/LookupEdit.h"
 
 #include <QDateEdit>
+#include "widgets/DateField.h"
 #include <QDoubleValidator>
 #include <QLabel>
 #include <QLineEdit>

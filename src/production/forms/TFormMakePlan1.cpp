@@ -1,5 +1,5 @@
 #include "TFormMakePlan1.h"
-#include "widgets/DateEdit.h"
+#include "widgets/DateField.h"
 
 #include "datastore/LookupCatalogue.h"
 
@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include "widgets/DateField.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,10 +30,11 @@ TFormMakePlan1::TFormMakePlan1(QWidget *parent) : QWidget(parent)
         for (const QStringList &w : Lookups::readOrReport(Lookups::workshopNames()))
             dep->addItem(w.value(1));
     }
-    date = new DateEdit(QDate::currentDate(), this);
+    date = new DateField(this);
     date->setObjectName(QStringLiteral("DateRq"));
-    date->setCalendarPopup(true);
     date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    date->setRequired(true);
+    date->setDate(QDate::currentDate());
     number = new QLineEdit(TodayCode(), this);
     number->setObjectName(QStringLiteral("EditId"));
     number->setMaxLength(50);

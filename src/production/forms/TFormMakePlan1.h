@@ -9,7 +9,7 @@
 
 class GridPane;
 class QComboBox;
-class QDateEdit;
+class DateField;
 class QLabel;
 class QLineEdit;
 
@@ -21,7 +21,7 @@ public:
     explicit TFormMakePlan1(QWidget *parent = nullptr);
 
     QComboBox *dep;
-    QDateEdit *date;
+    DateField *date;
     QLineEdit *number;
     QLineEdit *remark;
     std::unique_ptr<MemTable> lines;

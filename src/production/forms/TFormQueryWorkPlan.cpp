@@ -1,5 +1,5 @@
 #include "TFormQueryWorkPlan.h"
-#include "widgets/DateEdit.h"
+#include "widgets/DateField.h"
 
 #include "TFormOrderFormWorkAmount.h"
 
@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include "widgets/DateField.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,13 +70,15 @@ QLayout *TFormQueryWorkPlan::conditions()
     product->setSource(Lookups::productsWithPrice(), {}, 0, 0);
     useDates = new QCheckBox(QStringLiteral("日期"), this);
     useDates->setObjectName(QStringLiteral("CheckDate"));
-    from = new DateEdit(QDate::currentDate(), this);
+    // Typed dates (20240305, 2024-3-5), a calendar on Alt+Down; never empty.
+    from = new DateField(this);
     from->setObjectName(QStringLiteral("DateFrom"));
-    to = new DateEdit(QDate::currentDate(), this);
+    to = new DateField(this);
     to->setObjectName(QStringLiteral("DateTo"));
-    for (QDateEdit *d : {from, to}) {
-        d->setCalendarPopup(true);
+    for (DateField *d : {from, to}) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setRequired(true);
+        d->setDate(QDate::currentDate());
     }
     finished = new QCheckBox(QStringLiteral("完成"), this);
     finished->setObjectName(QStringLiteral("CheckFinished"));

@@ -10,7 +10,7 @@ class DataGrid;
 class LookupEdit;
 class PlanProgressPanel;
 class QCheckBox;
-class QDateEdit;
+class DateField;
 class QLabel;
 class QLayout;
 
@@ -25,8 +25,8 @@ public:
     LookupEdit *plan;
     LookupEdit *product;
     QCheckBox *useDates;
-    QDateEdit *from;
-    QDateEdit *to;
+    DateField *from;
+    DateField *to;
     QCheckBox *finished;
     DataSet result;
     DataSet lines;

@@ -1,26 +1,26 @@
 #pragma once
 
 #include "datastore/Prompt.h"
-#include "widgets/DateEdit.h"
+#include "widgets/DateField.h"
 
 #include <QDate>
-#include <QDateEdit>
 
 // The period fields of the statistics screens.
 namespace PeriodFields {
 
-// A date picker with a calendar, today at start.
-inline QDateEdit *datePicker(QWidget *parent, const char *name)
+// A typed date (20240305, 2024-3-5) with a calendar on Alt+Down, today at start; never empty.
+inline DateField *datePicker(QWidget *parent, const char *name)
 {
-    auto *d = new DateEdit(QDate::currentDate(), parent);
+    auto *d = new DateField(parent);
     d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setRequired(true);
+    d->setDate(QDate::currentDate());
     return d;
 }
 
 // Whole days from the start to the end: the start may not come after the end.
-inline bool datesInOrder(QDateEdit *start, QDateEdit *end)
+inline bool datesInOrder(DateField *start, DateField *end)
 {
     if (start->date() <= end->date())
         return true;

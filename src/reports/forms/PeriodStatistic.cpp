@@ -8,6 +8,7 @@
 #include "widgets/GridPrinter.h"
 
 #include <QDateEdit>
+#include "widgets/DateField.h"
 #include "widgets/DataGrid.h"
 
 #include <QHBoxLayout>

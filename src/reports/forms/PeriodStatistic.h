@@ -9,7 +9,7 @@ class EntryKeys;
 class GridChart;
 class GridPane;
 class QSplitter;
-class QDateEdit;
+class DateField;
 class QHBoxLayout;
 class QPushButton;
 
@@ -21,8 +21,8 @@ class PeriodStatistic : public QWidget
 {
     Q_OBJECT
 public:
-    QDateEdit *start;
-    QDateEdit *end;
+    DateField *start;
+    DateField *end;
     DataSet result;
     GridPane *pane;
     GridChart *chart = nullptr;   // beside the grid, when the screen has one

@@ -7,6 +7,7 @@
 #include "reports/WorkshopWages.h"
 
 #include <QDateEdit>
+#include "widgets/DateField.h"
 
 TFormCjgz::TFormCjgz(QWidget *parent)
     : PeriodStatistic(TDataModule1::ADOConnection2, QStringLiteral("统计"),

@@ -10,6 +10,7 @@
 #include "widgets/LookupEdit.h"
 
 #include <QDateEdit>
+#include "widgets/DateField.h"
 #include <QPushButton>
 
 TFormJsjgpdy::TFormJsjgpdy(QWidget *parent)

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include "widgets/DateField.h"
 
 TFormPztj::TFormPztj(QWidget *parent)
     : PeriodStatistic(TDataModule1::ADOConnection1, QStringLiteral("统计&D"),

@@ -9,6 +9,7 @@
 #include "widgets/GridPane.h"
 
 #include <QDateEdit>
+#include "widgets/DateField.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

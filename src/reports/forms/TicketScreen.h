@@ -8,7 +8,7 @@
 #include <QDialog>
 
 class GridPane;
-class QDateEdit;
+class DateField;
 class QGridLayout;
 class QHBoxLayout;
 class QPushButton;
@@ -21,8 +21,8 @@ class TicketScreen : public QDialog
 {
     Q_OBJECT
 public:
-    QDateEdit *start;
-    QDateEdit *end;
+    DateField *start;
+    DateField *end;
     DataSet summary;
     DataSet detail;
     GridPane *summaryPane;

@@ -6,6 +6,8 @@
 #include "production/forms/WorkRecordHeader.h"
 #include "widgets/LookupEdit.h"
 
+#include "widgets/DateField.h"
+
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>

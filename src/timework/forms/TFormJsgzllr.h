@@ -2,7 +2,7 @@
 
 #include "EmployeeEntryScreen.h"
 
-class QDateTimeEdit;
+class DateField;
 class QLineEdit;
 
 // "计时工作量录入": one time-work record at a time.
@@ -11,7 +11,7 @@ class TFormJsgzllr final : public EmployeeEntryScreen
     Q_OBJECT
 public:
     explicit TFormJsgzllr(QWidget *parent = nullptr);
-    QDateTimeEdit *date;
+    DateField *date;
     QLineEdit *hours;
     QLineEdit *wage;
     QLineEdit *amount;

@@ -6,6 +6,7 @@
 #include "widgets/LookupEdit.h"
 
 #include <QDateEdit>
+#include "widgets/DateField.h"
 #include <QLineEdit>
 #include <QPlainTextEdit>
 

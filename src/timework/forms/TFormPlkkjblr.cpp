@@ -1,5 +1,5 @@
 #include "TFormPlkkjblr.h"
-#include "widgets/DateEdit.h"
+#include "widgets/DateField.h"
 
 #include "datastore/AppContext.h"
 #include "datastore/Prompt.h"
@@ -8,6 +8,7 @@
 #include "timework/WorkEntry.h"
 
 #include <QDateEdit>
+#include "widgets/DateField.h"
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,10 +32,11 @@ TFormPlkkjblr::TFormPlkkjblr(QWidget *parent) : QWidget(parent)
         Ui::prompt().message(QStringLiteral("系统错误!"));
     amount = new QLineEdit(this);
     amount->setObjectName(QStringLiteral("EditJe"));
-    date = new DateEdit(QDate::currentDate(), this);
+    date = new DateField(this);
     date->setObjectName(QStringLiteral("DateGzrq"));
-    date->setCalendarPopup(true);
     date->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
+    date->setRequired(true);
+    date->setDate(QDate::currentDate());
     remark = new QPlainTextEdit(this);
     remark->setTabChangesFocus(true); // Tab goes on to the next field, as everywhere
     remark->setObjectName(QStringLiteral("EditBz"));

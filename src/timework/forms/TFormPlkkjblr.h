@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class QDateEdit;
+class DateField;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -16,7 +16,7 @@ public:
     explicit TFormPlkkjblr(QWidget *parent = nullptr);
     SelectionPane *pane;
     QLineEdit *amount;
-    QDateEdit *date;
+    DateField *date;
     QPlainTextEdit *remark;
     QLabel *status;
     void BtnSaveClick();
