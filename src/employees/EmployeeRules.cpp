@@ -88,4 +88,21 @@ QString writeTempPhoto(const QByteArray &photo, bool removeOnly)
     return path;
 }
 
+bool identityNumberChecks(const QString &number)
+{
+    if (number.size() != 18)
+        return false;
+    static const int weights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+    static const char checks[] = "10X98765432";
+    int sum = 0;
+    for (int i = 0; i < 17; ++i) {
+        const QChar c = number[i];
+        if (c < u'0' || c > u'9')
+            return false;
+        sum += (c.unicode() - u'0') * weights[i];
+    }
+    return number[17].toUpper() == QLatin1Char(checks[sum % 11]);
+}
+
+
 } // namespace EmployeeRules

@@ -29,4 +29,8 @@ QString exportPhoto(const QByteArray &photo, const QString &folder, const QStrin
 // Writes bytes to the program folder's "tmp.jpg" (or deletes it for null); its path.
 QString writeTempPhoto(const QByteArray &photo, bool removeOnly = false);
 
+// An 18-character resident identity number whose check character (the last,
+// 0-9 or X) agrees with the 17 digits before it (GB 11643).
+bool identityNumberChecks(const QString &number);
+
 } // namespace EmployeeRules

@@ -86,8 +86,4 @@ struct Contributions
 QString ratesRefusal(const Rates &rates);
 Contributions contributions(qint64 declaredBase, const Rates &rates);
 
-// An 18-character resident identity number whose check character (the last,
-// 0-9 or X) agrees with the 17 digits before it (GB 11643).
-bool identityNumberChecks(const QString &number);
-
 } // namespace IncomeTax

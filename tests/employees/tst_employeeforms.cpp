@@ -118,6 +118,7 @@ private slots:
     void editExistingAndChangedNumber();
     void addNewEmployee();
     void refusedSaveKeepsEditing();
+    void identityNumberWarned();
     void datesTypedAndLeft_data();
     void datesTypedAndLeft();
     void editWithEmptyList();
@@ -273,6 +274,31 @@ void tst_employeeforms::refusedSaveKeepsEditing()
 // A date is typed as the clerk types it and the field is left with Tab or
 // Enter like any other (no sections to walk through): 19900105 is stored as
 // 1990-01-05, a text that is no date is said at once and stays to be mended.
+// An identity number whose check character disagrees is warned of once when
+// the field is left (a warning: the number stays as typed); a right one says nothing.
+void tst_employeeforms::identityNumberWarned()
+{
+    TFormZgqkwh w;
+    w.ds.locate(QStringLiteral("职工编号"), QStringLiteral("0002"));
+    w.ds.edit();
+    TFormZgxxxg d(&w.ds);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto *id = qobject_cast<QLineEdit *>(d.field(QStringLiteral("身份证号")));
+    QVERIFY(id);
+    const qsizetype before = m_prompt->calls.size();
+    id->setText(QStringLiteral("11010519491231002X"));
+    emit id->editingFinished();
+    QCOMPARE(m_prompt->calls.size(), before);
+    id->setText(QStringLiteral("11010519491231003X"));
+    emit id->editingFinished();
+    QCOMPARE(m_prompt->calls.size(), before + 1);
+    QCOMPARE(m_prompt->calls.last().text, QStringLiteral("身份证号“11010519491231003X”的校验位不符，请核对（仍可以保存）。"));
+    QCOMPARE(m_prompt->calls.last().icon, Prompt::Icon::Warning);
+    emit id->editingFinished();
+    QCOMPARE(m_prompt->calls.size(), before + 1);
+}
+
 void tst_employeeforms::datesTypedAndLeft_data()
 {
     QTest::addColumn<QString>("typed");

@@ -1,4 +1,5 @@
 // The cumulative withholding of wages and the worker's contributions, in fen.
+#include "employees/EmployeeRules.h"
 #include "payroll/IncomeTax.h"
 
 #include <QtTest>
@@ -158,7 +159,7 @@ void tst_incometax::identityNumbers()
 {
     QFETCH(QString, number);
     QFETCH(bool, checks);
-    QCOMPARE(identityNumberChecks(number), checks);
+    QCOMPARE(EmployeeRules::identityNumberChecks(number), checks);
 }
 
 QTEST_APPLESS_MAIN(tst_incometax)

@@ -1,4 +1,6 @@
 #include "TFormZgxxxg.h"
+
+#include "employees/EmployeeRules.h"
 #include "widgets/DateField.h"
 
 #include "widgets/EntryKeys.h"
@@ -101,6 +103,19 @@ TFormZgxxxg::TFormZgxxxg(DataSet *list, QWidget *parent) : QDialog(parent), m_ds
         keys->watch(w); // Enter moves to the next field
         m_fields.insert(column, w);
         place(QString::fromUtf16(f.caption), w);
+        // An identity number whose check character disagrees is warned of when
+        // the field is left (once for the number); it is saved as typed.
+        if (column == QStringLiteral("身份证号")) {
+            auto *id = qobject_cast<QLineEdit *>(w);
+            connect(id, &QLineEdit::editingFinished, this, [this, id] {
+                const QString n = id->text().trimmed();
+                if (n.isEmpty() || n == m_warnedIdentity || EmployeeRules::identityNumberChecks(n))
+                    return;
+                m_warnedIdentity = n;
+                Ui::prompt().message(QStringLiteral("身份证号“%1”的校验位不符，请核对（仍可以保存）。").arg(n), QString(),
+                                     Prompt::Icon::Warning);
+            });
+        }
         if (column == QStringLiteral("聘用时间")) {
             workAge = new QLabel(this);
             workAge->setObjectName(QStringLiteral("Field_WorkAge"));

@@ -50,4 +50,5 @@ private:
     QMap<QString, QWidget *> m_fields;
     bool m_loading = false;
     bool m_closing = false;
+    QString m_warnedIdentity;   // the identity number last warned of
 };
