@@ -24,7 +24,8 @@ QStringList accountScripts()
             QStringLiteral(":/schema/account_guard.sql"),    QStringLiteral(":/schema/account_reversal.sql"),
             QStringLiteral(":/schema/account_lists.sql"),    QStringLiteral(":/schema/account_dates.sql"),
             QStringLiteral(":/schema/account_names.sql"),    QStringLiteral(":/schema/account_wages.sql"),
-            QStringLiteral(":/schema/account_paid.sql"),     QStringLiteral(":/schema/account_payout.sql")};
+            QStringLiteral(":/schema/account_paid.sql"),     QStringLiteral(":/schema/account_payout.sql"),
+            QStringLiteral(":/schema/account_tax.sql")};
 }
 
 bool createAccountDatabase(const QString &path, const QString &password, QString *error)

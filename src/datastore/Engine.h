@@ -135,8 +135,8 @@ void pauseAt(const char *point);
 // (zgb, xzzgb, gzb and their views) as temporary tables.
 bool makeWorkingTablesPrivate(QSqlDatabase &db, QString *error);
 
-// The account format: 10 for "1.0", 11 for "1.1", ... 17 for "1.7"; 0 without a version table.
-constexpr int CurrentAccountFormat = 17;
+// The account format: 10 for "1.0", 11 for "1.1", ... 18 for "1.8"; 0 without a version table.
+constexpr int CurrentAccountFormat = 18;
 int accountFormatVersion(QSqlDatabase &db);
 // Brings an account database of an earlier format up to the current one
 // (the paid-record protection, the reversal of pay batches); the file's data

@@ -498,7 +498,7 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening()
     const QString data = rowText(QStringLiteral("jjgzl"), 1) + rowText(QStringLiteral("jsgzl"), 1);
     const QString file = DataModule1()->accountPath();
     QVERIFY(DataModule1()->openAccount(file));
-    QCOMPARE(one(QStringLiteral("select ver from version")).toString(), QStringLiteral("1.7"));
+    QCOMPARE(one(QStringLiteral("select ver from version")).toString(), QStringLiteral("1.8"));
     // The rows already there are kept (the program lists the unknown item to
     // the operator), new ones are refused; the table's batch is recorded.
     QCOMPARE(one(QStringLiteral("select count(*) from gdgz where gzxmdm = 'ZZZ'")).toInt(), 1);

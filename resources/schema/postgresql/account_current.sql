@@ -8,6 +8,13 @@ insert into permission(empid, ActionName)
 select 1, 'ActionCxgzff'
 where not exists (select 1 from permission where empid = 1 and ActionName = 'ActionCxgzff');
 
-update version set ver = '1.7', memo = '当前格式的帐套(已付记录受保护，可撤销发放，大列表索引，工资项目受保护，发放记录只由工资发放写入)';
+insert into modules(ActionName, name, actor)
+select 'ActionZxfjkc', '专项附加扣除导入', 0
+where not exists (select 1 from modules where ActionName = 'ActionZxfjkc');
+insert into permission(empid, ActionName)
+select 1, 'ActionZxfjkc'
+where not exists (select 1 from permission where empid = 1 and ActionName = 'ActionZxfjkc');
+
+update version set ver = '1.8', memo = '当前格式的帐套(已付记录受保护，可撤销发放，大列表索引，工资项目受保护，发放记录只由工资发放写入，专项附加扣除)';
 
 select jjgz_set_identities();
