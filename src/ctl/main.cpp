@@ -24,6 +24,9 @@
 #include "shell/LoginRules.h"
 
 #include <QCoreApplication>
+#include "payroll/SpecialDeductions.h"
+#include <QStringDecoder>
+#include "reports/TemplateReport.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -58,6 +61,8 @@ int usage(const QString &why = QString())
                  "  jjgzctl --home DIR --operator NAME archive [--count]\n"
                  "  jjgzctl --home DIR --operator NAME repair   (reinstalls the account file's guard)\n"
                  "  jjgzctl --home DIR --operator NAME replaced (the data a restore replaced, kept for the administrator)\n"
+                 "  jjgzctl --home DIR --operator NAME deductions --ym YYYYMM --from FILE.csv|.xls|.xlsx\n"
+                 "          (the month's special additional deductions: 职工编号 and a column per category; all rows or none)\n"
                  "  jjgzctl --home DIR --operator NAME monthly --ym YYYYMM [--with-piece] [--remake | --show]\n"
                  "  jjgzctl --home DIR --operator NAME tickets --from YYYY-MM-DD --to YYYY-MM-DD\n"
                  "          [--workshop DM | --employee BH] --out FILE\n"
@@ -176,7 +181,7 @@ const QStringList PayrollCommands = {QStringLiteral("budget"), QStringLiteral("p
 const QStringList AdminCommands = {QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("archive"),
                                    QStringLiteral("monthly"), QStringLiteral("reverse"), QStringLiteral("slips"),
                                    QStringLiteral("bankfile"), QStringLiteral("migrate"), QStringLiteral("repair"),
-                                   QStringLiteral("replaced")};
+                                   QStringLiteral("replaced"), QStringLiteral("deductions")};
 
 // The command word decides what --to and --from mean: dates of the payroll
 // commands, files of backup and restore.
@@ -212,7 +217,7 @@ QString parse(const QStringList &args, Options *o)
         } else if (a == QLatin1String("--ym")) {
             // Only the commands of a year-month take one.
             static const QStringList takesYm = {QStringLiteral("budget"), QStringLiteral("payout"), QStringLiteral("monthly"),
-                                                QStringLiteral("slips"), QStringLiteral("bankfile")};
+                                                QStringLiteral("slips"), QStringLiteral("bankfile"), QStringLiteral("deductions")};
             if (!takesYm.contains(command))
                 return QStringLiteral("%1 does not take --ym").arg(command);
             if (!value(&o->ym))
@@ -220,7 +225,7 @@ QString parse(const QStringList &args, Options *o)
         } else if (a == QLatin1String("--to") && command == QLatin1String("backup")) {
             if (!value(&o->file))
                 return QStringLiteral("--to needs a file");
-        } else if (a == QLatin1String("--from") && command == QLatin1String("restore")) {
+        } else if (a == QLatin1String("--from") && (command == QLatin1String("restore") || command == QLatin1String("deductions"))) {
             if (!value(&o->file))
                 return QStringLiteral("--from needs a file");
         } else if (a == QLatin1String("--overwrite") && command == QLatin1String("backup")) {
@@ -319,6 +324,8 @@ QString parse(const QStringList &args, Options *o)
             return QStringLiteral("backup needs --to FILE");
         if (o->command == QLatin1String("restore") && o->file.isEmpty())
             return QStringLiteral("restore needs --from FILE");
+        if (o->command == QLatin1String("deductions") && (o->file.isEmpty() || o->ym.isEmpty()))
+            return QStringLiteral("deductions needs --ym YYYYMM and --from FILE");
         if (o->command == QLatin1String("migrate")
             && (!o->toServer || o->server.host.isEmpty() || o->server.user.isEmpty() || o->server.name.isEmpty()))
             return QStringLiteral("migrate needs --to-postgresql --host H --user U --name N");
@@ -624,6 +631,46 @@ int listReplaced()
     return 0;
 }
 
+// The special additional deductions of a month from a CSV or spreadsheet
+// file: all rows or none; a file that cannot be taken, or any refused row
+// (each named with its reason), exits 2.
+int importDeductions(const Options &o)
+{
+    const QString path = QDir(o.file).absolutePath();
+    QList<QStringList> cells;
+    if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "jjgzctl: 无法读取文件: %s\n", qPrintable(path));
+            return 2;
+        }
+        const QByteArray bytes = f.readAll();
+        QStringDecoder check(QStringDecoder::Utf8);
+        (void)check.decode(bytes);
+        if (check.hasError()) {
+            std::fprintf(stderr, "jjgzctl: 文件不是UTF-8编码的CSV(请用UTF-8保存): %s\n", qPrintable(path));
+            return 2;
+        }
+        cells = SpecialDeductions::csvCells(bytes);
+    } else if (!QFileInfo(path).isFile() || !OpenWorkbookSheet(path, 1, &cells)) {
+        std::fprintf(stderr, "jjgzctl: 无法读取文件: %s\n", qPrintable(path));
+        return 2;
+    }
+    const SpecialDeductions::Outcome r = SpecialDeductions::importCells(o.ym, cells);
+    for (const SpecialDeductions::Refusal &f : r.refused)
+        std::fprintf(stderr, "jjgzctl: 第%d行 %s: %s\n", f.line, qPrintable(f.number), qPrintable(f.reason));
+    if (!r.error.isEmpty()) {
+        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(r.error));
+        return 2;
+    }
+    if (!r.refused.isEmpty()) {
+        std::fprintf(stderr, "jjgzctl: %d行有错误，没有导入任何记录。\n", int(r.refused.size()));
+        return 2;
+    }
+    std::fprintf(stderr, "jjgzctl: 已导入%d名职工%s的专项附加扣除。\n", r.imported, qPrintable(o.ym));
+    return 0;
+}
+
 int adminCommand(const Options &o)
 {
     if (o.command == QLatin1String("migrate"))
@@ -634,6 +681,8 @@ int adminCommand(const Options &o)
         return repairGuard();
     if (o.command == QLatin1String("replaced"))
         return listReplaced();
+    if (o.command == QLatin1String("deductions"))
+        return importDeductions(o);
     if (o.command == QLatin1String("reverse"))
         return reverse(o);
     if (o.command == QLatin1String("slips") || o.command == QLatin1String("bankfile"))
@@ -690,7 +739,7 @@ int payroll(const QStringList &args)
         {QStringLiteral("backup"), QStringLiteral("ActionBackupA")}, {QStringLiteral("restore"), QStringLiteral("ActionRestore")},
         {QStringLiteral("archive"), QStringLiteral("ActionDelData")}, {QStringLiteral("reverse"), QStringLiteral("ActionCxgzff")},
         {QStringLiteral("migrate"), QStringLiteral("ActionRestore")}, {QStringLiteral("repair"), QStringLiteral("ActionRestore")},
-        {QStringLiteral("replaced"), QStringLiteral("ActionRestore")}};
+        {QStringLiteral("replaced"), QStringLiteral("ActionRestore")}, {QStringLiteral("deductions"), QStringLiteral("ActionZxfjkc")}};
     QString action = grants.value(o.command);
     if (o.command == QLatin1String("monthly"))
         action = o.show ? QStringLiteral("ActionYgzffcx") : QStringLiteral("ActionYgzff");

@@ -73,6 +73,7 @@ private slots:
     void restoreBesideOtherRuns_data();
     void restoreBesideOtherRuns();
     void leftoversOfInterruptedRunsGo();
+    void specialDeductionsImport();
 
 private:
     QSqlDatabase acc() { return QSqlDatabase::database(QStringLiteral("acc"), false); }
@@ -911,6 +912,59 @@ void tst_ctl::leftoversOfInterruptedRunsGo()
     QCOMPARE(ctl(as + QStringList{"restore", "--from", backups + QStringLiteral("/b.mdb"), "--yes"}, QString("")).code, 0);
     QCOMPARE(int(QFile::permissions(home + QStringLiteral("/jjgz.ini"))) & 0x77ff, int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
     QCOMPARE(QDir(home).entryList({QStringLiteral(".*-????????.tmp*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A month's special additional deductions from a CSV: all rows or none, each
+// refused row named with its reason; a file that cannot be taken exits 2.
+void tst_ctl::specialDeductionsImport()
+{
+    auto write = [this](const QString &name, const QByteArray &bytes) {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+        return path;
+    };
+    auto rows = [this] {
+        QSqlQuery q(acc());
+        QStringList out;
+        if (q.exec(QStringLiteral("select zgbh || ':' || znjy || ',' || sylr || ',' || zfzj || ',' || dbyl from zxfjkc where ny = '202403' order by zgbh")))
+            while (q.next())
+                out << q.value(0).toString();
+        return out.join(u' ');
+    };
+    const QStringList base{"--home", m_home, "--operator", "系统管理员", "deductions", "--ym", "202403", "--from"};
+    const QString good = write(QStringLiteral("good.csv"), QByteArray("\xEF\xBB\xBF") + QStringLiteral(
+        "职工编号,子女教育,赡养老人,大病医疗\r\n001,2000,3000,\r\n002,\"1,000\",,500.5\r\n").toUtf8());
+    Run r = ctl(base + QStringList{good}, QStringLiteral("secret"));
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.err.contains(QStringLiteral("已导入2名职工202403的专项附加扣除")), qPrintable(r.err));
+    QCOMPARE(rows(), QStringLiteral("001:20000000,30000000,0,0 002:10000000,0,0,5005000"));
+    // Refused rows: each named, nothing written.
+    const QString bad = write(QStringLiteral("bad.csv"), QStringLiteral(
+        "职工编号,子女教育,住房租金\n001,abc,\n999,100,\n002,,-5\n001,1,\n").toUtf8());
+    r = ctl(base + QStringList{bad}, QStringLiteral("secret"));
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains(QStringLiteral("第2行 001: 子女教育“abc”不是正确的金额")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("第3行 999: 职工编号不存在")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("第4行 002: 住房租金不能为负数")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("3行有错误，没有导入任何记录")), qPrintable(r.err));
+    QCOMPARE(rows(), QStringLiteral("001:20000000,30000000,0,0 002:10000000,0,0,5005000"));
+    // Files that cannot be taken: no title row, not UTF-8, none at all.
+    for (const QByteArray &bytes : {QByteArray("001,2000\n"), QByteArray("\xD6\xB0\xB9\xA4\xB1\xE0\xBA\xC5,x\n001,2000\n")}) {
+        r = ctl(base + QStringList{write(QStringLiteral("odd.csv"), bytes)}, QStringLiteral("secret"));
+        QCOMPARE(r.code, 2);
+    }
+    r = ctl(base + QStringList{m_dir.filePath(QStringLiteral("none.csv"))}, QStringLiteral("secret"));
+    QCOMPARE(r.code, 2);
+    // A second file for the month renews the rows of its employees only.
+    r = ctl(base + QStringList{write(QStringLiteral("again.csv"), QStringLiteral("职工编号,住房租金\n001,1500\n").toUtf8())},
+            QStringLiteral("secret"));
+    QCOMPARE(r.code, 0);
+    QCOMPARE(rows(), QStringLiteral("001:0,0,15000000,0 002:10000000,0,0,5005000"));
+    // Without the command's grant: refused.
+    r = ctl({"--home", m_home, "--operator", "查询员", "deductions", "--ym", "202403", "--from", good}, QString());
+    QCOMPARE(r.code, 3);
 }
 
 QTEST_GUILESS_MAIN(tst_ctl)

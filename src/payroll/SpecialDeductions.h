@@ -1,0 +1,52 @@
+#pragma once
+
+#include "datastore/Money.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The special additional deductions of income tax (专项附加扣除), per
+// employee and month, as the factory receives them: a sheet with a 职工编号
+// column and one column per category.
+namespace SpecialDeductions {
+
+// The seven categories: their titles in a sheet and their columns in zxfjkc.
+struct Category
+{
+    QString title;
+    QString column;
+};
+const QList<Category> &categories();
+
+// A row of a sheet that was refused, with why (its line counts the title row as 1).
+struct Refusal
+{
+    int line = 0;
+    QString number;
+    QString reason;
+};
+
+struct Outcome
+{
+    QString error;            // the sheet as a whole cannot be taken (no title row, a bad year-month…)
+    QList<Refusal> refused;   // rows refused: nothing is imported while there is any
+    int imported = 0;         // employees whose deductions of the month were written
+    bool ok() const { return error.isEmpty() && refused.isEmpty(); }
+};
+
+// Imports a sheet's cells (the first row the titles) as the deductions of
+// year-month ym: every employee of the sheet gets the month's row anew (a
+// category without a column, or an empty cell, is 0). All rows or none, in
+// one transaction; an amount that is no number of yuan, negative, or an
+// employee number the file does not know refuses its row.
+Outcome importCells(const QString &ym, const QList<QStringList> &cells);
+
+// The cells of a CSV text (UTF-8, a byte-order mark allowed; fields quoted
+// as RFC 4180 has them).
+QList<QStringList> csvCells(const QByteArray &text);
+
+// An employee's deductions of a month, all categories together (0 when none).
+Money monthTotal(const QString &employeeNumber, const QString &ym);
+
+} // namespace SpecialDeductions
