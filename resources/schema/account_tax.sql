@@ -15,11 +15,36 @@ create table if not exists zxfjkc (
   primary key (zgbh, ny)
 );
 
+-- The withholding settings of the account set (one row): whether the monthly
+-- table withholds, the personal rates in hundredths of a percent and the
+-- city's limits of the contribution base (ten-thousandths; 0: none).
+create table if not exists gssz (
+  kcbz integer not null default 0 check(kcbz in (0, 1)),
+  ylbl integer not null default 800 check(ylbl >= 0 and ylbl <= 10000),
+  yibl integer not null default 200 check(yibl >= 0 and yibl <= 10000),
+  sybl integer not null default 50 check(sybl >= 0 and sybl <= 10000),
+  gjjbl integer not null default 500 check(gjjbl >= 500 and gjjbl <= 1200),
+  jsxx integer not null default 0 check(jsxx >= 0),
+  jssx integer not null default 0 check(jssx >= 0 and (jssx = 0 or jssx >= jsxx))
+);
+-- Each employee's contribution base (ten-thousandths) and whether he takes part.
+create table if not exists zgjs (
+  zgbh varchar(15) not null primary key check(length(zgbh) <= 15),
+  jfjs integer not null default 0 check(jfjs >= 0 and jfjs <= 9000000000000000),
+  cb integer not null default 1 check(cb in (0, 1))
+);
+
 insert into modules(ActionName, name, actor)
 select 'ActionZxfjkc', '专项附加扣除导入', 0
 where not exists (select 1 from modules where ActionName = 'ActionZxfjkc');
 insert into permission(empid, ActionName)
 select 1, 'ActionZxfjkc'
 where not exists (select 1 from permission where empid = 1 and ActionName = 'ActionZxfjkc');
+insert into modules(ActionName, name, actor)
+select 'ActionGsyk', '个人所得税扣缴表', 2
+where not exists (select 1 from modules where ActionName = 'ActionGsyk');
+insert into permission(empid, ActionName)
+select 1, 'ActionGsyk'
+where not exists (select 1 from permission where empid = 1 and ActionName = 'ActionGsyk');
 
 update version set ver = '1.8', memo = '当前格式的帐套(已付记录受保护，可撤销发放，大列表索引，工资项目受保护，发放记录只由工资发放写入，专项附加扣除)';

@@ -25,6 +25,7 @@
 
 #include <QCoreApplication>
 #include "payroll/SpecialDeductions.h"
+#include "payroll/WithholdingSheet.h"
 #include <QStringDecoder>
 #include "reports/TemplateReport.h"
 #include <QDir>
@@ -61,6 +62,7 @@ int usage(const QString &why = QString())
                  "  jjgzctl --home DIR --operator NAME archive [--count]\n"
                  "  jjgzctl --home DIR --operator NAME repair   (reinstalls the account file's guard)\n"
                  "  jjgzctl --home DIR --operator NAME replaced (the data a restore replaced, kept for the administrator)\n"
+                 "  jjgzctl --home DIR --operator NAME tax --ym YYYYMM   (the month's income tax withholding sheet, CSV)\n"
                  "  jjgzctl --home DIR --operator NAME deductions --ym YYYYMM --from FILE.csv|.xls|.xlsx\n"
                  "          (the month's special additional deductions: 职工编号 and a column per category; all rows or none)\n"
                  "  jjgzctl --home DIR --operator NAME monthly --ym YYYYMM [--with-piece] [--remake | --show]\n"
@@ -181,7 +183,7 @@ const QStringList PayrollCommands = {QStringLiteral("budget"), QStringLiteral("p
 const QStringList AdminCommands = {QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("archive"),
                                    QStringLiteral("monthly"), QStringLiteral("reverse"), QStringLiteral("slips"),
                                    QStringLiteral("bankfile"), QStringLiteral("migrate"), QStringLiteral("repair"),
-                                   QStringLiteral("replaced"), QStringLiteral("deductions")};
+                                   QStringLiteral("replaced"), QStringLiteral("deductions"), QStringLiteral("tax")};
 
 // The command word decides what --to and --from mean: dates of the payroll
 // commands, files of backup and restore.
@@ -217,7 +219,7 @@ QString parse(const QStringList &args, Options *o)
         } else if (a == QLatin1String("--ym")) {
             // Only the commands of a year-month take one.
             static const QStringList takesYm = {QStringLiteral("budget"), QStringLiteral("payout"), QStringLiteral("monthly"),
-                                                QStringLiteral("slips"), QStringLiteral("bankfile"), QStringLiteral("deductions")};
+                                                QStringLiteral("slips"), QStringLiteral("bankfile"), QStringLiteral("deductions"), QStringLiteral("tax")};
             if (!takesYm.contains(command))
                 return QStringLiteral("%1 does not take --ym").arg(command);
             if (!value(&o->ym))
@@ -324,6 +326,8 @@ QString parse(const QStringList &args, Options *o)
             return QStringLiteral("backup needs --to FILE");
         if (o->command == QLatin1String("restore") && o->file.isEmpty())
             return QStringLiteral("restore needs --from FILE");
+        if (o->command == QLatin1String("tax") && !IsYearMonthCode(o->ym))
+            return QStringLiteral("tax needs --ym YYYYMM");
         if (o->command == QLatin1String("deductions") && (o->file.isEmpty() || o->ym.isEmpty()))
             return QStringLiteral("deductions needs --ym YYYYMM and --from FILE");
         if (o->command == QLatin1String("migrate")
@@ -671,6 +675,31 @@ int importDeductions(const Options &o)
     return 0;
 }
 
+// The withholding sheet of a month as CSV on standard output.
+int taxSheet(const Options &o)
+{
+    try {
+        const QList<WithholdingSheet::Row> sheet = WithholdingSheet::of(o.ym);
+        QStringList header;
+        for (const QString &t : WithholdingSheet::titles())
+            header << csv(t);
+        std::printf("%s\n", qPrintable(header.join(u',')));
+        for (const WithholdingSheet::Row &r : sheet) {
+            // Texts quoted as CSV needs; the figures (a negative one too) as they are.
+            QStringList line = WithholdingSheet::cells(r);
+            for (int i = 0; i < 3; ++i)
+                line[i] = csv(line[i]);
+            std::printf("%s\n", qPrintable(line.join(u',')));
+        }
+        if (sheet.isEmpty())
+            std::fprintf(stderr, "jjgzctl: %s没有月工资表。\n", qPrintable(o.ym));
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(e.failure().message()));
+        return 1;
+    }
+    return 0;
+}
+
 int adminCommand(const Options &o)
 {
     if (o.command == QLatin1String("migrate"))
@@ -683,6 +712,8 @@ int adminCommand(const Options &o)
         return listReplaced();
     if (o.command == QLatin1String("deductions"))
         return importDeductions(o);
+    if (o.command == QLatin1String("tax"))
+        return taxSheet(o);
     if (o.command == QLatin1String("reverse"))
         return reverse(o);
     if (o.command == QLatin1String("slips") || o.command == QLatin1String("bankfile"))
@@ -739,7 +770,8 @@ int payroll(const QStringList &args)
         {QStringLiteral("backup"), QStringLiteral("ActionBackupA")}, {QStringLiteral("restore"), QStringLiteral("ActionRestore")},
         {QStringLiteral("archive"), QStringLiteral("ActionDelData")}, {QStringLiteral("reverse"), QStringLiteral("ActionCxgzff")},
         {QStringLiteral("migrate"), QStringLiteral("ActionRestore")}, {QStringLiteral("repair"), QStringLiteral("ActionRestore")},
-        {QStringLiteral("replaced"), QStringLiteral("ActionRestore")}, {QStringLiteral("deductions"), QStringLiteral("ActionZxfjkc")}};
+        {QStringLiteral("replaced"), QStringLiteral("ActionRestore")}, {QStringLiteral("deductions"), QStringLiteral("ActionZxfjkc")},
+        {QStringLiteral("tax"), QStringLiteral("ActionGsyk")}};
     QString action = grants.value(o.command);
     if (o.command == QLatin1String("monthly"))
         action = o.show ? QStringLiteral("ActionYgzffcx") : QStringLiteral("ActionYgzff");

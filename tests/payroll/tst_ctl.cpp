@@ -74,6 +74,7 @@ private slots:
     void restoreBesideOtherRuns();
     void leftoversOfInterruptedRunsGo();
     void specialDeductionsImport();
+    void taxWithheldByTheCumulativeMethod();
 
 private:
     QSqlDatabase acc() { return QSqlDatabase::database(QStringLiteral("acc"), false); }
@@ -965,6 +966,52 @@ void tst_ctl::specialDeductionsImport()
     // Without the command's grant: refused.
     r = ctl({"--home", m_home, "--operator", "查询员", "deductions", "--ym", "202403", "--from", good}, QString());
     QCOMPARE(r.code, 3);
+}
+
+// The published example through jjgzctl: 30,000 a month from January (a
+// fixed wage in the monthly tables), contributions 4,500 (a base of 30,000 at
+// 8 % + 2 % + 0 % + 5 %) and 2,000 of special additional deductions a month:
+// 555.00, 625.00 and 1,850.00 withheld.
+void tst_ctl::taxWithheldByTheCumulativeMethod()
+{
+    // The account file as the earlier commands (a restore among them) left it.
+    Engine::closeConnection(QStringLiteral("acc"));
+    QString error;
+    QVERIFY2(Engine::openFile(QStringLiteral("acc"), m_home + QStringLiteral("/jjgz.mdb"), Config::databasePassword(), &error),
+             qPrintable(error));
+    QSqlQuery q(acc());
+    for (const char *s : {"insert into gzdmb(dm, mc, kk, autocal) values ('A01', '基本工资', 0, 0)",
+                          "insert into zgqk(bh, xm, cjdm, gzsj, sfzh) values ('005', '王五', '01', '2020-05-01 00:00:00', '11010519491231002X')",
+                          "insert into gdgz(zgbh, gzxmdm, je) values ('005', 'A01', 300000000)",
+                          "delete from gssz",
+                          "insert into gssz(ylbl, yibl, sybl, gjjbl) values (800, 200, 0, 500)",
+                          "insert into zgjs(zgbh, jfjs, cb) values ('005', 300000000, 1)",
+                          "insert into zxfjkc(zgbh, ny, znjy) values ('005', '202201', 20000000), ('005', '202202', 20000000), ('005', '202203', 20000000)"})
+        QVERIFY2(q.exec(QString::fromUtf8(s)), s);
+    for (const char *ym : {"202201", "202202", "202203"}) {
+        const Run made = ctl({"--home", m_home, "--operator", "系统管理员", "monthly", "--ym", ym}, QStringLiteral("secret"));
+        QVERIFY2(made.code == 0, qPrintable(made.err));
+    }
+    const QStringList expected{QStringLiteral("555.00"), QStringLiteral("625.00"), QStringLiteral("1850.00")};
+    for (int m = 1; m <= 3; ++m) {
+        const Run r = ctl({"--home", m_home, "--operator", "系统管理员", "tax", "--ym", QStringLiteral("20220%1").arg(m)}, QStringLiteral("secret"));
+        QCOMPARE(r.code, 0);
+        const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.first(), QStringLiteral("职工编号,姓名,身份证号,本期收入,累计收入,累计减除费用,累计专项扣除,累计专项附加扣除,"
+                                               "累计应纳税所得额,预扣率,速算扣除数,累计应纳税额,累计已预扣税额,本期应预扣税额"));
+        QString line;
+        for (const QString &l : lines)
+            if (l.startsWith(QLatin1String("005,")))
+                line = l;
+        const QStringList cells = line.split(u',');
+        QVERIFY2(cells.size() == 14, qPrintable(r.out + r.err));
+        QCOMPARE(cells.last(), expected[m - 1]);
+        if (m == 3)
+            QCOMPARE(line, QStringLiteral("005,王五,11010519491231002X,30000.00,90000.00,15000.00,13500.00,6000.00,55500.00,10%,"
+                                          "2520.00,3030.00,1180.00,1850.00"));
+    }
+    // Without the sheet's grant: refused.
+    QCOMPARE(ctl({"--home", m_home, "--operator", "查询员", "tax", "--ym", "202203"}, QString()).code, 3);
 }
 
 QTEST_GUILESS_MAIN(tst_ctl)

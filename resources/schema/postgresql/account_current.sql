@@ -14,6 +14,12 @@ where not exists (select 1 from modules where ActionName = 'ActionZxfjkc');
 insert into permission(empid, ActionName)
 select 1, 'ActionZxfjkc'
 where not exists (select 1 from permission where empid = 1 and ActionName = 'ActionZxfjkc');
+insert into modules(ActionName, name, actor)
+select 'ActionGsyk', '个人所得税扣缴表', 2
+where not exists (select 1 from modules where ActionName = 'ActionGsyk');
+insert into permission(empid, ActionName)
+select 1, 'ActionGsyk'
+where not exists (select 1 from permission where empid = 1 and ActionName = 'ActionGsyk');
 
 update version set ver = '1.8', memo = '当前格式的帐套(已付记录受保护，可撤销发放，大列表索引，工资项目受保护，发放记录只由工资发放写入，专项附加扣除)';
 

@@ -1,0 +1,119 @@
+#include "WithholdingSheet.h"
+
+#include "datastore/DataModule1.h"
+#include "datastore/Money.h"
+#include "datastore/SqlStatement.h"
+#include "payroll/SpecialDeductions.h"
+
+#include <QDate>
+#include <QHash>
+
+namespace WithholdingSheet {
+
+namespace {
+
+// Ten-thousandths of a yuan to fen, half away from zero.
+qint64 fen(const Money &m) { return m.rounded(2).units() / 100; }
+
+QString yuanText(qint64 fen) { return Money::fromUnits(fen * 100).toString(2); }
+
+QString ymOf(int year, int month) { return QStringLiteral("%1%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0')); }
+
+// The month's taxable wage income of every employee of its table (or of its pay-outs).
+QHash<QString, qint64> incomes(const QString &ym)
+{
+    QHash<QString, qint64> out;
+    SqlStatement q(TDataModule1::ADOConnection1);
+    q.setSql(QStringLiteral("select zgbh, sum(je) from ygzffb where ny = ? group by zgbh"), {ym});
+    q.open();
+    for (const QVariantList &r : q.rows())
+        out[r.value(0).toString()] += fen(Money::fromDb(r.value(1)));
+    q.setSql(QStringLiteral("select count(*) from ygzffb where ny = ? and gzxmdm in ('J00', 'J01', 'J02')"), {ym});
+    q.open();
+    if (q.value(0).toInt() == 0) {
+        q.setSql(QStringLiteral("select bh, sum(coalesce(jjgz, 0) + coalesce(jsgz, 0) + coalesce(kkjb, 0)) from sfgzb where ny = ? group by bh"), {ym});
+        q.open();
+        for (const QVariantList &r : q.rows())
+            out[r.value(0).toString()] += fen(Money::fromDb(r.value(1)));
+    }
+    return out;
+}
+
+} // namespace
+
+QList<Row> of(const QString &ym)
+{
+    QList<Row> sheet;
+    const int year = ym.left(4).toInt();
+    const int month = ym.mid(4, 2).toInt();
+    if (ym.size() != 6 || year < 1900 || month < 1 || month > 12)
+        return sheet;
+    SqlStatement q(TDataModule1::ADOConnection1);
+    // The account set's rates (the defaults when none are set).
+    IncomeTax::Rates rates;
+    q.setSql(QStringLiteral("select ylbl, yibl, sybl, gjjbl, jsxx, jssx from gssz"));
+    q.open();
+    if (!q.eof()) {
+        rates.pension = q.value(0).toInt();
+        rates.medical = q.value(1).toInt();
+        rates.unemployment = q.value(2).toInt();
+        rates.housingFund = q.value(3).toInt();
+        rates.baseLower = fen(Money::fromDb(q.value(4)));
+        rates.baseUpper = fen(Money::fromDb(q.value(5)));
+    }
+    QList<QHash<QString, qint64>> monthIncomes;
+    for (int m = 1; m <= month; ++m)
+        monthIncomes << incomes(ymOf(year, m));
+    q.setSql(QStringLiteral("select distinct y.zgbh, z.xm, z.sfzh, z.gzsj, j.jfjs, j.cb from ygzffb y "
+                            "join zgqk z on z.bh = y.zgbh left join zgjs j on j.zgbh = y.zgbh "
+                            "where y.ny = ? order by y.zgbh"),
+             {ym});
+    q.open();
+    const QList<QVariantList> people = q.rows();
+    for (const QVariantList &p : people) {
+        Row row;
+        row.number = p.value(0).toString();
+        row.name = p.value(1).toString();
+        row.identity = p.value(2).toString();
+        // Employed from the hire month when hired in the year.
+        const QDate hired = QDate::fromString(p.value(3).toString().left(10), QStringLiteral("yyyy-MM-dd"));
+        const int first = hired.isValid() && hired.year() == year && hired.month() <= month ? hired.month() : 1;
+        const bool takesPart = !p.value(5).isNull() && p.value(5).toInt() == 1;
+        const qint64 contributions = takesPart ? IncomeTax::contributions(fen(Money::fromDb(p.value(4))), rates).total() : 0;
+        QList<IncomeTax::Month> months;
+        for (int m = first; m <= month; ++m) {
+            IncomeTax::Month im;
+            im.income = monthIncomes[m - 1].value(row.number);
+            // The contributions are withheld with the months he is paid in.
+            im.specialDeduction = monthIncomes[m - 1].contains(row.number) ? contributions : 0;
+            im.additionalDeduction = fen(SpecialDeductions::monthTotal(row.number, ymOf(year, m)));
+            months << im;
+        }
+        const QList<IncomeTax::Line> lines = IncomeTax::withholding(first, months);
+        if (lines.isEmpty())
+            continue;
+        row.line = lines.last();
+        sheet << row;
+    }
+    return sheet;
+}
+
+QStringList titles()
+{
+    return {QStringLiteral("职工编号"), QStringLiteral("姓名"), QStringLiteral("身份证号"), QStringLiteral("本期收入"),
+            QStringLiteral("累计收入"), QStringLiteral("累计减除费用"), QStringLiteral("累计专项扣除"),
+            QStringLiteral("累计专项附加扣除"), QStringLiteral("累计应纳税所得额"), QStringLiteral("预扣率"),
+            QStringLiteral("速算扣除数"), QStringLiteral("累计应纳税额"), QStringLiteral("累计已预扣税额"),
+            QStringLiteral("本期应预扣税额")};
+}
+
+QStringList cells(const Row &r)
+{
+    const IncomeTax::Line &l = r.line;
+    return {r.number, r.name, r.identity, yuanText(l.income), yuanText(l.cumulativeIncome), yuanText(l.cumulativeBasic),
+            yuanText(l.cumulativeSpecial), yuanText(l.cumulativeAdditional), yuanText(l.cumulativeTaxable),
+            QString::number(l.rate / 100) + u'%', yuanText(l.quickDeduction), yuanText(l.cumulativeTax),
+            yuanText(l.withheldBefore), yuanText(l.tax)};
+}
+
+} // namespace WithholdingSheet

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "payroll/IncomeTax.h"
+
+#include <QList>
+#include <QString>
+
+// The monthly withholding sheet of individual income tax (the figures a
+// factory files each month): per employee of the month's wage table, the
+// cumulative figures of the tax year up to that month.
+namespace WithholdingSheet {
+
+struct Row
+{
+    QString number;     // 职工编号
+    QString name;       // 姓名
+    QString identity;   // 身份证号
+    IncomeTax::Line line;
+};
+
+// The sheet of year-month ym (an empty list when ym has no wage table).
+// A month's income is its wage table's total, and, when that table does not
+// hold the piece-class wages, the month's pay-outs (sfgzb); the special
+// deduction is the employee's contributions (his base with the account set's
+// rates, when he takes part); the additional deduction the month's special
+// additional deductions. The months count from January, or from the hire
+// month of a worker hired in the year. Throws DbError.
+QList<Row> of(const QString &ym);
+
+// The sheet's column titles, in order.
+QStringList titles();
+// A row's cells as text (amounts in yuan with two decimals, the rate as "10%").
+QStringList cells(const Row &row);
+
+} // namespace WithholdingSheet
