@@ -8,6 +8,7 @@
 #include "datastore/Uglobal.h"
 #include "payroll/FixedWages.h"
 #include "payroll/MonthlyTable.h"
+#include "payroll/WithholdingSheet.h"
 #include "payroll/WageCalc.h"
 #include "production/TZg.h"
 
@@ -127,6 +128,7 @@ private slots:
         m_prompt.reset();
         m_home.reset();
     }
+    void withholdingSheetOfTheYear();
 
     void workAgeWage_data();
     void workAgeWage();
@@ -617,6 +619,39 @@ void tst_monthly::parametersThatMakeNoSense()
     storeDecides(sql, accepted, QStringLiteral("参数值不合理：月数、天数和次数必须是不小于1的整数，金额不能小于0!"), [] {
         return joinedRows(QStringLiteral("select csz from glgzjsbf order by id")) + u'/' + joinedRows(QStringLiteral("select csz from kqgzjsbf order by id"));
     });
+}
+
+// The withholding sheet from the year's monthly tables, on either engine:
+// the published example (30,000 a month, contributions of 4,500 from a base
+// of 30,000 at 8 % + 2 % + 0 % + 5 %, 2,000 of additional deductions); a
+// worker hired in March counts his basic deduction from March, and a month
+// without a table is no income.
+void tst_monthly::withholdingSheetOfTheYear()
+{
+    exec(QStringLiteral("insert into zgqk(bh, xm, cjdm, gzsj) values ('002', '李四', '01', '2024-03-10 00:00:00')"));
+    exec(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('001', 'A01', 300000000)"));
+    exec(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('002', 'A01', 100000000)"));
+    exec(QStringLiteral("delete from gssz"));
+    exec(QStringLiteral("insert into gssz(ylbl, yibl, sybl, gjjbl) values (800, 200, 0, 500)"));
+    exec(QStringLiteral("insert into zgjs(zgbh, jfjs, cb) values ('001', 300000000, 1)"));
+    for (const char *ym : {"202401", "202402", "202403"})
+        exec(QStringLiteral("insert into zxfjkc(zgbh, ny, znjy) values ('001', ?, 20000000)"), {QString::fromLatin1(ym)});
+    QVERIFY(MonthlyTable::make(QStringLiteral("202401"), false));
+    QVERIFY(MonthlyTable::make(QStringLiteral("202402"), false));
+    QVERIFY(MonthlyTable::make(QStringLiteral("202403"), false));
+    const QList<WithholdingSheet::Row> sheet = WithholdingSheet::of(QStringLiteral("202403"));
+    QCOMPARE(sheet.size(), 2);
+    QCOMPARE(sheet[0].number, QStringLiteral("001"));
+    QCOMPARE(WithholdingSheet::cells(sheet[0]).mid(3),
+             (QStringList{"30000.00", "90000.00", "15000.00", "13500.00", "6000.00", "55500.00", "10%", "2520.00", "3030.00",
+                          "1180.00", "1850.00"}));
+    // 李四, hired in March: his year counts from March (10,000 against one
+    // month's basic deduction), whatever the tables before held.
+    QCOMPARE(WithholdingSheet::cells(sheet[1]).mid(3),
+             (QStringList{"10000.00", "10000.00", "5000.00", "0.00", "0.00", "5000.00", "3%", "0.00", "150.00", "0.00", "150.00"}));
+    QCOMPARE(WithholdingSheet::of(QStringLiteral("202401")).value(0).line.tax, 55500);
+    QCOMPARE(WithholdingSheet::of(QStringLiteral("202402")).value(0).line.tax, 62500);
+    QVERIFY(WithholdingSheet::of(QStringLiteral("202404")).isEmpty());   // no table yet
 }
 
 QTEST_MAIN(tst_monthly)
