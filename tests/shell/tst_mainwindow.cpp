@@ -50,6 +50,31 @@
 
 namespace {
 
+// The screens of the command table (the pay-out and the guide aside), as the
+// main window makes them.
+QList<std::pair<QString, ScreenRegistry::Factory>> commandScreens()
+{
+    QList<std::pair<QString, ScreenRegistry::Factory>> screens;
+    for (const CommandTable::Command &c : CommandTable::commands()) {
+        const ScreenRegistry::Factory factory = ScreenRegistry::find(c.action);
+        if (factory && c.action != QLatin1String("ActionGzff") && c.action != QLatin1String("ActionNav"))
+            screens << std::make_pair(c.action, factory);
+    }
+    return screens;
+}
+
+// Shows a screen and makes it the active window once the filter it may ask
+// for on showing has been answered (by a closer the test runs).
+bool showActive(QWidget *screen)
+{
+    screen->show();
+    QTest::qWait(40);
+    if (!QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 20000))
+        return false;
+    screen->activateWindow();
+    return QTest::qWaitForWindowActive(screen);
+}
+
 void exec(const QString &sql, const QVariantList &params = {})
 {
     QSqlQuery q(arrangement(TDataModule1::ADOConnection1));
@@ -710,18 +735,10 @@ void tst_mainwindow::datesTypedOnEveryScreen()
     closer.start(20);
     QStringList faults;
     int fields = 0;
-    for (const CommandTable::Command &c : CommandTable::commands()) {
-        const ScreenRegistry::Factory factory = ScreenRegistry::find(c.action);
-        if (!factory || c.action == QLatin1String("ActionGzff") || c.action == QLatin1String("ActionNav"))
-            continue;
+    for (const auto &[action, factory] : commandScreens()) {
+        const struct { QString action; } c{action};
         std::unique_ptr<QWidget> screen(factory(nullptr));
-        if (!screen)
-            continue;
-        screen->show();
-        QTest::qWait(40);
-        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 20000);
-        screen->activateWindow();
-        if (!QTest::qWaitForWindowActive(screen.get()))
+        if (!screen || !showActive(screen.get()))
             continue;
         for (DateField *d : screen->findChildren<DateField *>()) {
             if (!d->isVisibleTo(screen.get()) || !d->isEnabled() || d->isReadOnly())
@@ -787,12 +804,7 @@ void tst_mainwindow::tabWalksEveryScreen()
     QStringList faults;
     int walked = 0;
     // Every screen of the command table, and the dialogs that are no command.
-    QList<std::pair<QString, ScreenRegistry::Factory>> screens;
-    for (const CommandTable::Command &c : CommandTable::commands()) {
-        const ScreenRegistry::Factory factory = ScreenRegistry::find(c.action);
-        if (factory && c.action != QLatin1String("ActionGzff") && c.action != QLatin1String("ActionNav"))
-            screens << std::make_pair(c.action, factory);
-    }
+    QList<std::pair<QString, ScreenRegistry::Factory>> screens = commandScreens();
     screens << std::make_pair(QStringLiteral("TFormLogin"), ScreenRegistry::Factory([](QWidget *p) { return new TFormLogin(p); }))
             << std::make_pair(QStringLiteral("TFormRestore"), ScreenRegistry::Factory([](QWidget *p) { return new TFormRestore(p); }))
             << std::make_pair(QStringLiteral("TFormGzyd"), ScreenRegistry::Factory([](QWidget *p) { return new TFormGzyd(p); }));
@@ -801,12 +813,8 @@ void tst_mainwindow::tabWalksEveryScreen()
         std::unique_ptr<QWidget> screen(factory(nullptr));
         if (!screen)
             continue;
-        screen->show();
         // A filter a list screen asks for when shown is taken first (by the closer).
-        QTest::qWait(40);
-        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 20000);
-        screen->activateWindow();
-        if (!QTest::qWaitForWindowActive(screen.get())) {
+        if (!showActive(screen.get())) {
             faults << c.action + QStringLiteral(": not active");
             continue;
         }
