@@ -2,6 +2,7 @@
 
 #include "FixedWages.h"
 #include "WageCalc.h"
+#include "WithholdingSheet.h"
 
 #include "datastore/DataModule1.h"
 #include "datastore/Engine.h"
@@ -112,7 +113,8 @@ DbResult build(const QString &ym, bool withPiece)
     exec(q,
          QStringLiteral("insert into ygzffb(zgbh, xm, gzxmdm, je, ny) "
                         "select g.zgbh, z.xm, g.gzxmdm, case when d.kk <> 0 then -%1 else %1 end, ? "
-                        "from gdgz g join zgqk z on z.bh = g.zgbh join gzdmb d on d.dm = g.gzxmdm where z.zt = '在职'")
+                        "from gdgz g join zgqk z on z.bh = g.zgbh join gzdmb d on d.dm = g.gzxmdm where z.zt = '在职' "
+                        "and g.gzxmdm not in ('S01', 'S02', 'S03', 'S04', 'S05')")
              .arg(SqlDialect::fenRounded(QStringLiteral("coalesce(g.je, 0)"))),
          {ym});
     // The item names of this moment: later renames leave this table's titles alone.
@@ -129,7 +131,51 @@ DbResult build(const QString &ym, bool withPiece)
         // The batches this table holds: only these can no longer be reversed.
         exec(q, QStringLiteral("insert into ygzffpc(ny, pc) select distinct ny, pc from sfgzb where ny = ? and pc is not null"), {ym});
     }
+    // Withholding: each worker's contributions and the month's income tax
+    // are deduction items of his table; its total is what he takes home.
+    if (WithholdingSheet::withholds()) {
+        const IncomeTax::Rates rates = WithholdingSheet::accountRates();
+        if (const QString refused = IncomeTax::ratesRefusal(rates); !refused.isEmpty())
+            return DbFailure::other(refused);
+        auto withhold = [&](const QString &bh, const QString &name, const char *code, qint64 fen) {
+            if (fen > 0)
+                exec(q, QStringLiteral("insert into ygzffb(zgbh, xm, gzxmdm, je, ny) values (?, ?, ?, ?, ?)"),
+                     {bh, name, QLatin1String(code), Money::fromUnits(-fen * 100).toDb(), ym});
+        };
+        // The withheld items' titles join this table's snapshot (a table
+        // that does not withhold shows none of them).
+        const QStringList titles{QStringLiteral("养老保险"), QStringLiteral("医疗保险"), QStringLiteral("失业保险"),
+                                 QStringLiteral("住房公积金"), QStringLiteral("个人所得税")};
+        for (int i = 0; i < WithholdingSheet::WithheldItems.size(); ++i)
+            exec(q, QStringLiteral("insert into nygzdmb(dm, mc, ny) select ?, ?, ? where not exists "
+                                   "(select 1 from nygzdmb where ny = ? and dm = ?)"),
+                 {WithholdingSheet::WithheldItems[i], titles[i], ym, ym, WithholdingSheet::WithheldItems[i]});
+        for (const WithholdingSheet::Row &row : WithholdingSheet::of(ym)) {
+            qint64 base = 0;
+            if (WithholdingSheet::contributionBase(row.number, &base)) {
+                const IncomeTax::Contributions c = IncomeTax::contributions(base, rates);
+                withhold(row.number, row.name, "S01", c.pension);
+                withhold(row.number, row.name, "S02", c.medical);
+                withhold(row.number, row.name, "S03", c.unemployment);
+                withhold(row.number, row.name, "S04", c.housingFund);
+            }
+            withhold(row.number, row.name, "S05", row.line.tax);
+        }
+    }
     return {};
+}
+
+// Later months of the year whose tables withheld tax from this one's figures.
+QStringList laterWithheldMonths(const QString &ym)
+{
+    SqlStatement q(Conn);
+    q.setSql(QStringLiteral("select distinct ny from ygzffb where gzxmdm = 'S05' and ny > ? and ny <= ? order by ny"),
+             {ym, ym.left(4) + QStringLiteral("12")});
+    q.open();
+    QStringList out;
+    for (const QVariantList &r : q.rows())
+        out << r.value(0).toString();
+    return out;
 }
 
 } // namespace
@@ -184,7 +230,13 @@ DbResult remake(const QString &ym, bool withPiece)
     // The old table goes and the new one comes in one transaction: a make
     // that fails leaves the old table, its snapshot, the fixed wages and the
     // attendance marks exactly as they were.
-    return inOneTransaction([&](SqlStatement &q) {
+    return inOneTransaction([&](SqlStatement &q) -> DbResult {
+        // A later month's tax counted on this month's figures: it would be
+        // wrong after the remake, so the remake is refused, naming them.
+        if (const QStringList later = laterWithheldMonths(ym); !later.isEmpty())
+            return DbFailure::other(QStringLiteral("本年以后的月份(%1)已经制作了扣缴个人所得税的月工资表，它们的税额按本月的数字累计。"
+                                                   "请先删除这些月份的工资表，再重新制作本月。")
+                                        .arg(later.join(QStringLiteral("、"))));
         discard(q, ym);
         return build(ym, withPiece);
     });

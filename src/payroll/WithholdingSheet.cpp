@@ -24,7 +24,10 @@ QHash<QString, qint64> incomes(const QString &ym)
 {
     QHash<QString, qint64> out;
     SqlStatement q(TDataModule1::ADOConnection1);
-    q.setSql(QStringLiteral("select zgbh, sum(je) from ygzffb where ny = ? group by zgbh"), {ym});
+    // The wage income: the table's items but what it withholds.
+    q.setSql(QStringLiteral("select zgbh, sum(je) from ygzffb where ny = ? and gzxmdm not in ('S01', 'S02', 'S03', 'S04', 'S05') "
+                            "group by zgbh"),
+             {ym});
     q.open();
     for (const QVariantList &r : q.rows())
         out[r.value(0).toString()] += fen(Money::fromDb(r.value(1)));
@@ -49,18 +52,7 @@ QList<Row> of(const QString &ym)
     if (ym.size() != 6 || year < 1900 || month < 1 || month > 12)
         return sheet;
     SqlStatement q(TDataModule1::ADOConnection1);
-    // The account set's rates (the defaults when none are set).
-    IncomeTax::Rates rates;
-    q.setSql(QStringLiteral("select ylbl, yibl, sybl, gjjbl, jsxx, jssx from gssz"));
-    q.open();
-    if (!q.eof()) {
-        rates.pension = q.value(0).toInt();
-        rates.medical = q.value(1).toInt();
-        rates.unemployment = q.value(2).toInt();
-        rates.housingFund = q.value(3).toInt();
-        rates.baseLower = fen(Money::fromDb(q.value(4)));
-        rates.baseUpper = fen(Money::fromDb(q.value(5)));
-    }
+    const IncomeTax::Rates rates = accountRates();
     QList<QHash<QString, qint64>> monthIncomes;
     for (int m = 1; m <= month; ++m)
         monthIncomes << incomes(ymOf(year, m));
@@ -96,6 +88,42 @@ QList<Row> of(const QString &ym)
         sheet << row;
     }
     return sheet;
+}
+
+bool withholds()
+{
+    SqlStatement q(TDataModule1::ADOConnection1);
+    q.setSql(QStringLiteral("select count(*) from gssz where kcbz = 1"));
+    q.open();
+    return q.value(0).toInt() > 0;
+}
+
+IncomeTax::Rates accountRates()
+{
+    IncomeTax::Rates rates;
+    SqlStatement q(TDataModule1::ADOConnection1);
+    q.setSql(QStringLiteral("select ylbl, yibl, sybl, gjjbl, jsxx, jssx from gssz"));
+    q.open();
+    if (!q.eof()) {
+        rates.pension = q.value(0).toInt();
+        rates.medical = q.value(1).toInt();
+        rates.unemployment = q.value(2).toInt();
+        rates.housingFund = q.value(3).toInt();
+        rates.baseLower = fen(Money::fromDb(q.value(4)));
+        rates.baseUpper = fen(Money::fromDb(q.value(5)));
+    }
+    return rates;
+}
+
+bool contributionBase(const QString &employeeNumber, qint64 *base)
+{
+    SqlStatement q(TDataModule1::ADOConnection1);
+    q.setSql(QStringLiteral("select jfjs from zgjs where zgbh = ? and cb = 1"), {employeeNumber});
+    q.open();
+    if (q.eof())
+        return false;
+    *base = fen(Money::fromDb(q.value(0)));
+    return true;
 }
 
 QStringList titles()

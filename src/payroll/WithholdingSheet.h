@@ -27,6 +27,18 @@ struct Row
 // month of a worker hired in the year. Throws DbError.
 QList<Row> of(const QString &ym);
 
+// The items the monthly table withholds with (deductions, negative amounts):
+// the four contributions and the income tax.
+inline const QStringList WithheldItems{QStringLiteral("S01"), QStringLiteral("S02"), QStringLiteral("S03"),
+                                       QStringLiteral("S04"), QStringLiteral("S05")};
+// Whether the account set's monthly tables withhold (gssz.kcbz); throws DbError.
+bool withholds();
+// The account set's personal rates and base limits (the defaults when none
+// are set), in fen; throws DbError.
+IncomeTax::Rates accountRates();
+// An employee's contribution base in fen and whether he takes part; throws DbError.
+bool contributionBase(const QString &employeeNumber, qint64 *base);
+
 // The sheet's column titles, in order.
 QStringList titles();
 // A row's cells as text (amounts in yuan with two decimals, the rate as "10%").

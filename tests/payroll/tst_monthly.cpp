@@ -129,6 +129,7 @@ private slots:
         m_home.reset();
     }
     void withholdingSheetOfTheYear();
+    void monthlyTableWithholds();
 
     void workAgeWage_data();
     void workAgeWage();
@@ -652,6 +653,38 @@ void tst_monthly::withholdingSheetOfTheYear()
     QCOMPARE(WithholdingSheet::of(QStringLiteral("202401")).value(0).line.tax, 55500);
     QCOMPARE(WithholdingSheet::of(QStringLiteral("202402")).value(0).line.tax, 62500);
     QVERIFY(WithholdingSheet::of(QStringLiteral("202404")).isEmpty());   // no table yet
+}
+
+// With withholding switched on the monthly table holds each worker's
+// contributions and income tax as deductions, and its 合计 is what he takes
+// home; a remake of an earlier month is refused while a later one withheld
+// on its figures. Switched off, the table is as before (the other tests).
+void tst_monthly::monthlyTableWithholds()
+{
+    exec(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('001', 'A01', 300000000)"));
+    exec(QStringLiteral("delete from gssz"));
+    exec(QStringLiteral("insert into gssz(kcbz, ylbl, yibl, sybl, gjjbl) values (1, 800, 200, 0, 500)"));
+    exec(QStringLiteral("insert into zgjs(zgbh, jfjs, cb) values ('001', 300000000, 1)"));
+    for (const char *ym : {"202401", "202402", "202403"})
+        exec(QStringLiteral("insert into zxfjkc(zgbh, ny, znjy) values ('001', ?, 20000000)"), {QString::fromLatin1(ym)});
+    const QStringList nets{QStringLiteral("24945.00"), QStringLiteral("24875.00"), QStringLiteral("23650.00")};
+    const QStringList taxes{QStringLiteral("-555.00"), QStringLiteral("-625.00"), QStringLiteral("-1850.00")};
+    for (int m = 1; m <= 3; ++m) {
+        const QString ym = QStringLiteral("20240%1").arg(m);
+        QVERIFY(MonthlyTable::make(ym, false));
+        QStringList titles;
+        const QStringList lines = crossTabLines(ym, &titles);
+        QCOMPARE(titles, (QStringList{"职工编号", "姓名", "工龄工资", "考勤工资", "基本工资", "房租", "养老保险", "医疗保险", "失业保险",
+                                      "住房公积金", "个人所得税", "合计", "领取人"}));
+        QCOMPARE(lines, QStringList{QStringLiteral("001|张三|0.00|0.00|30000.00|0.00|-2400.00|-600.00|0.00|-1500.00|%1|%2").arg(taxes[m - 1], nets[m - 1])});
+    }
+    // The sheet reads the wage income, not what the tables withheld.
+    QCOMPARE(WithholdingSheet::of(QStringLiteral("202403")).value(0).line.tax, 185000);
+    const DbResult refused = MonthlyTable::remake(QStringLiteral("202401"), false);
+    QVERIFY(!refused);
+    QVERIFY2(refused.failure().message().contains(QStringLiteral("202402、202403")), qPrintable(refused.failure().message()));
+    QVERIFY(MonthlyTable::remake(QStringLiteral("202403"), false));
+    QCOMPARE(crossTabLines(QStringLiteral("202403")).value(0).section(u'|', -1), nets[2]);
 }
 
 QTEST_MAIN(tst_monthly)
