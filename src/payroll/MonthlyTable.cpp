@@ -10,6 +10,7 @@
 #include "datastore/SqlDialect.h"
 #include "datastore/Transaction.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace MonthlyTable {
@@ -271,6 +272,10 @@ CrossTab crossTab(const QString &ym, bool showPiece)
     if (t.withPiece)
         items << std::pair{QStringLiteral("J00"), QStringLiteral("计件工资")} << std::pair{QStringLiteral("J01"), QStringLiteral("计时工资")}
               << std::pair{QStringLiteral("J02"), QStringLiteral("扣款加班")};
+    // What the table withholds comes after every wage (the piece-class ones too).
+    std::stable_partition(items.begin(), items.end(), [](const std::pair<QString, QString> &item) {
+        return !WithholdingSheet::WithheldItems.contains(item.first);
+    });
     // The item names are titles only; the query names its columns c1, c2, ...
     // and binds the codes. Each amount is shown in fen, and 合计 is the sum of
     // the amounts shown on the row.

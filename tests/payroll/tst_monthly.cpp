@@ -685,6 +685,13 @@ void tst_monthly::monthlyTableWithholds()
     QVERIFY2(refused.failure().message().contains(QStringLiteral("202402、202403")), qPrintable(refused.failure().message()));
     QVERIFY(MonthlyTable::remake(QStringLiteral("202403"), false));
     QCOMPARE(crossTabLines(QStringLiteral("202403")).value(0).section(u'|', -1), nets[2]);
+    // With the piece-class wages the withheld items still come last, after them.
+    exec(QStringLiteral("insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) values ('001', '张三', '01', 1000000, 0, 0, 'P3', '202403')"));
+    QVERIFY(MonthlyTable::remake(QStringLiteral("202403"), true));
+    QStringList titles;
+    crossTabLines(QStringLiteral("202403"), &titles);
+    QCOMPARE(titles.mid(6), (QStringList{"计件工资", "计时工资", "扣款加班", "养老保险", "医疗保险", "失业保险", "住房公积金", "个人所得税",
+                                         "合计", "领取人"}));
 }
 
 QTEST_MAIN(tst_monthly)
