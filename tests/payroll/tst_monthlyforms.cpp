@@ -7,7 +7,9 @@
 #include "payroll/FixedWages.h"
 #include "payroll/WageCalc.h"
 #include "payroll/forms/SelectionPane.h"
+#include "payroll/forms/TFormGsyk.h"
 #include "payroll/forms/TFormGzjsbf.h"
+#include "payroll/MonthlyTable.h"
 #include "payroll/forms/TFormGzxmdm.h"
 #include "payroll/forms/TFormGzxmsz.h"
 #include "payroll/forms/TFormJjgzZdy.h"
@@ -117,6 +119,7 @@ private slots:
     }
 
     void monthlyTableScreen();
+    void withholdingSheetScreen();
     void remakeQuestion();
     void queryScreen();
     void fixedWagesScreen();
@@ -477,6 +480,46 @@ void tst_monthlyforms::batchAmountMustBeGiven()
     w.ActionDoExecute();
     QCOMPARE(m_prompt->messages().last(), FixedWages::MissingItemText);
     QCOMPARE(one(QStringLiteral("select count(*) from gdgz where gzxmdm = 'J00'")).toInt(), 0);
+}
+
+// The withholding sheet screen: the month's figures per employee of its
+// table, this month's income and tax summed in the footer (as the rows show
+// them), exported as shown; a bad year-month and a month without a table said.
+void tst_monthlyforms::withholdingSheetScreen()
+{
+    exec(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('002', 'A01', 300000000)"));
+    for (const char *ym : {"202601", "202602", "202603"})
+        QVERIFY(MonthlyTable::make(QString::fromLatin1(ym), false));
+    TFormGsyk w;
+    QCOMPARE(titles(w.pane->grid->gridModel()).mid(3, 3), (QStringList{"本期收入", "累计收入", "累计减除费用"}));
+    w.yearMonth->setText(QStringLiteral("202613"));
+    w.BtnQueryClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("年月错误!!"));
+    w.yearMonth->setText(QStringLiteral("202605"));
+    w.BtnQueryClick();
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("202605没有月工资表。"));
+    QCOMPARE(w.pane->grid->gridModel()->rowCount(), 0);
+    w.yearMonth->setText(QStringLiteral("202603"));
+    const qsizetype said = m_prompt->messages().size();
+    w.BtnQueryClick();
+    QCOMPARE(m_prompt->messages().size(), said);
+    const QStringList rows = shownRows(w.pane->grid->gridModel());
+    QCOMPARE(rows.size(), 2);
+    // 李四: 30,000 a month, no contributions: 90,000 − 15,000 = 75,000 at 10 % − 2,520 = 4,980; 2,480 withheld before → 2,500.
+    QCOMPARE(rows[1], QStringLiteral("002|李四||30000.00|90000.00|15000.00|0.00|0.00|75000.00|10%|2520.00|4980.00|2480.00|2500.00"));
+    const QStringList foot = footers(w.pane->grid->gridModel());
+    QCOMPARE(foot.value(0), QStringLiteral("合计"));
+    QCOMPARE(foot.value(1), QStringLiteral("2"));
+    const double income = rows[0].section(u'|', 3, 3).toDouble() + 30000.0;
+    QCOMPARE(foot.value(3), QString::number(income, 'f', 2));
+    QCOMPARE(foot.value(13), QString::number(rows[0].section(u'|', 13, 13).toDouble() + 2500.0, 'f', 2));
+    // Exported as shown, into the program folder under the sheet's title.
+    w.BtnExportClick();
+    const QString file = m_home->file(QStringLiteral("202603个人所得税扣缴表.xls"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString exported = QString::fromUtf8(f.readAll());
+    QVERIFY2(exported.contains(QStringLiteral("2500.00")) && exported.contains(QStringLiteral("李四")), qPrintable(exported.left(400)));
 }
 
 QTEST_MAIN(tst_monthlyforms)

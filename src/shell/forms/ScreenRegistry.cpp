@@ -1,5 +1,7 @@
 #include "ScreenRegistry.h"
 
+#include "payroll/forms/TFormGsyk.h"
+
 #include "employees/forms/TFormBank.h"
 #include "employees/forms/TFormGwgz.h"
 #include "employees/forms/TFormJg.h"
@@ -130,6 +132,7 @@ void registerAll()
     add(QStringLiteral("ActionPltzgdgz"), [](QWidget *p) { return new TFormPlgdgzwh(p); });
     add(QStringLiteral("ActionYgzff"), [](QWidget *p) { return new TFormYgzff(p); });
     add(QStringLiteral("ActionYgzffcx"), [](QWidget *p) { return new TFormYgzffcx(p); });
+    add(QStringLiteral("ActionGsyk"), [](QWidget *p) { return new TFormGsyk(p); });
     add(QStringLiteral("ActionDyjjjgp"), [](QWidget *p) { return new TFormJjjgpdy(p); });
     add(QStringLiteral("ActionJjjgpbd"), [](QWidget *p) { return new TFormJjjgpdy1(p); });
     add(QStringLiteral("ActionDyjsgzlp"), [](QWidget *p) { return new TFormJsjgpdy(p); });
