@@ -7,6 +7,7 @@
 #include "payroll/FixedWages.h"
 #include "payroll/WageCalc.h"
 #include "payroll/forms/SelectionPane.h"
+#include "payroll/forms/TFormGssz.h"
 #include "payroll/forms/TFormGsyk.h"
 #include "payroll/forms/TFormGzjsbf.h"
 #include "payroll/MonthlyTable.h"
@@ -120,6 +121,8 @@ private slots:
 
     void monthlyTableScreen();
     void withholdingSheetScreen();
+    void withholdingSettings_data();
+    void withholdingSettings();
     void remakeQuestion();
     void queryScreen();
     void fixedWagesScreen();
@@ -520,6 +523,49 @@ void tst_monthlyforms::withholdingSheetScreen()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString exported = QString::fromUtf8(f.readAll());
     QVERIFY2(exported.contains(QStringLiteral("2500.00")) && exported.contains(QStringLiteral("李四")), qPrintable(exported.left(400)));
+}
+
+// The withholding settings: shown with the defaults, saved as typed, and
+// refused (nothing written) outside the rules.
+void tst_monthlyforms::withholdingSettings_data()
+{
+    QTest::addColumn<QString>("housing");
+    QTest::addColumn<QString>("lower");
+    QTest::addColumn<QString>("upper");
+    QTest::addColumn<QString>("said");      // empty: saved
+    QTest::addColumn<QString>("stored");    // gssz afterwards
+    QTest::newRow("saved") << "12" << "4000" << "20000" << "" << "1|800|200|50|1200|40000000|200000000";
+    QTest::newRow("housing fund above 12 %") << "12.5" << "0" << "0" << "住房公积金的缴存比例应在5%到12%之间!" << "";
+    QTest::newRow("upper below lower") << "5" << "4000" << "3000" << "缴费基数的上限不能低于下限!" << "";
+    QTest::newRow("three decimals") << "5.125" << "0" << "0" << "缴费比例应为0到100之间的百分数，最多两位小数!" << "";
+}
+
+void tst_monthlyforms::withholdingSettings()
+{
+    QFETCH(QString, housing);
+    QFETCH(QString, lower);
+    QFETCH(QString, upper);
+    QFETCH(QString, said);
+    QFETCH(QString, stored);
+    TFormGssz w;
+    QVERIFY(!w.withhold->isChecked());
+    QCOMPARE(w.pension->text(), QStringLiteral("8.00"));
+    QCOMPARE(w.unemployment->text(), QStringLiteral("0.50"));
+    QCOMPARE(w.housingFund->text(), QStringLiteral("5.00"));
+    w.withhold->setChecked(true);
+    w.housingFund->setText(housing);
+    w.baseLower->setText(lower);
+    w.baseUpper->setText(upper);
+    w.BtnSaveClick();
+    QCOMPARE(m_prompt->messages().last(), said.isEmpty() ? QStringLiteral("保存成功!") : said);
+    QCOMPARE(one("select count(*) from gssz").toInt(), said.isEmpty() ? 1 : 0);
+    if (!said.isEmpty())
+        return;
+    QCOMPARE(one("select kcbz || '|' || ylbl || '|' || yibl || '|' || sybl || '|' || gjjbl || '|' || jsxx || '|' || jssx from gssz").toString(), stored);
+    TFormGssz again;
+    QVERIFY(again.withhold->isChecked());
+    QCOMPARE(again.housingFund->text(), QStringLiteral("12.00"));
+    QCOMPARE(again.baseUpper->text(), QStringLiteral("20000.00"));
 }
 
 QTEST_MAIN(tst_monthlyforms)

@@ -15,6 +15,12 @@ insert into permission(empid, ActionName)
 select 1, 'ActionZxfjkc'
 where not exists (select 1 from permission where empid = 1 and ActionName = 'ActionZxfjkc');
 insert into modules(ActionName, name, actor)
+select 'ActionGssz', '个人所得税设置', 0
+where not exists (select 1 from modules where ActionName = 'ActionGssz');
+insert into permission(empid, ActionName)
+select 1, 'ActionGssz'
+where not exists (select 1 from permission where empid = 1 and ActionName = 'ActionGssz');
+insert into modules(ActionName, name, actor)
 select 'ActionGsyk', '个人所得税扣缴表', 2
 where not exists (select 1 from modules where ActionName = 'ActionGsyk');
 insert into permission(empid, ActionName)

@@ -1,5 +1,6 @@
 #include "ScreenRegistry.h"
 
+#include "payroll/forms/TFormGssz.h"
 #include "payroll/forms/TFormGsyk.h"
 
 #include "employees/forms/TFormBank.h"
@@ -133,6 +134,7 @@ void registerAll()
     add(QStringLiteral("ActionYgzff"), [](QWidget *p) { return new TFormYgzff(p); });
     add(QStringLiteral("ActionYgzffcx"), [](QWidget *p) { return new TFormYgzffcx(p); });
     add(QStringLiteral("ActionGsyk"), [](QWidget *p) { return new TFormGsyk(p); });
+    add(QStringLiteral("ActionGssz"), [](QWidget *p) { return new TFormGssz(p); });
     add(QStringLiteral("ActionDyjjjgp"), [](QWidget *p) { return new TFormJjjgpdy(p); });
     add(QStringLiteral("ActionJjjgpbd"), [](QWidget *p) { return new TFormJjjgpdy1(p); });
     add(QStringLiteral("ActionDyjsgzlp"), [](QWidget *p) { return new TFormJsjgpdy(p); });
