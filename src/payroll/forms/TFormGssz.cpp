@@ -76,6 +76,7 @@ TFormGssz::TFormGssz(QWidget *parent) : QWidget(parent)
     l->addLayout(buttons);
     connect(save, &QPushButton::clicked, this, &TFormGssz::BtnSaveClick);
     load();
+    resize(560, 300);
 }
 
 void TFormGssz::load()
