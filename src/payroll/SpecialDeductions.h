@@ -42,8 +42,8 @@ struct Outcome
 // employee number the file does not know refuses its row.
 Outcome importCells(const QString &ym, const QList<QStringList> &cells);
 
-// The cells of a CSV text (UTF-8, a byte-order mark allowed; fields quoted
-// as RFC 4180 has them).
+// The cells of a CSV text (UTF-8, a byte-order mark allowed; a field in
+// double quotes may hold commas, line breaks and doubled quotes).
 QList<QStringList> csvCells(const QByteArray &text);
 
 // An employee's deductions of a month, all categories together (0 when none).

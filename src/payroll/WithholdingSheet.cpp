@@ -3,6 +3,7 @@
 #include "datastore/DataModule1.h"
 #include "datastore/Money.h"
 #include "datastore/SqlStatement.h"
+#include "datastore/Transaction.h"
 #include "payroll/SpecialDeductions.h"
 
 #include <QDate>
@@ -113,6 +114,29 @@ IncomeTax::Rates accountRates()
         rates.baseUpper = fen(Money::fromDb(q.value(5)));
     }
     return rates;
+}
+
+DbResult saveSettings(bool withhold, const IncomeTax::Rates &rates)
+{
+    if (const QString refused = IncomeTax::ratesRefusal(rates); !refused.isEmpty())
+        return DbFailure::other(refused);
+    try {
+        Transaction tx(TDataModule1::ADOConnection1);
+        if (!tx.begun())
+            return tx.failure();
+        SqlStatement q(TDataModule1::ADOConnection1);
+        q.setSql(QStringLiteral("delete from gssz"));
+        q.exec();
+        q.setSql(QStringLiteral("insert into gssz(kcbz, ylbl, yibl, sybl, gjjbl, jsxx, jssx) values (?, ?, ?, ?, ?, ?, ?)"),
+                 {withhold ? 1 : 0, rates.pension, rates.medical, rates.unemployment, rates.housingFund,
+                  Money::fromUnits(rates.baseLower * 100).toDb(), Money::fromUnits(rates.baseUpper * 100).toDb()});
+        q.exec();
+        if (!tx.commit())
+            return tx.failure();
+    } catch (const DbError &e) {
+        return e.failure();
+    }
+    return {};
 }
 
 bool contributionBase(const QString &employeeNumber, qint64 *base)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datastore/DbError.h"
 #include "payroll/IncomeTax.h"
 
 #include <QList>
@@ -36,6 +37,10 @@ bool withholds();
 // The account set's personal rates and base limits (the defaults when none
 // are set), in fen; throws DbError.
 IncomeTax::Rates accountRates();
+// Stores the account set's withholding switch, rates and base limits (fen)
+// in place of the ones before, in one transaction; rates outside the rules
+// (IncomeTax::ratesRefusal) are refused and nothing is written.
+DbResult saveSettings(bool withhold, const IncomeTax::Rates &rates);
 // An employee's contribution base in fen and whether he takes part; throws DbError.
 bool contributionBase(const QString &employeeNumber, qint64 *base);
 

@@ -63,6 +63,16 @@ QList<std::pair<QString, ScreenRegistry::Factory>> commandScreens()
     return screens;
 }
 
+// Runs timer (until it goes) to accept every modal dialog that comes up.
+void acceptDialogsWith(QTimer &timer)
+{
+    QObject::connect(&timer, &QTimer::timeout, [] {
+        if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            modal->accept();
+    });
+    timer.start(20);
+}
+
 // Shows a screen and makes it the active window once the filter it may ask
 // for on showing has been answered (by a closer the test runs).
 bool showActive(QWidget *screen)
@@ -727,12 +737,9 @@ void tst_mainwindow::datesTypedOnEveryScreen()
 {
     login(QStringLiteral("1"), QStringLiteral("系统管理员"));
     ScreenRegistry::registerAll();
+    // The filter a list screen asks for first is taken as it stands.
     QTimer closer;
-    connect(&closer, &QTimer::timeout, [] {
-        if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            modal->accept();
-    });
-    closer.start(20);
+    acceptDialogsWith(closer);
     QStringList faults;
     int fields = 0;
     for (const auto &[action, factory] : commandScreens()) {
@@ -794,13 +801,9 @@ void tst_mainwindow::tabWalksEveryScreen()
 {
     login(QStringLiteral("1"), QStringLiteral("系统管理员"));
     ScreenRegistry::registerAll();
-    QTimer closer;
     // The filter a list screen asks for first is taken as it stands.
-    connect(&closer, &QTimer::timeout, [] {
-        if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            modal->accept();
-    });
-    closer.start(20);
+    QTimer closer;
+    acceptDialogsWith(closer);
     QStringList faults;
     int walked = 0;
     // Every screen of the command table, and the dialogs that are no command.

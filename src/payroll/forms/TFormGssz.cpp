@@ -1,11 +1,8 @@
 #include "TFormGssz.h"
 
-#include "datastore/DataModule1.h"
 #include "datastore/DbError.h"
 #include "datastore/Money.h"
 #include "datastore/Prompt.h"
-#include "datastore/SqlStatement.h"
-#include "datastore/Transaction.h"
 #include "payroll/IncomeTax.h"
 #include "payroll/WithholdingSheet.h"
 #include "widgets/EntryKeys.h"
@@ -118,25 +115,15 @@ void TFormGssz::BtnSaveClick()
     }
     r.baseLower = lower.units() / 100;
     r.baseUpper = upper.units() / 100;
-    if (const QString refused = IncomeTax::ratesRefusal(r); !refused.isEmpty()) {
-        Ui::prompt().message(refused);
-        return;
-    }
-    try {
-        Transaction tx(TDataModule1::ADOConnection1);
-        if (!tx.begun())
-            throw DbError(tx.failure());
-        SqlStatement q(TDataModule1::ADOConnection1);
-        q.setSql(QStringLiteral("delete from gssz"));
-        q.exec();
-        q.setSql(QStringLiteral("insert into gssz(kcbz, ylbl, yibl, sybl, gjjbl, jsxx, jssx) values (?, ?, ?, ?, ?, ?, ?)"),
-                 {withhold->isChecked() ? 1 : 0, r.pension, r.medical, r.unemployment, r.housingFund, lower.toDb(), upper.toDb()});
-        q.exec();
-        if (!tx.commit())
-            throw DbError(tx.failure());
-    } catch (const DbError &e) {
-        Ui::prompt().message(e.failure().message(), QString(), Prompt::Icon::Error);
-        status->setText(QStringLiteral("没有保存!"));
+    const DbResult saved = WithholdingSheet::saveSettings(withhold->isChecked(), r);
+    if (!saved) {
+        // Rates outside the rules are said as such; the database's refusal as an error.
+        if (saved.failure().kind == DbFailure::Kind::Other) {
+            Ui::prompt().message(saved.failure().message());
+        } else {
+            Ui::prompt().message(saved.failure().message(), QString(), Prompt::Icon::Error);
+            status->setText(QStringLiteral("没有保存!"));
+        }
         return;
     }
     status->setText(QStringLiteral("保存成功!"));
