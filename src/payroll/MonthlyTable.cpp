@@ -115,8 +115,8 @@ DbResult build(const QString &ym, bool withPiece)
          QStringLiteral("insert into ygzffb(zgbh, xm, gzxmdm, je, ny) "
                         "select g.zgbh, z.xm, g.gzxmdm, case when d.kk <> 0 then -%1 else %1 end, ? "
                         "from gdgz g join zgqk z on z.bh = g.zgbh join gzdmb d on d.dm = g.gzxmdm where z.zt = '在职' "
-                        "and g.gzxmdm not in ('S01', 'S02', 'S03', 'S04', 'S05')")
-             .arg(SqlDialect::fenRounded(QStringLiteral("coalesce(g.je, 0)"))),
+                        "and g.gzxmdm not in (%2)")
+             .arg(SqlDialect::fenRounded(QStringLiteral("coalesce(g.je, 0)")), WithholdingSheet::withheldItemsSql()),
          {ym});
     // The item names of this moment: later renames leave this table's titles alone.
     exec(q, QStringLiteral("delete from nygzdmb where ny = ?"), {ym});
@@ -145,12 +145,10 @@ DbResult build(const QString &ym, bool withPiece)
         };
         // The withheld items' titles join this table's snapshot (a table
         // that does not withhold shows none of them).
-        const QStringList titles{QStringLiteral("养老保险"), QStringLiteral("医疗保险"), QStringLiteral("失业保险"),
-                                 QStringLiteral("住房公积金"), QStringLiteral("个人所得税")};
         for (int i = 0; i < WithholdingSheet::WithheldItems.size(); ++i)
             exec(q, QStringLiteral("insert into nygzdmb(dm, mc, ny) select ?, ?, ? where not exists "
                                    "(select 1 from nygzdmb where ny = ? and dm = ?)"),
-                 {WithholdingSheet::WithheldItems[i], titles[i], ym, ym, WithholdingSheet::WithheldItems[i]});
+                 {WithholdingSheet::WithheldItems[i], WithholdingSheet::WithheldTitles[i], ym, ym, WithholdingSheet::WithheldItems[i]});
         for (const WithholdingSheet::Row &row : WithholdingSheet::of(ym)) {
             qint64 base = 0;
             if (WithholdingSheet::contributionBase(row.number, &base)) {

@@ -26,8 +26,7 @@ QHash<QString, qint64> incomes(const QString &ym)
     QHash<QString, qint64> out;
     SqlStatement q(TDataModule1::ADOConnection1);
     // The wage income: the table's items but what it withholds.
-    q.setSql(QStringLiteral("select zgbh, sum(je) from ygzffb where ny = ? and gzxmdm not in ('S01', 'S02', 'S03', 'S04', 'S05') "
-                            "group by zgbh"),
+    q.setSql(QStringLiteral("select zgbh, sum(je) from ygzffb where ny = ? and gzxmdm not in (%1) group by zgbh").arg(withheldItemsSql()),
              {ym});
     q.open();
     for (const QVariantList &r : q.rows())
@@ -89,6 +88,14 @@ QList<Row> of(const QString &ym)
         sheet << row;
     }
     return sheet;
+}
+
+QString withheldItemsSql()
+{
+    QStringList quoted;
+    for (const QString &code : WithheldItems)
+        quoted << u'\'' + code + u'\'';
+    return quoted.join(QStringLiteral(", "));
 }
 
 bool withholds()

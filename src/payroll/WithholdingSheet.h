@@ -32,6 +32,11 @@ QList<Row> of(const QString &ym);
 // the four contributions and the income tax.
 inline const QStringList WithheldItems{QStringLiteral("S01"), QStringLiteral("S02"), QStringLiteral("S03"),
                                        QStringLiteral("S04"), QStringLiteral("S05")};
+// Their titles in a table, in the same order.
+inline const QStringList WithheldTitles{QStringLiteral("养老保险"), QStringLiteral("医疗保险"), QStringLiteral("失业保险"),
+                                        QStringLiteral("住房公积金"), QStringLiteral("个人所得税")};
+// The codes as a list of SQL literals ('S01', ..., 'S05'), for "not in (...)".
+QString withheldItemsSql();
 // Whether the account set's monthly tables withhold (gssz.kcbz); throws DbError.
 bool withholds();
 // The account set's personal rates and base limits (the defaults when none
