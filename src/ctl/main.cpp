@@ -640,24 +640,10 @@ int listReplaced()
 // (each named with its reason), exits 2.
 int importDeductions(const Options &o)
 {
-    const QString path = QDir(o.file).absolutePath();
     QList<QStringList> cells;
-    if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "jjgzctl: 无法读取文件: %s\n", qPrintable(path));
-            return 2;
-        }
-        const QByteArray bytes = f.readAll();
-        QStringDecoder check(QStringDecoder::Utf8);
-        (void)check.decode(bytes);
-        if (check.hasError()) {
-            std::fprintf(stderr, "jjgzctl: 文件不是UTF-8编码的CSV(请用UTF-8保存): %s\n", qPrintable(path));
-            return 2;
-        }
-        cells = SpecialDeductions::csvCells(bytes);
-    } else if (!QFileInfo(path).isFile() || !OpenWorkbookSheet(path, 1, &cells)) {
-        std::fprintf(stderr, "jjgzctl: 无法读取文件: %s\n", qPrintable(path));
+    QString unread;
+    if (!SpecialDeductions::readFile(QDir(o.file).absolutePath(), &cells, &unread)) {
+        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(unread));
         return 2;
     }
     const SpecialDeductions::Outcome r = SpecialDeductions::importCells(o.ym, cells);

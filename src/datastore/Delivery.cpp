@@ -25,7 +25,7 @@ QStringList accountScripts()
             QStringLiteral(":/schema/account_lists.sql"),    QStringLiteral(":/schema/account_dates.sql"),
             QStringLiteral(":/schema/account_names.sql"),    QStringLiteral(":/schema/account_wages.sql"),
             QStringLiteral(":/schema/account_paid.sql"),     QStringLiteral(":/schema/account_payout.sql"),
-            QStringLiteral(":/schema/account_tax.sql")};
+            QStringLiteral(":/schema/account_tax.sql"),      QStringLiteral(":/schema/account_pretax.sql")};
 }
 
 bool createAccountDatabase(const QString &path, const QString &password, QString *error)

@@ -735,7 +735,7 @@ bool upgradeAccount(QSqlDatabase &db, QString *error)
                                            std::pair{13, "account_lists.sql"}, std::pair{14, "account_dates.sql"},
                                            std::pair{15, "account_names.sql"}, std::pair{16, "account_wages.sql"},
                                            std::pair{16, "account_paid.sql"}, std::pair{17, "account_payout.sql"},
-                                           std::pair{18, "account_tax.sql"}}) {
+                                           std::pair{18, "account_tax.sql"}, std::pair{19, "account_pretax.sql"}}) {
         if (version >= from)
             continue;
         QFile f(QStringLiteral(":/schema/") + QLatin1String(name));

@@ -136,7 +136,7 @@ void pauseAt(const char *point);
 bool makeWorkingTablesPrivate(QSqlDatabase &db, QString *error);
 
 // The account format: 10 for "1.0", 11 for "1.1", ... 18 for "1.8"; 0 without a version table.
-constexpr int CurrentAccountFormat = 18;
+constexpr int CurrentAccountFormat = 19;
 int accountFormatVersion(QSqlDatabase &db);
 // Brings an account database of an earlier format up to the current one
 // (the paid-record protection, the reversal of pay batches); the file's data

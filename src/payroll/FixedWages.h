@@ -31,6 +31,8 @@ QString refusal(Op op, double amount);
 // The question before an adjustment of the item named itemName.
 QString question(const QString &itemName, Op op, double amount);
 
+// Only a deduction item can be withheld before tax (专项扣除).
+inline const QString PretaxNeedsDeductionText = QStringLiteral("只有扣款项目才能设为专项扣除(税前扣除)项目!");
 inline const QString ComputedItemText =
     QStringLiteral("这个工资项目为系统自动计算项目，本次操作仅对没有这个工资项目的职工增加此项目，其金额将由系统自动计算！");
 inline const QString MissingItemText = QStringLiteral("不存在这个工资项目!");

@@ -270,19 +270,37 @@ CrossTab crossTab(const QString &ym, bool showPiece)
     if (t.withPiece)
         items << std::pair{QStringLiteral("J00"), QStringLiteral("计件工资")} << std::pair{QStringLiteral("J01"), QStringLiteral("计时工资")}
               << std::pair{QStringLiteral("J02"), QStringLiteral("扣款加班")};
-    // What the table withholds comes after every wage (the piece-class ones too).
-    std::stable_partition(items.begin(), items.end(), [](const std::pair<QString, QString> &item) {
-        return !WithholdingSheet::WithheldItems.contains(item.first);
+    // What the table withholds comes after every wage (the piece-class ones
+    // too), the pre-tax deduction items typed by hand first: the wages' sum
+    // is shown before them as 应发合计 and the row's total is then 实发合计,
+    // what the worker takes home.
+    const bool withheld = std::any_of(items.cbegin(), items.cend(), [](const std::pair<QString, QString> &item) {
+        return WithholdingSheet::WithheldItems.contains(item.first);
     });
+    qsizetype wages = items.size();
+    if (withheld) {
+        const QStringList pretax = WithholdingSheet::pretaxItems();
+        auto rank = [&](const std::pair<QString, QString> &item) {
+            return WithholdingSheet::WithheldItems.contains(item.first) ? 2 : pretax.contains(item.first) ? 1 : 0;
+        };
+        std::stable_sort(items.begin(), items.end(), [&](const auto &a, const auto &b) { return rank(a) < rank(b); });
+        wages = std::find_if(items.cbegin(), items.cend(), [&](const auto &item) { return rank(item) > 0; }) - items.cbegin();
+    }
     // The item names are titles only; the query names its columns c1, c2, ...
     // and binds the codes. Each amount is shown in fen, and 合计 is the sum of
-    // the amounts shown on the row.
+    // the amounts shown on the row (the items, not 应发合计).
     QString inner = QStringLiteral("select zgbh, xm");
     QString outer = QStringLiteral("select zgbh as 职工编号, xm as 姓名");
     QStringList sum;
     t.fields = {QStringLiteral("职工编号"), QStringLiteral("姓名")};
     t.titles = t.fields;
     for (int i = 0; i < items.size(); ++i) {
+        if (withheld && i == wages) {
+            t.grossColumn = int(t.fields.size());
+            outer += QStringLiteral(", ") + (sum.isEmpty() ? QStringLiteral("0") : sum.join(u'+')) + QStringLiteral(" as 应发合计");
+            t.fields << QStringLiteral("应发合计");
+            t.titles << QStringLiteral("应发合计");
+        }
         const QString field = QStringLiteral("c%1").arg(i + 1);
         inner += QStringLiteral(", ") + SqlDialect::fenRounded(QStringLiteral("sum(case when gzxmdm = ? then je else 0 end)")) + QStringLiteral(" as ") + field;
         outer += QStringLiteral(", ") + field;
@@ -293,10 +311,11 @@ CrossTab crossTab(const QString &ym, bool showPiece)
     }
     inner += QStringLiteral(" from ygzffb where ny = ? group by zgbh, xm");
     t.query.params << ym;
-    outer += QStringLiteral(", ") + (sum.isEmpty() ? QStringLiteral("0") : sum.join(u'+')) + QStringLiteral(" as 合计, '      ' as 领取人 from (")
-             + inner + QStringLiteral(") t order by zgbh");
-    t.fields << QStringLiteral("合计") << QStringLiteral("领取人");
-    t.titles << QStringLiteral("合计") << QStringLiteral("领取人");
+    const QString total = withheld ? QStringLiteral("实发合计") : QStringLiteral("合计");
+    outer += QStringLiteral(", ") + (sum.isEmpty() ? QStringLiteral("0") : sum.join(u'+')) + QStringLiteral(" as ") + total
+             + QStringLiteral(", '      ' as 领取人 from (") + inner + QStringLiteral(") t order by zgbh");
+    t.fields << total << QStringLiteral("领取人");
+    t.titles << total << QStringLiteral("领取人");
     t.query.sql = outer;
     return t;
 }

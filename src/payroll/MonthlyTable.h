@@ -48,10 +48,14 @@ DbResult remake(const QString &ym, bool withPiece);
 // The table shown as a cross-tab: one row per employee, one column per item.
 struct CrossTab
 {
-    ListQuery query;       // 职工编号, 姓名, one column per item (c1, c2, ...), 合计, 领取人
+    // 职工编号, 姓名, one column per item (c1, c2, ...), 合计, 领取人; a table
+    // that withholds shows 应发合计 (its wages' sum) before the withheld
+    // items, and its 合计 is titled 实发合计.
+    ListQuery query;
     QStringList titles;    // the column titles, in the query's order
     QStringList fields;    // the query's column names
     bool withPiece = false; // the J columns 计件工资, 计时工资, 扣款加班 are shown
+    int grossColumn = -1;   // the column of 应发合计 (-1: the table withholds nothing)
     bool isEmpty() const { return query.sql.isEmpty(); }
 };
 // Empty when the year-month has no name snapshot (no table). A table that

@@ -4,6 +4,11 @@
 #include "datastore/DbError.h"
 #include "datastore/SqlStatement.h"
 #include "datastore/Transaction.h"
+#include "reports/TemplateReport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QHash>
 #include <QRegularExpression>
@@ -190,6 +195,32 @@ QList<QStringList> csvCells(const QByteArray &bytes)
         rows << row;
     }
     return rows;
+}
+
+bool readFile(const QString &path, QList<QStringList> *cells, QString *message)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            *message = QStringLiteral("无法读取文件: ") + shown;
+            return false;
+        }
+        const QByteArray bytes = f.readAll();
+        QStringDecoder check(QStringDecoder::Utf8);
+        (void)check.decode(bytes);
+        if (check.hasError()) {
+            *message = QStringLiteral("文件不是UTF-8编码的CSV(请用UTF-8保存): ") + shown;
+            return false;
+        }
+        *cells = csvCells(bytes);
+        return true;
+    }
+    if (!QFileInfo(path).isFile() || !OpenWorkbookSheet(path, 1, cells)) {
+        *message = QStringLiteral("无法读取文件: ") + shown;
+        return false;
+    }
+    return true;
 }
 
 Money monthTotal(const QString &employeeNumber, const QString &ym)

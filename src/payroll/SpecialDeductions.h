@@ -46,6 +46,11 @@ Outcome importCells(const QString &ym, const QList<QStringList> &cells);
 // double quotes may hold commas, line breaks and doubled quotes).
 QList<QStringList> csvCells(const QByteArray &text);
 
+// The cells of a sheet file as the factory receives it: a CSV (.csv, UTF-8)
+// or the first sheet of a spreadsheet. False with a message for the clerk
+// when the file cannot be read.
+bool readFile(const QString &path, QList<QStringList> *cells, QString *message);
+
 // An employee's deductions of a month, all categories together (0 when none).
 Money monthTotal(const QString &employeeNumber, const QString &ym);
 

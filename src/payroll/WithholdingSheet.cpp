@@ -20,17 +20,32 @@ QString yuanText(qint64 fen) { return Money::fromUnits(fen * 100).toString(2); }
 
 QString ymOf(int year, int month) { return QStringLiteral("%1%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0')); }
 
-// The month's taxable wage income of every employee of its table (or of its pay-outs).
-QHash<QString, qint64> incomes(const QString &ym)
+// A month's figures of every employee of its table (or of its pay-outs): the
+// taxable wage income, and what deduction items withheld before tax (fen).
+struct MonthFigures
 {
-    QHash<QString, qint64> out;
+    QHash<QString, qint64> income;
+    QHash<QString, qint64> pretax;
+};
+
+MonthFigures incomes(const QString &ym)
+{
+    MonthFigures figures;
+    QHash<QString, qint64> &out = figures.income;
     SqlStatement q(TDataModule1::ADOConnection1);
-    // The wage income: the table's items but what it withholds.
-    q.setSql(QStringLiteral("select zgbh, sum(je) from ygzffb where ny = ? and gzxmdm not in (%1) group by zgbh").arg(withheldItemsSql()),
+    // The wage income: the table's items but what it withholds; a pre-tax
+    // deduction item is the special deduction's, not the income's.
+    q.setSql(QStringLiteral("select y.zgbh, sum(case when coalesce(d.zxkc, 0) = 0 then y.je else 0 end), "
+                            "sum(case when coalesce(d.zxkc, 0) = 0 then 0 else -y.je end) "
+                            "from ygzffb y left join gzdmb d on d.dm = y.gzxmdm where y.ny = ? and y.gzxmdm not in (%1) group by y.zgbh")
+                 .arg(withheldItemsSql()),
              {ym});
     q.open();
-    for (const QVariantList &r : q.rows())
+    for (const QVariantList &r : q.rows()) {
         out[r.value(0).toString()] += fen(Money::fromDb(r.value(1)));
+        if (const qint64 pretax = fen(Money::fromDb(r.value(2))); pretax != 0)
+            figures.pretax[r.value(0).toString()] = pretax;
+    }
     q.setSql(QStringLiteral("select count(*) from ygzffb where ny = ? and gzxmdm in ('J00', 'J01', 'J02')"), {ym});
     q.open();
     if (q.value(0).toInt() == 0) {
@@ -39,7 +54,7 @@ QHash<QString, qint64> incomes(const QString &ym)
         for (const QVariantList &r : q.rows())
             out[r.value(0).toString()] += fen(Money::fromDb(r.value(1)));
     }
-    return out;
+    return figures;
 }
 
 } // namespace
@@ -53,7 +68,7 @@ QList<Row> of(const QString &ym)
         return sheet;
     SqlStatement q(TDataModule1::ADOConnection1);
     const IncomeTax::Rates rates = accountRates();
-    QList<QHash<QString, qint64>> monthIncomes;
+    QList<MonthFigures> monthIncomes;
     for (int m = 1; m <= month; ++m)
         monthIncomes << incomes(ymOf(year, m));
     q.setSql(QStringLiteral("select distinct y.zgbh, z.xm, z.sfzh, z.gzsj, j.jfjs, j.cb from ygzffb y "
@@ -75,9 +90,11 @@ QList<Row> of(const QString &ym)
         QList<IncomeTax::Month> months;
         for (int m = first; m <= month; ++m) {
             IncomeTax::Month im;
-            im.income = monthIncomes[m - 1].value(row.number);
-            // The contributions are withheld with the months he is paid in.
-            im.specialDeduction = monthIncomes[m - 1].contains(row.number) ? contributions : 0;
+            const MonthFigures &figures = monthIncomes[m - 1];
+            im.income = figures.income.value(row.number);
+            // The contributions are withheld with the months he is paid in,
+            // beside the amounts of the pre-tax deduction items.
+            im.specialDeduction = (figures.income.contains(row.number) ? contributions : 0) + figures.pretax.value(row.number);
             im.additionalDeduction = fen(SpecialDeductions::monthTotal(row.number, ymOf(year, m)));
             months << im;
         }
@@ -88,6 +105,17 @@ QList<Row> of(const QString &ym)
         sheet << row;
     }
     return sheet;
+}
+
+QStringList pretaxItems()
+{
+    SqlStatement q(TDataModule1::ADOConnection1);
+    q.setSql(QStringLiteral("select dm from gzdmb where zxkc <> 0 order by dm"));
+    q.open();
+    QStringList out;
+    for (const QVariantList &r : q.rows())
+        out << r.value(0).toString();
+    return out;
 }
 
 QString withheldItemsSql()

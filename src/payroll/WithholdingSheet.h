@@ -21,9 +21,10 @@ struct Row
 
 // The sheet of year-month ym (an empty list when ym has no wage table).
 // A month's income is its wage table's total, and, when that table does not
-// hold the piece-class wages, the month's pay-outs (sfgzb); the special
-// deduction is the employee's contributions (his base with the account set's
-// rates, when he takes part); the additional deduction the month's special
+// hold the piece-class wages, the month's pay-outs (sfgzb), not counting
+// the pre-tax deduction items; the special deduction is the employee's
+// contributions (his base with the account set's rates, when he takes part)
+// and the amounts of those items; the additional deduction the month's special
 // additional deductions. The months count from January, or from the hire
 // month of a worker hired in the year. Throws DbError.
 QList<Row> of(const QString &ym);
@@ -35,6 +36,9 @@ inline const QStringList WithheldItems{QStringLiteral("S01"), QStringLiteral("S0
 // Their titles in a table, in the same order.
 inline const QStringList WithheldTitles{QStringLiteral("养老保险"), QStringLiteral("医疗保险"), QStringLiteral("失业保险"),
                                         QStringLiteral("住房公积金"), QStringLiteral("个人所得税")};
+// The fixed deduction items withheld before tax (专项扣除, gzdmb.zxkc): in
+// the tax they are the special deduction's, not the income's; throws DbError.
+QStringList pretaxItems();
 // The codes as a list of SQL literals ('S01', ..., 'S05'), for "not in (...)".
 QString withheldItemsSql();
 // Whether the account set's monthly tables withhold (gssz.kcbz); throws DbError.

@@ -201,7 +201,7 @@ void tst_pgschema::sameShippedRows()
         withRows += fileRows.isEmpty() ? 0 : 1;
     }
     QVERIFY(withRows >= 10);
-    QCOMPARE(column(Server, QStringLiteral("select ver from version")), QStringList{QStringLiteral("1.8")});
+    QCOMPARE(column(Server, QStringLiteral("select ver from version")), QStringList{QStringLiteral("1.9")});
     // The keys given with the shipped rows are behind the server's identity columns.
     QCOMPARE(run(Server, QStringLiteral("insert into czy(xm) values ('录入员')")).kind, DbFailure::Kind::None);
     QCOMPARE(column(Server, QStringLiteral("select bm from czy where xm = '录入员'")), QStringList{QStringLiteral("2")});

@@ -984,7 +984,7 @@ void tst_ctl::taxWithheldByTheCumulativeMethod()
                           "insert into zgqk(bh, xm, cjdm, gzsj, sfzh) values ('005', '王五', '01', '2020-05-01 00:00:00', '11010519491231002X')",
                           "insert into gdgz(zgbh, gzxmdm, je) values ('005', 'A01', 300000000)",
                           "delete from gssz",
-                          "insert into gssz(ylbl, yibl, sybl, gjjbl) values (800, 200, 0, 500)",
+                          "insert into gssz(kcbz, ylbl, yibl, sybl, gjjbl) values (1, 800, 200, 0, 500)",
                           "insert into zgjs(zgbh, jfjs, cb) values ('005', 300000000, 1)",
                           "insert into zxfjkc(zgbh, ny, znjy) values ('005', '202201', 20000000), ('005', '202202', 20000000), ('005', '202203', 20000000)"})
         QVERIFY2(q.exec(QString::fromUtf8(s)), s);
@@ -1010,6 +1010,17 @@ void tst_ctl::taxWithheldByTheCumulativeMethod()
             QCOMPARE(line, QStringLiteral("005,王五,11010519491231002X,30000.00,90000.00,15000.00,13500.00,6000.00,55500.00,10%,"
                                           "2520.00,3030.00,1180.00,1850.00"));
     }
+    // The table of March as the command prints it ends at the net.
+    const Run shown = ctl({"--home", m_home, "--operator", "系统管理员", "monthly", "--ym", "202203", "--show"}, QStringLiteral("secret"));
+    QCOMPARE(shown.code, 0);
+    const QStringList header = shown.out.section(u'\n', 0, 0).split(u',');
+    QCOMPARE(header.mid(header.indexOf(QStringLiteral("应发合计"))),
+             (QStringList{"应发合计", "养老保险", "医疗保险", "失业保险", "住房公积金", "个人所得税", "实发合计"}));
+    QString march;
+    for (const QString &l : shown.out.split(u'\n'))
+        if (l.startsWith(QLatin1String("005,")))
+            march = l;
+    QVERIFY2(march.endsWith(QStringLiteral(",30000.00,-2400.00,-600.00,0.00,-1500.00,-1850.00,23650.00")), qPrintable(shown.out));
     // Without the sheet's grant: refused.
     QCOMPARE(ctl({"--home", m_home, "--operator", "查询员", "tax", "--ym", "202203"}, QString()).code, 3);
 }

@@ -130,6 +130,7 @@ private slots:
     }
     void withholdingSheetOfTheYear();
     void monthlyTableWithholds();
+    void pretaxItemTypedByHand();
 
     void workAgeWage_data();
     void workAgeWage();
@@ -674,9 +675,10 @@ void tst_monthly::monthlyTableWithholds()
         QVERIFY(MonthlyTable::make(ym, false));
         QStringList titles;
         const QStringList lines = crossTabLines(ym, &titles);
-        QCOMPARE(titles, (QStringList{"职工编号", "姓名", "工龄工资", "考勤工资", "基本工资", "房租", "养老保险", "医疗保险", "失业保险",
-                                      "住房公积金", "个人所得税", "合计", "领取人"}));
-        QCOMPARE(lines, QStringList{QStringLiteral("001|张三|0.00|0.00|30000.00|0.00|-2400.00|-600.00|0.00|-1500.00|%1|%2").arg(taxes[m - 1], nets[m - 1])});
+        QCOMPARE(titles, (QStringList{"职工编号", "姓名", "工龄工资", "考勤工资", "基本工资", "房租", "应发合计", "养老保险", "医疗保险",
+                                      "失业保险", "住房公积金", "个人所得税", "实发合计", "领取人"}));
+        // 应发合计 is the wages' sum, 实发合计 that less what is withheld.
+        QCOMPARE(lines, QStringList{QStringLiteral("001|张三|0.00|0.00|30000.00|0.00|30000.00|-2400.00|-600.00|0.00|-1500.00|%1|%2").arg(taxes[m - 1], nets[m - 1])});
     }
     // The sheet reads the wage income, not what the tables withheld.
     QCOMPARE(WithholdingSheet::of(QStringLiteral("202403")).value(0).line.tax, 185000);
@@ -690,8 +692,41 @@ void tst_monthly::monthlyTableWithholds()
     QVERIFY(MonthlyTable::remake(QStringLiteral("202403"), true));
     QStringList titles;
     crossTabLines(QStringLiteral("202403"), &titles);
-    QCOMPARE(titles.mid(6), (QStringList{"计件工资", "计时工资", "扣款加班", "养老保险", "医疗保险", "失业保险", "住房公积金", "个人所得税",
-                                         "合计", "领取人"}));
+    QCOMPARE(titles.mid(6), (QStringList{"计件工资", "计时工资", "扣款加班", "应发合计", "养老保险", "医疗保险", "失业保险", "住房公积金",
+                                         "个人所得税", "实发合计", "领取人"}));
+    // The piece wage of 100 yuan is in the gross and taxed with it.
+    const QString march = crossTabLines(QStringLiteral("202403")).value(0);
+    QCOMPARE(march.section(u'|', 9, 9), QStringLiteral("30100.00"));
+}
+
+// A factory that types the contributions as a deduction item marked 专项扣除:
+// the tax counts them as the special deduction, not as less income, and the
+// table shows them after 应发合计 with what is withheld.
+void tst_monthly::pretaxItemTypedByHand()
+{
+    // Only a deduction item can be one, whatever writes it.
+    QSqlQuery refused(QSqlDatabase::database(Acc, false));
+    QVERIFY(!refused.exec(QStringLiteral("update gzdmb set zxkc = 1 where dm = 'A01'")));
+    exec(QStringLiteral("insert into gzdmb(dm, mc, kk, autocal, zxkc) values ('P01', '社会保险', 1, 0, 1)"));
+    exec(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('001', 'A01', 300000000), ('001', 'P01', 45000000)"));
+    exec(QStringLiteral("delete from gssz"));
+    exec(QStringLiteral("insert into gssz(kcbz) values (1)"));
+    for (const char *ym : {"202401", "202402", "202403"})
+        exec(QStringLiteral("insert into zxfjkc(zgbh, ny, znjy) values ('001', ?, 20000000)"), {QString::fromLatin1(ym)});
+    const QStringList taxes{QStringLiteral("-555.00"), QStringLiteral("-625.00"), QStringLiteral("-1850.00")};
+    const QStringList nets{QStringLiteral("24945.00"), QStringLiteral("24875.00"), QStringLiteral("23650.00")};
+    for (int m = 1; m <= 3; ++m) {
+        const QString ym = QStringLiteral("20240%1").arg(m);
+        QVERIFY(MonthlyTable::make(ym, false));
+        QStringList titles;
+        const QStringList lines = crossTabLines(ym, &titles);
+        QCOMPARE(titles.mid(2), (QStringList{"工龄工资", "考勤工资", "基本工资", "房租", "应发合计", "社会保险", "养老保险", "医疗保险",
+                                             "失业保险", "住房公积金", "个人所得税", "实发合计", "领取人"}));
+        QCOMPARE(lines, QStringList{QStringLiteral("001|张三|0.00|0.00|30000.00|0.00|30000.00|-4500.00|0.00|0.00|0.00|0.00|%1|%2").arg(taxes[m - 1], nets[m - 1])});
+        const WithholdingSheet::Row row = WithholdingSheet::of(ym).value(0);
+        QCOMPARE(row.line.income, 3000000);
+        QCOMPARE(row.line.cumulativeSpecial, 450000 * m);
+    }
 }
 
 QTEST_MAIN(tst_monthly)

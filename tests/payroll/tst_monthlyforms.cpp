@@ -16,7 +16,10 @@
 #include "payroll/forms/TFormJjgzZdy.h"
 #include "payroll/forms/TFormPlgdgzwh.h"
 #include "payroll/forms/TFormYgzffcx.h"
+#include "payroll/forms/TFormYgzff.h"
 #include "payroll/forms/TFormZggzwh.h"
+#include "payroll/forms/TFormZgjs.h"
+#include "payroll/forms/TFormZxfjkc.h"
 #include "widgets/DBNavigator.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
@@ -123,6 +126,8 @@ private slots:
     void withholdingSheetScreen();
     void withholdingSettings_data();
     void withholdingSettings();
+    void netWageThroughTheScreens();
+    void pretaxItemIsADeduction();
     void remakeQuestion();
     void queryScreen();
     void fixedWagesScreen();
@@ -566,6 +571,110 @@ void tst_monthlyforms::withholdingSettings()
     QVERIFY(again.withhold->isChecked());
     QCOMPARE(again.housingFund->text(), QStringLiteral("12.00"));
     QCOMPARE(again.baseUpper->text(), QStringLiteral("20000.00"));
+}
+
+// The published example through the screens a clerk uses: 30,000 yuan a
+// month, contributions of 4,500 (8 % + 2 % + 5 % of a base of 30,000),
+// 2,000 of additional deductions → 555.00, 625.00 and 1,850.00 withheld.
+void tst_monthlyforms::netWageThroughTheScreens()
+{
+    {
+        TFormGssz settings;
+        settings.withhold->setChecked(true);
+        settings.unemployment->setText(QStringLiteral("0"));
+        settings.BtnSaveClick();
+        QCOMPARE(m_prompt->messages().last(), QStringLiteral("保存成功!"));
+    }
+    {
+        // The base typed in yuan, kept in the store's money unit; he takes part by default.
+        TFormZgjs bases;
+        GridModel *m = bases.pane->grid->gridModel();
+        QCOMPARE(titles(m), (QStringList{"职工编号", "姓名", "缴费基数(元)", "参加社保和公积金"}));
+        QVERIFY(bases.ds.insert());
+        QVERIFY(m->setData(m->index(0, 0), QStringLiteral("002"), Qt::EditRole));
+        QVERIFY(m->setData(m->index(0, 2), QStringLiteral("30000"), Qt::EditRole));
+        QVERIFY(bases.ds.post());
+        QCOMPARE(one("select zgbh || '|' || jfjs || '|' || cb from zgjs").toString(), QStringLiteral("002|300000000|1"));
+        QCOMPARE(shownRows(m), QStringList{QStringLiteral("002|李四|30000.00|是")});
+    }
+    exec(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('002', 'A01', 300000000)"));
+    const QString good = m_home->file(QStringLiteral("扣除.csv"));
+    const QString bad = m_home->file(QStringLiteral("有错.csv"));
+    for (const auto &[path, text] : {std::pair{good, "职工编号,子女教育\r\n002,2000\r\n"}, std::pair{bad, "职工编号,子女教育\n002,1000\n777,1000\n"}}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    {
+        TFormZxfjkc deductions;
+        GridModel *m = deductions.pane->grid->gridModel();
+        QCOMPARE(titles(m).mid(2), (QStringList{"子女教育", "3岁以下婴幼儿照护", "赡养老人", "继续教育", "住房贷款利息", "住房租金", "大病医疗", "合计"}));
+        deductions.yearMonth->setText(QStringLiteral("202613"));
+        deductions.BtnQueryClick();
+        QCOMPARE(m_prompt->messages().last(), QStringLiteral("年月错误!!"));
+        // January and February imported; a file with one bad row imports nothing.
+        for (const char *ym : {"202601", "202602"}) {
+            deductions.yearMonth->setText(QString::fromLatin1(ym));
+            deductions.BtnQueryClick();
+            m_prompt->fileAnswers << bad;
+            deductions.BtnImportClick();
+            QCOMPARE(m_prompt->messages().last(), QStringLiteral("1行有错误，没有导入任何记录:\n第3行 777: 职工编号不存在"));
+            QCOMPARE(one("select count(*) from zxfjkc").toInt(), ym[5] == '1' ? 0 : 1);
+            m_prompt->fileAnswers << good;
+            deductions.BtnImportClick();
+            QCOMPARE(m_prompt->messages().last(), QStringLiteral("已导入1名职工%1的专项附加扣除。").arg(QString::fromLatin1(ym)));
+            QCOMPARE(shownRows(m), QStringList{QStringLiteral("002|李四|2000.00|0.00|0.00|0.00|0.00|0.00|0.00|2000.00")});
+            QCOMPARE(footers(m).value(9), QStringLiteral("2000.00"));
+        }
+        // March typed in the grid.
+        deductions.yearMonth->setText(QStringLiteral("202603"));
+        deductions.BtnQueryClick();
+        QCOMPARE(m->rowCount(), 0);
+        QVERIFY(deductions.ds.insert());
+        QVERIFY(m->setData(m->index(0, 0), QStringLiteral("002"), Qt::EditRole));
+        QVERIFY(m->setData(m->index(0, 2), QStringLiteral("2000"), Qt::EditRole));
+        QVERIFY(deductions.ds.post());
+        QCOMPARE(one("select count(*) || '|' || sum(znjy) from zxfjkc where zgbh = '002'").toString(), QStringLiteral("3|60000000"));
+    }
+    const QStringList taxes{QStringLiteral("555.00"), QStringLiteral("625.00"), QStringLiteral("1850.00")};
+    const QStringList nets{QStringLiteral("24945.00"), QStringLiteral("24875.00"), QStringLiteral("23650.00")};
+    for (int i = 0; i < 3; ++i) {
+        const QString ym = QStringLiteral("20260%1").arg(i + 1);
+        TFormYgzff make;
+        make.yearMonth->setText(ym);
+        make.withPiece->setChecked(false);
+        make.ActionDoExecute();
+        QCOMPARE(m_prompt->messages().last(), QStringLiteral("发放完毕!"));
+        const QStringList t = titles(make.pane->grid->gridModel());
+        QCOMPARE(t.mid(t.indexOf(QStringLiteral("应发合计"))),
+                 (QStringList{"应发合计", "养老保险", "医疗保险", "失业保险", "住房公积金", "个人所得税", "实发合计", "领取人"}));
+        const QString row = shownRows(make.pane->grid->gridModel()).value(1);
+        QCOMPARE(row.section(u'|', 0, 1), QStringLiteral("002|李四"));
+        QCOMPARE(row.section(u'|', -8), QStringLiteral("30000.00|-2400.00|-600.00|0.00|-1500.00|-%1|%2|").arg(taxes[i], nets[i]));
+        TFormGsyk sheet;
+        sheet.yearMonth->setText(ym);
+        sheet.BtnQueryClick();
+        QCOMPARE(shownRows(sheet.pane->grid->gridModel()).value(1).section(u'|', -1), taxes[i]);
+    }
+}
+
+// A deduction typed by hand can be withheld before tax; an item that is no
+// deduction cannot, in the screen's words and in the store.
+void tst_monthlyforms::pretaxItemIsADeduction()
+{
+    TFormGzxmsz w;
+    QCOMPARE(titles(w.customPane->grid->gridModel()).last(), QStringLiteral("是否专项扣除"));
+    QVERIFY(w.custom.locate(QStringLiteral("dm"), QStringLiteral("A01")));
+    QVERIFY(w.custom.edit());
+    w.custom.setFieldValue(QStringLiteral("zxkc"), true);
+    QVERIFY(!w.customPane->nav->doPost());
+    QCOMPARE(m_prompt->messages().last(), FixedWages::PretaxNeedsDeductionText);
+    w.custom.cancel();
+    QVERIFY(w.custom.locate(QStringLiteral("dm"), QStringLiteral("A02")));
+    QVERIFY(w.custom.edit());
+    w.custom.setFieldValue(QStringLiteral("zxkc"), true);
+    QVERIFY(w.customPane->nav->doPost());
+    QCOMPARE(one("select dm from gzdmb where zxkc <> 0").toString(), QStringLiteral("A02"));
 }
 
 QTEST_MAIN(tst_monthlyforms)

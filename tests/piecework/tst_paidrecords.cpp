@@ -491,6 +491,8 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening()
             exec(QStringLiteral("delete from permission where ActionName = 'ActionCxgzff'"));
             exec(QStringLiteral("delete from modules where ActionName = 'ActionCxgzff'"));
         }
+        // Files of every older format lack the pre-tax flag of the wage items.
+        exec(QStringLiteral("alter table gzdmb drop column zxkc"));
         exec(QStringLiteral("update version set ver = '%1'").arg(format));
         if (format == QLatin1String("1.0"))
             exec(QStringLiteral("update jjgzl set pc = '202403' where xh = 1")); // allowed without the protection
@@ -498,7 +500,7 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening()
     const QString data = rowText(QStringLiteral("jjgzl"), 1) + rowText(QStringLiteral("jsgzl"), 1);
     const QString file = DataModule1()->accountPath();
     QVERIFY(DataModule1()->openAccount(file));
-    QCOMPARE(one(QStringLiteral("select ver from version")).toString(), QStringLiteral("1.8"));
+    QCOMPARE(one(QStringLiteral("select ver from version")).toString(), QStringLiteral("1.9"));
     // The rows already there are kept (the program lists the unknown item to
     // the operator), new ones are refused; the table's batch is recorded.
     QCOMPARE(one(QStringLiteral("select count(*) from gdgz where gzxmdm = 'ZZZ'")).toInt(), 1);

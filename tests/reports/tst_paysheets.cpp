@@ -84,6 +84,7 @@ private slots:
     void cleanupTestCase() { SpreadsheetApp::instance().shutdown(); }
 
     void sheetOfBatchAndOfMonth();
+    void sheetOfAWithholdingMonth();
     void unknownPeriods();
     void bankFile();
     void bankSpreadsheet();
@@ -112,6 +113,23 @@ void tst_paysheets::sheetOfBatchAndOfMonth()
     QCOMPARE(s.items, QStringList({"基本工资", "房租", "计件工资", "计时工资", "扣款加班"}));
     QCOMPARE(lines(s), QStringList({"001|张三|一车间|1000.00|-100.00|1234.50|80.00|-0.50|2214.00|工商银行|6222020200112233445",
                                     "002|李四|一车间|800.00|0.00|50.00|0.00|0.00|850.00||"}));
+}
+
+// A table that withholds: the slip shows 应发合计 before what is withheld,
+// and the slip's 实发合计 and the bank file pay the net.
+void tst_paysheets::sheetOfAWithholdingMonth()
+{
+    exec(QStringLiteral("insert into nygzdmb(dm, mc, ny) values ('A01', '基本工资', '202405'), ('S01', '养老保险', '202405'), "
+                        "('S05', '个人所得税', '202405')"));
+    exec(QStringLiteral("insert into ygzffb(zgbh, xm, gzxmdm, je, ny) values ('001', '张三', 'A01', 100000000, '202405'), "
+                        "('001', '张三', 'S01', -8000000, '202405'), ('001', '张三', 'S05', -1260000, '202405')"));
+    PaySheets::Sheet s;
+    QString message;
+    QVERIFY(PaySheets::ofMonth(QStringLiteral("202405"), &s, &message));
+    QCOMPARE(s.items, QStringList({"基本工资", "应发合计", "养老保险", "个人所得税"}));
+    QCOMPARE(lines(s), QStringList({"001|张三|一车间|10000.00|10000.00|-800.00|-126.00|9074.00|工商银行|6222020200112233445"}));
+    const PaySheets::BankList list = PaySheets::bankList(s);
+    QCOMPARE(list.total.toString(2), QStringLiteral("9074.00"));
 }
 
 void tst_paysheets::unknownPeriods()

@@ -420,7 +420,9 @@ create table "gzdmb" (
   "mc" varchar(50) check(length("mc") <= 50),
   "kk" smallint not null default 0,
   "autocal" smallint not null default 0,
-  "jsffdm" varchar(50) check(length("jsffdm") <= 50)
+  "jsffdm" varchar(50) check(length("jsffdm") <= 50),
+  -- a deduction item withheld before tax (专项扣除)
+  "zxkc" smallint not null default 0 check("zxkc" in (0, 1) and ("zxkc" = 0 or "kk" <> 0))
 );
 
 create table "gdgz" (

@@ -9,7 +9,7 @@ select 1, 'ActionCxgzff'
 where not exists (select 1 from permission where empid = 1 and ActionName = 'ActionCxgzff');
 
 insert into modules(ActionName, name, actor)
-select 'ActionZxfjkc', '专项附加扣除导入', 0
+select 'ActionZxfjkc', '专项附加扣除', 0
 where not exists (select 1 from modules where ActionName = 'ActionZxfjkc');
 insert into permission(empid, ActionName)
 select 1, 'ActionZxfjkc'
@@ -27,6 +27,13 @@ insert into permission(empid, ActionName)
 select 1, 'ActionGsyk'
 where not exists (select 1 from permission where empid = 1 and ActionName = 'ActionGsyk');
 
-update version set ver = '1.8', memo = '当前格式的帐套(已付记录受保护，可撤销发放，大列表索引，工资项目受保护，发放记录只由工资发放写入，专项附加扣除)';
+insert into modules(ActionName, name, actor)
+select 'ActionZgjs', '职工缴费基数', 0
+where not exists (select 1 from modules where ActionName = 'ActionZgjs');
+insert into permission(empid, ActionName)
+select 1, 'ActionZgjs'
+where not exists (select 1 from permission where empid = 1 and ActionName = 'ActionZgjs');
+
+update version set ver = '1.9', memo = '当前格式的帐套(已付记录受保护，可撤销发放，大列表索引，工资项目受保护，发放记录只由工资发放写入，专项附加扣除，专项扣除项目)';
 
 select jjgz_set_identities();

@@ -42,18 +42,26 @@ QWidget *TFormGzxmsz::customGroup()
     custom.setCondition(QStringLiteral("autocal = ?"), {false});
     custom.setDefault(QStringLiteral("autocal"), false);
     custom.setDefault(QStringLiteral("kk"), false);
+    custom.setDefault(QStringLiteral("zxkc"), false);
     custom.open();
     customPane = new GridPane(&custom,
                               {GridColumn::text(QStringLiteral("dm"), QStringLiteral("项目代码"), 8),
                                GridColumn::text(QStringLiteral("mc"), QStringLiteral("工资项目名称"), 20),
-                               GridColumn::text(QStringLiteral("kk"), QStringLiteral("是否扣款项目"), 8).as(GridColumn::Kind::Bool)},
+                               GridColumn::text(QStringLiteral("kk"), QStringLiteral("是否扣款项目"), 8).as(GridColumn::Kind::Bool),
+                               // a deduction typed by hand that the tax counts as a special deduction
+                               GridColumn::text(QStringLiteral("zxkc"), QStringLiteral("是否专项扣除"), 8).as(GridColumn::Kind::Bool)},
                               // Single steps only, so that 保存 and 取消 stay in sight beside the other half.
                               DBNavigator::First | DBNavigator::Prior | DBNavigator::Next | DBNavigator::Last | DBNavigator::Insert
                                   | DBNavigator::Delete | DBNavigator::Edit | DBNavigator::Post | DBNavigator::Cancel,
                               QStringLiteral("GridCustom"), this);
     // An item employees hold is not deleted: the message says how many hold it.
     customPane->nav->setErrorText([this](const DbFailure &error, bool deleting) {
-        return deleting ? FixedWages::deleteRefusalText(error, custom.fieldValue(QStringLiteral("dm")).toString()) : QString();
+        if (deleting)
+            return FixedWages::deleteRefusalText(error, custom.fieldValue(QStringLiteral("dm")).toString());
+        // Only a deduction is withheld before tax.
+        if (custom.fieldValue(QStringLiteral("zxkc")).toBool() && !custom.fieldValue(QStringLiteral("kk")).toBool())
+            return FixedWages::PretaxNeedsDeductionText;
+        return QString();
     });
     // A saved row: the list is read again (its place in the code order).
     auto before = std::make_shared<DataSet::State>(DataSet::State::Browse);

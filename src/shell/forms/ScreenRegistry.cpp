@@ -2,6 +2,8 @@
 
 #include "payroll/forms/TFormGssz.h"
 #include "payroll/forms/TFormGsyk.h"
+#include "payroll/forms/TFormZgjs.h"
+#include "payroll/forms/TFormZxfjkc.h"
 
 #include "employees/forms/TFormBank.h"
 #include "employees/forms/TFormGwgz.h"
@@ -135,6 +137,8 @@ void registerAll()
     add(QStringLiteral("ActionYgzffcx"), [](QWidget *p) { return new TFormYgzffcx(p); });
     add(QStringLiteral("ActionGsyk"), [](QWidget *p) { return new TFormGsyk(p); });
     add(QStringLiteral("ActionGssz"), [](QWidget *p) { return new TFormGssz(p); });
+    add(QStringLiteral("ActionZgjs"), [](QWidget *p) { return new TFormZgjs(p); });
+    add(QStringLiteral("ActionZxfjkc"), [](QWidget *p) { return new TFormZxfjkc(p); });
     add(QStringLiteral("ActionDyjjjgp"), [](QWidget *p) { return new TFormJjjgpdy(p); });
     add(QStringLiteral("ActionJjjgpbd"), [](QWidget *p) { return new TFormJjjgpdy1(p); });
     add(QStringLiteral("ActionDyjsgzlp"), [](QWidget *p) { return new TFormJsjgpdy(p); });
