@@ -249,10 +249,19 @@ QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
         const QModelIndex ix = currentIndex();
         const bool forward = action == MoveNext;
         int column = ix.isValid() ? ix.column() : -1;
-        // The next (or previous) shown column of the same row.
+        // The next (or previous) shown column of the same row; in a row with
+        // cells to type in, only those (a name shown beside the code takes no
+        // keys, and what is typed lands where it belongs).
+        const int row = ix.isValid() ? ix.row() : 0;
+        auto typedIn = [&](int c) {
+            return bool(m_model->flags(m_model->index(row, c)) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
+        };
+        bool anyTypedIn = false;
+        for (int c = 0; c < m_model->columnCount() && !anyTypedIn; ++c)
+            anyTypedIn = !isColumnHidden(c) && typedIn(c);
         do
             column += forward ? 1 : -1;
-        while (column >= 0 && column < m_model->columnCount() && isColumnHidden(column));
+        while (column >= 0 && column < m_model->columnCount() && (isColumnHidden(column) || (anyTypedIn && !typedIn(column))));
         if (ix.isValid() && column >= 0 && column < m_model->columnCount())
             return m_model->index(ix.row(), column);
         // Past the row's end: the row is posted (a refused post keeps the

@@ -26,6 +26,7 @@
 #include "widgets/GridPane.h"
 #include "widgets/LookupEdit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -128,6 +129,7 @@ private slots:
     void withholdingSettings();
     void netWageThroughTheScreens();
     void pretaxItemIsADeduction();
+    void basesTypedByKeyboard();
     void remakeQuestion();
     void queryScreen();
     void fixedWagesScreen();
@@ -675,6 +677,37 @@ void tst_monthlyforms::pretaxItemIsADeduction()
     w.custom.setFieldValue(QStringLiteral("zxkc"), true);
     QVERIFY(w.customPane->nav->doPost());
     QCOMPARE(one("select dm from gzdmb where zxkc <> 0").toString(), QStringLiteral("A02"));
+}
+
+// A base typed as a clerk types it: the employee number, Tab past the name
+// shown beside it straight into the base, Tab over the box, Tab saves.
+void tst_monthlyforms::basesTypedByKeyboard()
+{
+    TFormZgjs w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    DataGrid *grid = w.pane->grid;
+    grid->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid));
+    auto type = [](const QString &text) {
+        for (const QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    };
+    QTest::keyClick(grid, Qt::Key_Insert);
+    type(QStringLiteral("002"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(grid->currentIndex().column(), 2);
+    type(QStringLiteral("4500.5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(grid->currentIndex().column(), 3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(w.ds.state(), DataSet::State::Browse);
+    QCOMPARE(one("select zgbh || '|' || jfjs || '|' || cb from zgjs").toString(), QStringLiteral("002|45005000|1"));
+    // Shift+Tab walks back the same cells.
+    grid->setFocus();
+    grid->setCurrentIndex(grid->gridModel()->index(0, 2));
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(grid->currentIndex().column(), 0);
 }
 
 QTEST_MAIN(tst_monthlyforms)
