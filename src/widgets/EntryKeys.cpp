@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 void EntryKeys::watch(QWidget *field, QWidget *then)
 {
@@ -13,6 +14,10 @@ void EntryKeys::watch(QWidget *field, QWidget *then)
     if (!m_then.contains(field))
         field->installEventFilter(this);
     m_then.insert(field, then);
+    // Enter moved the keyboard to a button: the next Enter presses it, as a
+    // dialog's buttons do (an inner screen's button would take Space only).
+    if (auto *button = qobject_cast<QPushButton *>(then))
+        button->setAutoDefault(true);
 }
 
 void EntryKeys::watch(QWidget *field, std::function<QWidget *()> then)

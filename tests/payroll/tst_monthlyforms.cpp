@@ -130,6 +130,7 @@ private slots:
     void netWageThroughTheScreens();
     void pretaxItemIsADeduction();
     void basesTypedByKeyboard();
+    void deductionsFollowTheMonthTyped();
     void remakeQuestion();
     void queryScreen();
     void fixedWagesScreen();
@@ -708,6 +709,43 @@ void tst_monthlyforms::basesTypedByKeyboard()
     grid->setCurrentIndex(grid->gridModel()->index(0, 2));
     QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(grid->currentIndex().column(), 0);
+}
+
+// The month typed is the month shown: Enter goes to 查询 and the next Enter
+// presses it; a month typed and left shows that month's rows at once, and a
+// row added then belongs to it.
+void tst_monthlyforms::deductionsFollowTheMonthTyped()
+{
+    exec(QStringLiteral("insert into zxfjkc(zgbh, ny, znjy) values ('002', '202601', 10000000)"));
+    TFormZxfjkc w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.yearMonth->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.yearMonth));
+    w.yearMonth->selectAll();
+    QTest::keyClicks(w.yearMonth, QStringLiteral("202601"));
+    QTest::keyClick(w.yearMonth, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.query));
+    QTest::keyClick(w.query, Qt::Key_Return);
+    QCOMPARE(shownRows(w.pane->grid->gridModel()), QStringList{QStringLiteral("002|李四|1000.00|0.00|0.00|0.00|0.00|0.00|0.00|1000.00")});
+    w.yearMonth->setFocus();
+    w.yearMonth->selectAll();
+    QTest::keyClicks(w.yearMonth, QStringLiteral("202602"));
+    QTest::keyClick(w.yearMonth, Qt::Key_Tab);
+    QCOMPARE(w.pane->grid->gridModel()->rowCount(), 0);
+    QVERIFY(w.ds.insert());
+    GridModel *m = w.pane->grid->gridModel();
+    QVERIFY(m->setData(m->index(0, 0), QStringLiteral("001"), Qt::EditRole));
+    QVERIFY(m->setData(m->index(0, 4), QStringLiteral("500"), Qt::EditRole));
+    QVERIFY(w.ds.post());
+    QCOMPARE(one("select zgbh || '|' || ny || '|' || sylr from zxfjkc where zgbh = '001'").toString(), QStringLiteral("001|202602|5000000"));
+    // A month that is none is said, and nothing changes.
+    w.yearMonth->setFocus();
+    w.yearMonth->selectAll();
+    QTest::keyClicks(w.yearMonth, QStringLiteral("202614"));
+    QTest::keyClick(w.yearMonth, Qt::Key_Tab);
+    QCOMPARE(m_prompt->messages().last(), QStringLiteral("年月错误!!"));
+    QCOMPARE(w.pane->grid->gridModel()->rowCount(), 1);
 }
 
 QTEST_MAIN(tst_monthlyforms)

@@ -81,6 +81,12 @@ TFormZxfjkc::TFormZxfjkc(QWidget *parent) : QWidget(parent), ds(TDataModule1::AD
             loadNames();
     });
     connect(query, &QPushButton::clicked, this, &TFormZxfjkc::BtnQueryClick);
+    // The grid always holds the month the field shows (or says the month is
+    // wrong): a row typed is never written to a month out of sight.
+    connect(yearMonth, &QLineEdit::editingFinished, this, [this] {
+        if (yearMonth->text().trimmed() != m_shown)
+            BtnQueryClick();
+    });
     connect(importButton, &QPushButton::clicked, this, &TFormZxfjkc::BtnImportClick);
 
     status = new QLabel(QStringLiteral("说明：每月的专项附加扣除金额(元)按职工录入或从文件导入，月工资表扣缴个人所得税时按累计预扣法扣除。"
