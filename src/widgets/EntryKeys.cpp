@@ -14,10 +14,6 @@ void EntryKeys::watch(QWidget *field, QWidget *then)
     if (!m_then.contains(field))
         field->installEventFilter(this);
     m_then.insert(field, then);
-    // Enter moved the keyboard to a button: the next Enter presses it, as a
-    // dialog's buttons do (an inner screen's button would take Space only).
-    if (auto *button = qobject_cast<QPushButton *>(then))
-        button->setAutoDefault(true);
 }
 
 void EntryKeys::watch(QWidget *field, std::function<QWidget *()> then)
@@ -82,6 +78,22 @@ bool EntryKeys::eventFilter(QObject *watched, QEvent *event)
             || (k->modifiers() & Qt::ControlModifier);
         if (!allowed && !navigation) {
             QApplication::beep();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool EnterPressesButtons::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        auto *button = qobject_cast<QPushButton *>(watched);
+        // A dialog's own buttons already take Enter (autoDefault); an inner
+        // screen's would take Space only.
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && button && !button->autoDefault() && !button->isDefault()
+            && button->isEnabled() && button->isVisible()) {
+            button->click();
             return true;
         }
     }

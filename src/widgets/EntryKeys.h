@@ -39,3 +39,16 @@ private:
     enum class Number { Unsigned, Signed, Digits };
     QHash<QObject *, Number> m_numbers;
 };
+
+// Installed on the application: Enter on a focused button presses it, in an
+// inner screen as in a dialog, so that a clerk who moved to 查询 or 发放 with
+// Enter or Tab goes on with Enter.
+class EnterPressesButtons final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit EnterPressesButtons(QObject *parent = nullptr) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};

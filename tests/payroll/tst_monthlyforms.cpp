@@ -17,6 +17,7 @@
 #include "payroll/forms/TFormPlgdgzwh.h"
 #include "payroll/forms/TFormYgzffcx.h"
 #include "payroll/forms/TFormYgzff.h"
+#include "shell/forms/Startup.h"
 #include "payroll/forms/TFormZggzwh.h"
 #include "payroll/forms/TFormZgjs.h"
 #include "payroll/forms/TFormZxfjkc.h"
@@ -101,6 +102,8 @@ class tst_monthlyforms : public QObject
 {
     Q_OBJECT
 private slots:
+    // The program's look and keys, as the program installs them.
+    void initTestCase() { ApplyProgramLook(*qApp); }
     void init()
     {
         m_home = std::make_unique<TestHome>();
@@ -646,7 +649,15 @@ void tst_monthlyforms::netWageThroughTheScreens()
         TFormYgzff make;
         make.yearMonth->setText(ym);
         make.withPiece->setChecked(false);
-        make.ActionDoExecute();
+        if (i == 0) {
+            // By keyboard: Enter on 发放 presses it.
+            make.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&make));
+            make.doButton->setFocus();
+            QTest::keyClick(make.doButton, Qt::Key_Return);
+        } else {
+            make.ActionDoExecute();
+        }
         QCOMPARE(m_prompt->messages().last(), QStringLiteral("发放完毕!"));
         const QStringList t = titles(make.pane->grid->gridModel());
         QCOMPARE(t.mid(t.indexOf(QStringLiteral("应发合计"))),

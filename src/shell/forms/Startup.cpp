@@ -17,6 +17,7 @@
 #include "shell/SetupGuide.h"
 #include "shell/SingleInstance.h"
 #include "widgets/AccessibleNames.h"
+#include "widgets/EntryKeys.h"
 #include "widgets/QtPrompt.h"
 
 #include <QAction>
@@ -44,6 +45,7 @@ void ApplyProgramLook(QApplication &app)
     if (!naming) {
         naming = new InputNaming(&app);
         app.installEventFilter(naming);
+        app.installEventFilter(new EnterPressesButtons(&app));
     }
 }
 
