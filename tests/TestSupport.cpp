@@ -8,7 +8,10 @@
 #include "datastore/Delivery.h"
 #include "datastore/ServerDb.h"
 
+#include <QSqlError>
 #include <QUuid>
+
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -67,20 +70,114 @@ QSqlDatabase arrangement(const QString &connection)
     return QSqlDatabase::database(name, false);
 }
 
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
 bool testsOnServer()
 {
     return qEnvironmentVariable("JJGZ_TEST_ENGINE") == QLatin1String("postgresql");
 }
 
+QString testServerHost()
+{
+    // The test command starts a server of its own for each run, in a folder
+    // named after the run (the ctest process, parent of every test it runs);
+    // a folder that holds a server's socket itself is used as it is.
+    const QString base = qEnvironmentVariable("JJGZ_TEST_PG_HOST");
+    if (base.isEmpty() || QFile::exists(base + QStringLiteral("/.s.PGSQL.5432")))
+        return base;
+    return base + QStringLiteral("/run-%1").arg(qint64(getppid()));
+}
+
 Config::DbServer testServer()
 {
     Config::DbServer s;
-    s.host = qEnvironmentVariable("JJGZ_TEST_PG_HOST");
+    s.host = testServerHost();
     s.user = QStringLiteral("jjgz_clerk");
     s.adminUser = QStringLiteral("jjgz_admin");
     s.name = QStringLiteral("h") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     return s;
 }
+
+namespace {
+
+// The system database and account set every test home of this program
+// copies: made once from the delivered scripts, dropped when the program
+// ends. A copy takes a fraction of the scripts' time.
+const Config::DbServer &serverTemplate()
+{
+    static Config::DbServer t;
+    if (t.name.isEmpty()) {
+        t = testServer();
+        t.name = QStringLiteral("t") + t.name.mid(1);
+        QString error;
+        if (!Delivery::makeServerDatabases(t, &error))
+            qFatal("server template databases: %s", qPrintable(error));
+        qAddPostRoutine([] {
+            ServerDb::drop(t, Delivery::serverAccountName(t.name), nullptr);
+            ServerDb::drop(t, t.name, nullptr);
+        });
+    }
+    return t;
+}
+
+// The databases of server as copies of the template: made by the owner role
+// as makeServerDatabases makes them, the day-to-day role's rights on them
+// given again (they belong to a database, not to its contents), and the
+// system database's account-set row naming the copy's account set.
+void copyServerDatabases(const Config::DbServer &server)
+{
+    const Config::DbServer &t = serverTemplate();
+    const QString admin = QStringLiteral("test-copy-") + server.name;
+    QString error;
+    bool ok = ServerDb::open(admin, server.administration(), QStringLiteral("postgres"), &error);
+    if (ok) {
+        QSqlQuery q(QSqlDatabase::database(admin, false));
+        for (const auto &[copy, source] : {std::pair{server.name, t.name},
+                                           std::pair{Delivery::serverAccountName(server.name), Delivery::serverAccountName(t.name)}}) {
+            ok = ok && q.exec(QStringLiteral("create database %1 template %2").arg(ServerDb::quotedName(copy), ServerDb::quotedName(source)));
+            // The settings of a database (the account set's search path) are
+            // the database's own, not its contents: set again as the source has them.
+            QSqlQuery settings(QSqlDatabase::database(admin, false));
+            settings.prepare(QStringLiteral("select unnest(s.setconfig) from pg_db_role_setting s join pg_database d on d.oid = s.setdatabase "
+                                            "where d.datname = ? and s.setrole = 0"));
+            settings.addBindValue(source);
+            ok = ok && settings.exec();
+            while (ok && settings.next()) {
+                const QString setting = settings.value(0).toString();
+                ok = q.exec(QStringLiteral("alter database %1 set %2 = %3")
+                                .arg(ServerDb::quotedName(copy), setting.section(u'=', 0, 0), setting.section(u'=', 1)));
+            }
+            if (!ok)
+                error = q.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(admin);
+    ok = ok && ServerDb::grantDayToDay(server, server.name, &error)
+         && ServerDb::grantDayToDay(server, Delivery::serverAccountName(server.name), &error);
+    if (ok) {
+        ok = ServerDb::open(admin, server.administration(), server.name, &error);
+        QSqlQuery q(QSqlDatabase::database(admin, false));
+        q.prepare(QStringLiteral("update zt set filename = ? where filename = ?"));
+        q.addBindValue(Delivery::serverAccountName(server.name));
+        q.addBindValue(Delivery::serverAccountName(t.name));
+        ok = ok && q.exec() && q.numRowsAffected() == 1;
+        if (!ok && error.isEmpty())
+            error = q.lastError().text();
+        QSqlDatabase::database(admin, false).close();
+        QSqlDatabase::removeDatabase(admin);
+    }
+    if (!ok)
+        qFatal("server databases: %s", qPrintable(error));
+}
+
+} // namespace
 
 TestHome::TestHome()
 {
@@ -93,9 +190,7 @@ TestHome::TestHome()
     if (testsOnServer()) {
         // The same program folder, its account set and system database on the test server.
         m_server = testServer();
-        QString error;
-        if (!Delivery::makeServerDatabases(m_server, &error))
-            qFatal("server databases: %s", qPrintable(error));
+        copyServerDatabases(m_server);
         if (!Delivery::writeServerSettings(file(QStringLiteral("jjgz.ini")), m_server))
             qFatal("server settings not written");
         // The server opens the privileged scopes (pay-out, reversal, deleting
@@ -139,7 +234,7 @@ QString pdfText(const QString &pdf, const QStringList &options)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), options + QStringList{pdf, QStringLiteral("-")});
-    p.waitForFinished(20000);
+    p.waitForFinished(WaitCeilingMs);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -160,7 +255,7 @@ bool startPausedAt(QProcess &p, const QString &program, const QStringList &args,
     const QByteArray mark = QByteArray("jjgz: paused at ") + point;
     QByteArray said;
     while (!said.contains(mark)) {
-        if (!p.waitForReadyRead(60000) && p.state() != QProcess::Running)
+        if (!p.waitForReadyRead(WaitCeilingMs) && p.state() != QProcess::Running)
             return false;
         said += p.readAllStandardError();
     }

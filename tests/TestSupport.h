@@ -44,6 +44,17 @@ QSqlDatabase arrangement(const QString &connection = TDataModule1::ADOConnection
 // (JJGZ_TEST_ENGINE=postgresql, JJGZ_TEST_PG_HOST the server's socket folder).
 bool testsOnServer();
 
+// How long a test waits for what it waits on (a signal, a process, a
+// condition) before it calls it a hang: generous, so that a machine busy
+// with other work is only slower, never a failure; the wait itself ends as
+// soon as what it waits for happens.
+constexpr int WaitCeilingMs = 300000;
+// Delivers what is already posted (queued signals, deferred deletions,
+// layout requests) without waiting on the clock.
+void settle();
+// The socket folder of this test run's server (from JJGZ_TEST_PG_HOST).
+QString testServerHost();
+
 // After rows written with their keys given (a fixture's "insert ... (xh, ...)"):
 // on a server the key generators are moved past them, as the program's own
 // copies do; the file's engine takes the next key from the rows.

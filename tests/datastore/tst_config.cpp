@@ -108,7 +108,7 @@ void tst_config::makedbWritesProgramFolder()
     const QString target = dir.filePath(QStringLiteral("新目录/program"));
     QProcess p;
     p.start(QStringLiteral(JJGZCTL), {QStringLiteral("makedb"), target});
-    QVERIFY(p.waitForFinished(60000));
+    QVERIFY(p.waitForFinished(WaitCeilingMs));
     QCOMPARE(p.exitCode(), 0);
     for (const char *f : {"jjgz.ini", "db.mdb", "jjgz.mdb"})
         QVERIFY2(QFile::exists(target + u'/' + QLatin1String(f)), f);
@@ -133,13 +133,13 @@ void tst_config::makedbRefusesToOverwrite()
     const qint64 before = QFileInfo(target + QStringLiteral("jjgz.mdb")).size();
     QProcess p;
     p.start(QStringLiteral(JJGZCTL), {QStringLiteral("makedb"), target});
-    QVERIFY(p.waitForFinished(60000));
+    QVERIFY(p.waitForFinished(WaitCeilingMs));
     QCOMPARE(p.exitCode(), 1);
     QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("不会覆盖")));
     QCOMPARE(QFileInfo(target + QStringLiteral("jjgz.mdb")).size(), before);
     QProcess bad;
     bad.start(QStringLiteral(JJGZCTL), {QStringLiteral("makedb")});
-    QVERIFY(bad.waitForFinished(60000));
+    QVERIFY(bad.waitForFinished(WaitCeilingMs));
     QCOMPARE(bad.exitCode(), 2);
 }
 
@@ -151,7 +151,7 @@ void tst_config::makedbWithOwnPassword()
     env.insert(QStringLiteral("JJGZ_DB_PASSWORD"), QStringLiteral("site secret"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(JJGZCTL), {QStringLiteral("makedb"), dir.path()});
-    QVERIFY(p.waitForFinished(60000));
+    QVERIFY(p.waitForFinished(WaitCeilingMs));
     QCOMPARE(p.exitCode(), 0);
     QCOMPARE(IniFile(dir.filePath("jjgz.ini")).readString("DataBase", "Password", ""), QStringLiteral("site secret"));
     QString error;

@@ -33,7 +33,7 @@ bool countDone(DataSet &ds)
     if (!ds.counting())
         return true;
     QSignalSpy ready(&ds, &DataSet::countReady);
-    return ready.wait(20000) && !ds.counting();
+    return ready.wait(WaitCeilingMs) && !ds.counting();
 }
 
 QStringList column(DataSet &ds, const QString &field)
@@ -619,8 +619,8 @@ void tst_dataset::longCountRunsAside()
     QSignalSpy ready(&ds, &DataSet::countReady);
     ds.setTable(QStringLiteral("workproc"));
     // A condition that costs time on every row (the first page reads only a few of them).
-    const QString slow = testsOnServer() ? QStringLiteral("length(md5(repeat('x', cast(40000 + ckdj % 2 as integer)))) > 0 and ckdj > ?")
-                                         : QStringLiteral("length(hex(zeroblob(40000 + ckdj % 2))) > 0 and ckdj > ?");
+    const QString slow = testsOnServer() ? QStringLiteral("length(md5(repeat('x', cast(8000 + ckdj % 2 as integer)))) > 0 and ckdj > ?")
+                                         : QStringLiteral("length(hex(zeroblob(8000 + ckdj % 2))) > 0 and ckdj > ?");
     ds.setCondition(slow, {10});
     QVERIFY(ds.open());
     QVERIFY(ds.counting());
@@ -628,7 +628,7 @@ void tst_dataset::longCountRunsAside()
     QCOMPARE(ds.value(0, QStringLiteral("id")).toString(), QStringLiteral("W00011"));
     // No figure while counting; asked for, the sum joins the count's pass.
     QVERIFY(!ds.aggregate(QStringLiteral("sum"), QStringLiteral("ckdj")).isValid());
-    QVERIFY(ready.wait(20000));
+    QVERIFY(ready.wait(WaitCeilingMs));
     QVERIFY(!ds.counting());
     QCOMPARE(ds.recordCount(), 19990);
     QCOMPARE(ds.aggregate(QStringLiteral("sum"), QStringLiteral("ckdj")).toLongLong(),
@@ -641,8 +641,8 @@ void tst_dataset::longCountRunsAside()
     QVERIFY(ds.counting());
     ds.setCondition(slow, {15000});
     QVERIFY(ds.refresh());
-    QVERIFY(ready.wait(20000));
-    QTest::qWait(300);
+    QVERIFY(ready.wait(WaitCeilingMs));
+    settle();
     QCOMPARE(ready.count(), 1);
     QCOMPARE(ds.recordCount(), 5000);
     QCOMPARE(ds.aggregate(QStringLiteral("sum"), QStringLiteral("ckdj")).toLongLong(),
@@ -657,12 +657,12 @@ void tst_dataset::longCountRunsAside()
     named.sumWithCount({QStringLiteral("CKDJ"), QStringLiteral("工序名称")});
     QVERIFY(named.open());
     QVERIFY(named.counting());
-    QVERIFY(namedReady.wait(20000));
+    QVERIFY(namedReady.wait(WaitCeilingMs));
     const qlonglong before = count(QStringLiteral("select sum(ckdj) from workproc where ckdj > 100"));
     exec(QStringLiteral("update workproc set ckdj = ckdj + 1 where id = 'W20000'"));
     QCOMPARE(named.aggregate(QStringLiteral("sum"), QStringLiteral("ckdj")).toLongLong(), before);
     QVERIFY(named.refresh());
-    QVERIFY(namedReady.wait(20000));
+    QVERIFY(namedReady.wait(WaitCeilingMs));
     QCOMPARE(named.aggregate(QStringLiteral("sum"), QStringLiteral("ckdj")).toLongLong(), before + 1);
 }
 

@@ -34,7 +34,7 @@ const QString Copy = QStringLiteral("migrated-account");
 Config::DbServer testServer(const QString &name = QString())
 {
     Config::DbServer s;
-    s.host = qEnvironmentVariable("JJGZ_TEST_PG_HOST");
+    s.host = testServerHost();
     s.port = 5432;
     s.user = QStringLiteral("jjgz");
     s.name = name.isEmpty() ? QStringLiteral("t") + QUuid::createUuid().toString(QUuid::Id128).left(12) : name;
@@ -384,7 +384,7 @@ void tst_pgschema::makedbOnAServer()
                               QStringLiteral("postgresql"), QStringLiteral("--host"), s.host, QStringLiteral("--user"), s.user,
                               QStringLiteral("--name"), s.name};
     p.start(QStringLiteral(JJGZCTL), args);
-    QVERIFY(p.waitForFinished(120000));
+    QVERIFY(p.waitForFinished(WaitCeilingMs));
     QCOMPARE(p.exitCode(), 0);
     const QString account = Delivery::serverAccountName(s.name);
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), s.name + u',' + account);
@@ -407,7 +407,7 @@ void tst_pgschema::makedbOnAServer()
     // Again: refused, with the database named, and nothing dropped.
     p.start(QStringLiteral(JJGZCTL), {QStringLiteral("makedb"), QStringLiteral("--engine"), QStringLiteral("postgresql"),
                                       QStringLiteral("--host"), s.host, QStringLiteral("--user"), s.user, QStringLiteral("--name"), s.name});
-    QVERIFY(p.waitForFinished(120000));
+    QVERIFY(p.waitForFinished(WaitCeilingMs));
     QCOMPARE(p.exitCode(), 1);
     QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("已经有这个数据库，不会覆盖:") + s.name));
     QVERIFY(ServerDb::exists(s, account, &error));
@@ -415,7 +415,7 @@ void tst_pgschema::makedbOnAServer()
     p.start(QStringLiteral(JJGZCTL), {QStringLiteral("makedb"), QStringLiteral("--engine"), QStringLiteral("postgresql"),
                                       QStringLiteral("--host"), folder.filePath(QStringLiteral("nowhere")), QStringLiteral("--user"),
                                       s.user, QStringLiteral("--name"), QStringLiteral("other")});
-    QVERIFY(p.waitForFinished(120000));
+    QVERIFY(p.waitForFinished(WaitCeilingMs));
     QCOMPARE(p.exitCode(), 1);
     QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("无法连接数据库服务器")));
     QVERIFY(ServerDb::drop(s, account, &error));
@@ -491,7 +491,7 @@ void tst_pgschema::migrationCopiesEveryRowAndChecks()
                                       QStringLiteral("migrate"), QStringLiteral("--to-postgresql"), QStringLiteral("--host"), s.host,
                                       QStringLiteral("--user"), s.user, QStringLiteral("--name"), s.name, QStringLiteral("--database"),
                                       database2});
-    QVERIFY(p.waitForFinished(120000));
+    QVERIFY(p.waitForFinished(WaitCeilingMs));
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     QVERIFY2(p.exitCode() == 0, qPrintable(QString::fromUtf8(p.readAllStandardError())));
     QVERIFY(out.contains(QStringLiteral("jjgzl,3,3,一致\n")));
@@ -506,7 +506,7 @@ void tst_pgschema::migrationCopiesEveryRowAndChecks()
         c.setProcessEnvironment(env);
         c.start(QStringLiteral(JJGZCTL), QStringList{QStringLiteral("--home"), home.folder(), QStringLiteral("--operator"),
                                                      QStringLiteral("系统管理员")} + args);
-        if (!c.waitForFinished(120000))
+        if (!c.waitForFinished(WaitCeilingMs))
             return -1;
         *output = QString::fromUtf8(c.readAllStandardOutput()) + QString::fromUtf8(c.readAllStandardError());
         return c.exitCode();

@@ -35,7 +35,7 @@ bool asOwner(const QString &program, const QStringList &args, QString *output = 
         p.start(QStringLiteral("setpriv"), QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--reset-env", "--", program} + args);
     else
         p.start(program, args);
-    const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const bool ok = p.waitForFinished(WaitCeilingMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (output)
         *output = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
     return ok;
@@ -88,12 +88,12 @@ void tst_serverssl::initTestCase()
         ssl.start(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
                                              QStringLiteral("/CN=") + QLatin1String(cn), "-keyout", d + u'/' + QLatin1String(name) + ".key",
                                              "-out", d + u'/' + QLatin1String(name) + ".crt"});
-        QVERIFY(ssl.waitForFinished(60000) && ssl.exitCode() == 0);
+        QVERIFY(ssl.waitForFinished(WaitCeilingMs) && ssl.exitCode() == 0);
     }
     if (::getuid() == 0) {
         QProcess own;
         own.start(QStringLiteral("chown"), {"-R", "nobody:nogroup", d + "/pg", d + "/server.key", d + "/server.crt"});
-        QVERIFY(own.waitForFinished(60000) && own.exitCode() == 0);
+        QVERIFY(own.waitForFinished(WaitCeilingMs) && own.exitCode() == 0);
     }
     QFile::setPermissions(d + "/server.key", QFile::ReadOwner | QFile::WriteOwner);
     QString out;

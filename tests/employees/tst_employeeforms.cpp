@@ -440,7 +440,7 @@ void tst_employeeforms::printAsPdf()
     w.ActionPrtExecute();
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    QVERIFY(p.waitForFinished(20000));
+    QVERIFY(p.waitForFinished(WaitCeilingMs));
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     for (const QString &want : {QStringLiteral("员工列表"), QStringLiteral("红星服装厂 一车间"), QStringLiteral("制表人:系统管理员"),
                                 QStringLiteral("制表日期:") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")),

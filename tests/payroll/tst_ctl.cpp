@@ -37,7 +37,7 @@ Run ctl(const QStringList &args, const QString &password = QString())
         env.insert(QStringLiteral("JJGZ_PASSWORD"), password);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(JJGZCTL), args);
-    p.waitForFinished(60000);
+    p.waitForFinished(WaitCeilingMs);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
@@ -226,7 +226,7 @@ void tst_ctl::concurrentRunsKeepTheirSelections()
         budget.start(QStringLiteral(JJGZCTL), {"--home", m_home, "--operator", "系统管理员", "budget", "--workshop", "02"});
         pay.start(QStringLiteral(JJGZCTL), {"--home", m_home, "--operator", "系统管理员", "payout", "--ym", "202406", "--workshop",
                                             "01", "--from", "2024-06-01", "--to", "2024-06-30"});
-        QVERIFY(pay.waitForFinished(60000) && budget.waitForFinished(60000));
+        QVERIFY(pay.waitForFinished(WaitCeilingMs) && budget.waitForFinished(WaitCeilingMs));
         QCOMPARE(budget.exitCode(), 0);
         const QString out = QString::fromUtf8(pay.readAllStandardOutput());
         if (round == 0) {
@@ -258,7 +258,7 @@ void tst_ctl::concurrentRunsKeepTheirSelections()
                                           "--from", "2024-07-01", "--to", "2024-07-31"});
     second.start(QStringLiteral(JJGZCTL), {"--home", m_home, "--operator", "系统管理员", "payout", "--ym", "202407", "--workshop", "02",
                                            "--from", "2024-07-01", "--to", "2024-07-31"});
-    QVERIFY(first.waitForFinished(60000) && second.waitForFinished(60000));
+    QVERIFY(first.waitForFinished(WaitCeilingMs) && second.waitForFinished(WaitCeilingMs));
     QCOMPARE(first.exitCode() + second.exitCode(), 0);
     QStringList labels{QString::fromUtf8(first.readAllStandardOutput()), QString::fromUtf8(second.readAllStandardOutput())};
     labels.sort();
@@ -722,11 +722,11 @@ struct Paused
     void kill()
     {
         p.kill();
-        p.waitForFinished(60000);
+        p.waitForFinished(WaitCeilingMs);
     }
     Run finish()
     {
-        p.waitForFinished(60000);
+        p.waitForFinished(WaitCeilingMs);
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
 };

@@ -95,7 +95,7 @@ bool waitersOnTheTurn(int n)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 60000) {
+    while (t.elapsed() < WaitCeilingMs) {
         QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
         if (q.exec(QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' and not granted "
                                   "and objid::bigint = 1785358202 and database = (select oid from pg_database where datname = current_database())"))
@@ -146,7 +146,7 @@ void tst_serverpayout::initTestCase()
 
 void tst_serverpayout::openServerFolder()
 {
-    m_server.host = qEnvironmentVariable("JJGZ_TEST_PG_HOST");
+    m_server.host = testServerHost();
     m_server.user = QStringLiteral("jjgz");
     m_server.name = QStringLiteral("p") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     const QString folder = m_dir.filePath(m_server.name);
@@ -258,7 +258,7 @@ void tst_serverpayout::copiesEnteringAndPayingAtOnce()
     QVERIFY2(first.fatal.isEmpty(), qPrintable(first.fatal));
     QCOMPARE(first.paid, 2);
     QVERIFY(secondWaited);
-    QVERIFY(second.waitForFinished(60000));
+    QVERIFY(second.waitForFinished(WaitCeilingMs));
     QVERIFY2(second.exitCode() == 0, qPrintable(QString::fromUtf8(second.readAllStandardError())));
     // The first batch holds what it saw; the second only the clerk's record.
     QCOMPARE(rows(TDataModule1::ADOConnection1, QStringLiteral("select pc, bh, jjgz from sfgzb order by pc, bh")),
@@ -329,9 +329,9 @@ void tst_serverpayout::killedClientLeavesNoLocks()
     killed.setProcessEnvironment(env);
     QVERIFY(startPausedAt(killed, QStringLiteral(JJGZCTL), payout, "payout-commit"));
     killed.kill();
-    QVERIFY(killed.waitForFinished(60000));
+    QVERIFY(killed.waitForFinished(WaitCeilingMs));
     next.start(QStringLiteral(JJGZCTL), payout);
-    QVERIFY(next.waitForFinished(60000));
+    QVERIFY(next.waitForFinished(WaitCeilingMs));
     QVERIFY2(next.exitCode() == 0, qPrintable(QString::fromUtf8(next.readAllStandardError())));
     QCOMPARE(QString::fromUtf8(next.readAllStandardOutput()), QStringLiteral("pc=202403\n"));
     QCOMPARE(rows(TDataModule1::ADOConnection1, QStringLiteral("select count(*) from sfgzb")), QStringList{QStringLiteral("2")});
@@ -360,7 +360,7 @@ void tst_serverpayout::monthlyTableMadeOnce()
     QVERIFY(waitersOnTheTurn(1));
     first.write("\n");
     first.closeWriteChannel();
-    QVERIFY(first.waitForFinished(60000) && second.waitForFinished(60000));
+    QVERIFY(first.waitForFinished(WaitCeilingMs) && second.waitForFinished(WaitCeilingMs));
     QCOMPARE(first.exitCode(), 0);
     QCOMPARE(second.exitCode(), 1);
     QVERIFY2(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("本月工资表已经由其他操作员制作，请重新查看!")),
@@ -455,7 +455,7 @@ void tst_serverpayout::backupAndRestoreOnTheServer()
     list.setProcessEnvironment(env);
     list.start(QStringLiteral(JJGZCTL), {QStringLiteral("--home"), Globals().programFolder, QStringLiteral("--operator"),
                                          QStringLiteral("系统管理员"), QStringLiteral("replaced")});
-    QVERIFY(list.waitForFinished(60000));
+    QVERIFY(list.waitForFinished(WaitCeilingMs));
     QCOMPARE(list.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(list.readAllStandardOutput()), replaced.first() + u'\n');
     QVERIFY(ServerDb::drop(m_server, replaced.first(), &error));

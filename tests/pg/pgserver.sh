@@ -3,14 +3,20 @@
 # folder of the build, reached only through a socket in that folder (no TCP),
 # run as an unprivileged user (the server refuses to run as root), stopped at
 # the end of the run.
-#   pgserver.sh start DIR   makes the cluster when needed and starts it
-#   pgserver.sh stop DIR    stops it
-# The tests connect with host DIR, port 5432, no password: the program as user
-# jjgz_clerk, what makes and drops account sets as user jjgz_admin (tests of
-# a one-role setup as the superuser jjgz).
+#   pgserver.sh start DIR   makes a cluster for this test run and starts it
+#   pgserver.sh stop DIR    stops it and removes its folder
+# Each run of the test command has a server of its own, in DIR/run-<pid of
+# the ctest process>, the parent of this script and of every test it runs:
+# two test commands in one build folder never share or restart a server.
+# A run that was killed leaves its folder behind; the next start stops its
+# server and removes it. The tests connect with host DIR/run-<pid>, port
+# 5432, no password: the program as user jjgz_clerk, what makes and drops
+# account sets as user jjgz_admin (tests of a one-role setup as the
+# superuser jjgz).
 set -euo pipefail
 action="$1"
-dir="$2"
+base="$2"
+dir="$base/run-$PPID"
 bindir="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
 if [ -z "$bindir" ] || [ ! -x "$bindir/pg_ctl" ]; then
   echo "PostgreSQL server programs not found (package postgresql)" >&2
@@ -23,15 +29,31 @@ as_owner() {
     "$@"
   fi
 }
+stop_in() {
+  if [ -f "$1/data/postmaster.pid" ]; then
+    as_owner "$bindir/pg_ctl" -D "$1/data" -m fast -w stop >/dev/null 2>&1 \
+      || as_owner "$bindir/pg_ctl" -D "$1/data" -m immediate stop >/dev/null 2>&1 || true
+  fi
+  rm -rf "$1"
+}
 case "$action" in
 start)
-  mkdir -p "$dir"
-  if [ "$(id -u)" -eq 0 ]; then chown nobody:nogroup "$dir"; fi
-  if [ -f "$dir/data/postmaster.pid" ]; then
-    as_owner "$bindir/pg_ctl" -D "$dir/data" -m immediate stop >/dev/null 2>&1 || true
+  # Folders of runs whose test command is gone (killed, say), and of an older
+  # layout with the cluster in DIR itself.
+  mkdir -p "$base"
+  for old in "$base"/run-*; do
+    [ -d "$old" ] || continue
+    pid="${old##*/run-}"
+    if [ "$old" != "$dir" ] && ! kill -0 "$pid" 2>/dev/null; then stop_in "$old"; fi
+  done
+  if [ -f "$base/data/postmaster.pid" ]; then
+    as_owner "$bindir/pg_ctl" -D "$base/data" -m immediate stop >/dev/null 2>&1 || true
   fi
+  rm -rf "$base/data" "$base"/*.log
+  stop_in "$dir"
+  mkdir -p "$dir"
+  if [ "$(id -u)" -eq 0 ]; then chown nobody:nogroup "$base" "$dir"; fi
   if [ ! -f "$dir/data/PG_VERSION" ]; then
-    rm -rf "$dir/data"
     as_owner "$bindir/initdb" -D "$dir/data" -U jjgz --auth=trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
       || { cat "$dir/initdb.log" >&2; exit 1; }
   fi
@@ -48,9 +70,7 @@ start)
   echo "PostgreSQL test server at $dir"
   ;;
 stop)
-  if [ -f "$dir/data/postmaster.pid" ]; then
-    as_owner "$bindir/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null
-  fi
+  stop_in "$dir"
   ;;
 *)
   echo "usage: pgserver.sh start|stop DIR" >&2

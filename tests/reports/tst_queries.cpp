@@ -272,7 +272,7 @@ void tst_queries::statisticPrints()
     // The chart comes after the grid, on a page of its own, as a picture.
     QProcess images;
     images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-    QVERIFY(images.waitForFinished(20000));
+    QVERIFY(images.waitForFinished(WaitCeilingMs));
     QCOMPARE(QString::fromUtf8(images.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size(), 3);   // two header lines, one image
     QVERIFY(words.contains(qMakePair(QStringLiteral("第2页"), rightmost(words, QStringLiteral("第2页")))));
     // 导出图表: a PNG where the operator saves it.

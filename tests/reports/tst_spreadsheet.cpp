@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "reports/SpreadsheetApp.h"
 
 #include <QElapsedTimer>
@@ -105,7 +106,7 @@ void tst_spreadsheet::restartAfterACrash()
     SpreadsheetApp &app = SpreadsheetApp::instance();
     const auto doc = app.create();
     ::kill(-pid_t(app.processId()), SIGKILL);
-    QTest::qWait(300);
+    QVERIFY(QTest::qWaitFor([&] { return !app.isRunning(); }, WaitCeilingMs));
     QVERIFY_THROWS_EXCEPTION(SpreadsheetError, app.sheetCount(doc));
     // The next use starts a new office.
     const auto again = app.create();

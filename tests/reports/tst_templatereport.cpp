@@ -350,7 +350,7 @@ void tst_templatereport::batchAfterTheOfficeWasKilled()
         QVERIFY(RunTemplateReport(request(tmpl, "select bh from zgqk where bh = '2'", 0)));
         QVERIFY(!QFile::exists(out));   // saved when the run ends
         ::kill(-pid_t(app.processId()), SIGKILL);
-        QTest::qWait(500);
+        QVERIFY(QTest::qWaitFor([&] { return !app.isRunning(); }, WaitCeilingMs));
         QVERIFY2(RunTemplateReport(request(tmpl, "select bh from zgqk where bh = '3'", 0)), qPrintable(m_prompt->messages().join(u'|')));
         QVERIFY(batch.finish());
     }

@@ -247,7 +247,7 @@ void tst_tickets::timeTicketLayoutAsPdf()
     }
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    QVERIFY(p.waitForFinished(30000));
+    QVERIFY(p.waitForFinished(WaitCeilingMs));
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
     // Word boxes in points: the left copy's title at 10 + 0.8 mm, the right copy's at 10 + 101.3 mm;
     // the heads 20.6 mm below the band's top (3 mm margin).

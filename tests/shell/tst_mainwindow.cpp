@@ -78,8 +78,8 @@ void acceptDialogsWith(QTimer &timer)
 bool showActive(QWidget *screen)
 {
     screen->show();
-    QTest::qWait(40);
-    if (!QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 20000))
+    settle();
+    if (!QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, WaitCeilingMs))
         return false;
     screen->activateWindow();
     return QTest::qWaitForWindowActive(screen);
@@ -547,7 +547,7 @@ void tst_mainwindow::budgetFitsTheArea()
     w.command(QStringLiteral("ActionGzffys"))->trigger();
     QMdiSubWindow *sub = area->activeSubWindow();
     QVERIFY(sub);
-    QTest::qWait(50);
+    settle();
     for (const char *list : {"GridCandidates", "GridSelected"}) {
         auto *grid = sub->findChild<QTableView *>(QLatin1String(list));
         QVERIFY2(grid, list);
@@ -585,7 +585,7 @@ void tst_mainwindow::everyInnerScreenFits()
         w.command(c.action)->trigger();
         QMdiSubWindow *sub = area->activeSubWindow();
         QVERIFY2(sub, qPrintable(c.action));
-        QTest::qWait(30);
+        settle();
         const QRect inside = area->viewport()->rect();
         QVERIFY2(inside.contains(sub->geometry()),
                  qPrintable(QStringLiteral("%1: %2x%3 at %4,%5").arg(c.action).arg(sub->width()).arg(sub->height()).arg(sub->x()).arg(sub->y())));
@@ -625,7 +625,7 @@ void tst_mainwindow::everyInnerScreenFits()
         }
         checked << c.action;
         sub->close();
-        QTest::qWait(10);
+        settle();
     }
     QVERIFY(checked.size() > 30);
     QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(u'\n')));

@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "shell/SingleInstance.h"
 #include "shell/forms/TFormSplash.h"
 
@@ -67,7 +69,7 @@ void tst_startup::secondCopyEndsSilently()
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(JJGZ_BIN), {});
-    QVERIFY(p.waitForFinished(20000));
+    QVERIFY(p.waitForFinished(WaitCeilingMs));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
     QCOMPARE(p.readAllStandardOutput(), QByteArray());

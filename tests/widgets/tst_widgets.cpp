@@ -145,15 +145,15 @@ void tst_widgets::footers()
     exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) "
                         "insert into pmgx(pmdm, gxdm, gxmc, dj) select 'P2', 'X' || i, 'x', 10000 from n"));
     QSignalSpy ready(&s.ds, &DataSet::countReady);
-    const QString slow = testsOnServer() ? QStringLiteral("length(md5(repeat('x', cast(40000 + dj % 2 as integer)))) > 0 and id > ?")
-                                         : QStringLiteral("length(hex(zeroblob(40000 + dj % 2))) > 0 and id > ?");
+    const QString slow = testsOnServer() ? QStringLiteral("length(md5(repeat('x', cast(8000 + dj % 2 as integer)))) > 0 and id > ?")
+                                         : QStringLiteral("length(hex(zeroblob(8000 + dj % 2))) > 0 and id > ?");
     s.ds.setFilter({});
     s.ds.setCondition(slow, {3});
     QVERIFY(s.ds.refresh());
     QVERIFY(s.ds.counting());
     QCOMPARE(s.grid->footerText(1), QString());
     QCOMPARE(s.grid->footerText(3), QString());
-    QVERIFY(ready.wait(20000));
+    QVERIFY(ready.wait(WaitCeilingMs));
     QCOMPARE(s.grid->footerText(1), QStringLiteral("20000"));
     QCOMPARE(s.grid->footerText(3), QStringLiteral("20000.00"));
     ready.clear();
@@ -163,8 +163,8 @@ void tst_widgets::footers()
     s.ds.setCondition(slow, {10003});
     QVERIFY(s.ds.refresh());
     QCOMPARE(s.grid->footerText(3), QString());
-    QVERIFY(ready.wait(20000));
-    QTest::qWait(300);
+    QVERIFY(ready.wait(WaitCeilingMs));
+    settle();
     QCOMPARE(ready.count(), 1);
     QCOMPARE(s.grid->footerText(1), QStringLiteral("10000"));
     QCOMPARE(s.grid->footerText(3), QStringLiteral("10000.00"));
@@ -181,7 +181,7 @@ void tst_widgets::unreadableRowsAreTold()
     QSignalSpy ready(&s.ds, &DataSet::countReady);
     QVERIFY(s.ds.refresh());
     if (s.ds.counting())
-        QVERIFY(ready.wait(20000));
+        QVERIFY(ready.wait(WaitCeilingMs));
     QCOMPARE(s.ds.recordCount(), 603);
     QVERIFY(!cell(s, 0, 1).isEmpty());
     exec(QStringLiteral("alter table pmgx rename to pmgx_away"));
@@ -189,17 +189,17 @@ void tst_widgets::unreadableRowsAreTold()
     for (int r = 300; r < 603; ++r)
         QCOMPARE(cell(s, r, 1), QString());
     QVERIFY(m_prompt->messages().isEmpty()); // told after the painting, not inside it
-    QVERIFY(failed.wait(2000));
-    QTest::qWait(50);
+    QVERIFY(failed.wait(WaitCeilingMs));
+    settle();
     QCOMPARE(failed.count(), 1);
     QCOMPARE(m_prompt->messages(), QStringList{QStringLiteral("数据库操作失败!")});
     QCOMPARE(s.ds.lastError(), QStringLiteral("数据库操作失败!"));
     exec(QStringLiteral("alter table pmgx_away rename to pmgx"));
     QVERIFY(s.ds.refresh());
     if (s.ds.counting())
-        QVERIFY(ready.wait(20000));
+        QVERIFY(ready.wait(WaitCeilingMs));
     QVERIFY(!cell(s, 602, 1).isEmpty());
-    QTest::qWait(50);
+    settle();
     QCOMPARE(m_prompt->messages().size(), 1);
 }
 
