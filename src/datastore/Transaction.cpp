@@ -79,7 +79,7 @@ bool Transaction::failed(const QString &connectionName)
     return db.isOpen() && serverState(db) == PQTRANS_INERROR;
 }
 
-Transaction::Transaction(const QString &connectionName) : m_connection(connectionName)
+Transaction::Transaction(const QString &connectionName, Begin begin) : m_connection(connectionName)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.isOpen()) {
@@ -93,8 +93,11 @@ Transaction::Transaction(const QString &connectionName) : m_connection(connectio
         // The file's write lock is taken at the start; on a server its twin,
         // the account set's turn of writers, is taken as the first statement
         // (the system database has none: its writers touch their own rows).
-        m_active = run(onServer(db) ? QStringLiteral("begin") : QStringLiteral("begin immediate"));
-        if (m_active && onServer(db) && takesTurns(db) && !run(QStringLiteral("select jjgz_take_turn('exclusive')"))) {
+        const bool snapshot = begin == Begin::Snapshot;
+        m_active = run(!onServer(db) ? QStringLiteral("begin immediate")
+                       : snapshot    ? QStringLiteral("begin isolation level repeatable read")
+                                     : QStringLiteral("begin"));
+        if (m_active && onServer(db) && !snapshot && takesTurns(db) && !run(QStringLiteral("select jjgz_take_turn('exclusive')"))) {
             QSqlQuery(db).exec(QStringLiteral("rollback"));
             m_active = false;
         }
@@ -124,23 +127,22 @@ bool Transaction::commit()
         return false;
     const bool ok = nested() ? run(QStringLiteral("release ") + m_savepoint) : run(QStringLiteral("commit"));
     if (!ok) {
+        // What refused the commit is the failure told, whatever the undoing says.
+        const DbFailure refused = m_failure;
         rollback();
+        m_failure = refused;
         return false;
     }
     m_active = false;
     return true;
 }
 
-void Transaction::rollback()
+bool Transaction::rollback()
 {
     if (!m_active)
-        return;
+        return true;
     m_active = false;
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    if (nested()) {
-        q.exec(QStringLiteral("rollback to ") + m_savepoint);
-        q.exec(QStringLiteral("release ") + m_savepoint);
-    } else {
-        q.exec(QStringLiteral("rollback"));
-    }
+    if (nested())
+        return run(QStringLiteral("rollback to ") + m_savepoint) && run(QStringLiteral("release ") + m_savepoint);
+    return run(QStringLiteral("rollback"));
 }

@@ -12,7 +12,14 @@
 class Transaction final
 {
 public:
-    explicit Transaction(const QString &connectionName);
+    // How a transaction of its own begins. The file's always takes the write
+    // lock at once (begin immediate). On a server: Write reads committed rows
+    // and takes the account set's turn of writers as its first statement;
+    // Snapshot reads one snapshot of the database for the whole transaction
+    // (repeatable read) and leaves the turn to the caller, who has taken it
+    // for his session before (the pay-out).
+    enum class Begin { Write, Snapshot };
+    explicit Transaction(const QString &connectionName, Begin begin = Begin::Write);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
@@ -23,8 +30,10 @@ public:
     // Makes the work permanent; false (and everything undone) when the
     // database refuses the commit.
     bool commit();
-    // Undoes the work now; the destructor does the same.
-    void rollback();
+    // Undoes the work now; the destructor does the same. False (failure()
+    // says why) when the undoing itself failed: a savepoint the database no
+    // longer knows, a connection that is gone.
+    bool rollback();
     const DbFailure &failure() const { return m_failure; }
     // Whether the connection is inside a transaction now (its changes not yet
     // seen by other connections).

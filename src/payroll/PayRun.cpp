@@ -155,7 +155,11 @@ bool settleOneByOne(QSqlDatabase &db, const QList<Selected> &employees, const Pe
     for (const Selected &s : employees) {
         TZg z;
         z.bh = s.bh;
-        run(db, QStringLiteral("SAVEPOINT employee"));
+        Transaction own(TDataModule1::ADOConnection1);
+        if (!own.begun()) {
+            out->fatal = QStringLiteral("工资发放失败，没有任何职工被发放：") + own.failure().message();
+            return false;
+        }
         try {
             z.GetZgxx();
             z.bh = s.bh;
@@ -168,14 +172,14 @@ bool settleOneByOne(QSqlDatabase &db, const QList<Selected> &employees, const Pe
             } else {
                 ++out->skipped;
             }
-            run(db, QStringLiteral("RELEASE employee"));
+            if (!own.commit())
+                throw DbError(own.failure());
         } catch (const DbError &e) {
-            run(db, QStringLiteral("ROLLBACK TO employee"));
-            run(db, QStringLiteral("RELEASE employee"));
+            const bool undone = own.rollback();
             // A database that cannot be written, or a connection that is
             // gone, fails every employee alike: the run stops with one line
             // instead of one per employee.
-            if (e.failure().kind == DbFailure::Kind::Storage || e.failure().kind == DbFailure::Kind::Busy
+            if (!undone || e.failure().kind == DbFailure::Kind::Storage || e.failure().kind == DbFailure::Kind::Busy
                 || e.failure().kind == DbFailure::Kind::Lost || !db.isOpen()) {
                 out->fatal = QStringLiteral("工资发放失败，没有任何职工被发放：") + e.text();
                 return false;
@@ -257,31 +261,21 @@ void settleTogether(const QList<Selected> &employees, const Period &period, int 
     const QHash<qint64, Sum> other = sums(QStringLiteral("select zgxh, sum(je), count(*) from kkjb") + window, period);
     // The records the stamps will touch, per table.
     qint64 toStamp[3] = {0, 0, 0};
-    const double limit = double(Money::MaxUnits);
-    SqlStatement row(TDataModule1::ADOConnection1);
     SqlStatement mark(TDataModule1::ADOConnection1);
     int done = 0;
     for (const Employee &e : list) {
-        const double p = piece.value(e.xh).amount.toDouble();
-        const double t = time.value(e.xh).amount.toDouble();
-        const qint64 o = other.value(e.xh).amount.toLongLong();
         Ui::prompt().progressStep(++done);
-        // A total the money columns cannot hold exactly is no wage: the employee is reported.
-        if (std::fabs(p) > limit || std::fabs(t) > limit || std::fabs(double(o)) > limit || std::fabs(p + t + double(o)) > limit) {
+        Wage wage;
+        if (!wageOf(piece.value(e.xh).amount.toDouble(), time.value(e.xh).amount.toDouble(), other.value(e.xh).amount.toLongLong(),
+                    precision, &wage)) {
             out->errors << errorLine(e.bh, e.xm, QStringLiteral("的工资计算失败!"));
             continue;
         }
-        // Each total rounded once, as the employee-by-employee computation rounds it.
-        const double jjgz = RoundTo(p / Money::Scale, precision);
-        const double jsgz = RoundTo(t / Money::Scale, precision);
-        const double kkjb = RoundTo(double(o) / Money::Scale, precision);
-        if (jjgz + jsgz + kkjb == 0) {
+        if (wage.isZero()) {
             ++out->skipped;
             continue;
         }
-        exec(row, QStringLiteral("insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) values (?, ?, ?, ?, ?, ?, ?, ?)"),
-             {e.bh, e.xm, e.cjdm.isEmpty() ? QVariant() : QVariant(e.cjdm), Money::fromYuan(jjgz).toDb(), Money::fromYuan(jsgz).toDb(),
-              Money::fromYuan(kkjb).toDb(), label, yearMonth});
+        writePayoutRow(e.bh, e.xm, e.cjdm, wage, label, yearMonth);
         exec(mark, QStringLiteral("insert into %1(xh, paid) values (?, 1)").arg(payRun), {e.xh});
         toStamp[0] += piece.value(e.xh).records;
         toStamp[1] += time.value(e.xh).records;
@@ -325,6 +319,29 @@ void settleTogether(const QList<Selected> &employees, const Period &period, int 
 }
 
 } // namespace
+
+bool wageOf(double pieceSum, double timeSum, qint64 otherSum, int precision, Wage *wage)
+{
+    *wage = Wage();
+    const double limit = double(Money::MaxUnits);
+    if (std::fabs(pieceSum) > limit || std::fabs(timeSum) > limit || std::fabs(double(otherSum)) > limit
+        || std::fabs(pieceSum + timeSum + double(otherSum)) > limit)
+        return false;
+    // Each total is rounded once, as its exact decimal value reads.
+    wage->jjgz = RoundTo(pieceSum / Money::Scale, precision);
+    wage->jsgz = RoundTo(timeSum / Money::Scale, precision);
+    wage->kkjb = RoundTo(double(otherSum) / Money::Scale, precision);
+    return true;
+}
+
+void writePayoutRow(const QString &bh, const QString &xm, const QString &cjdm, const Wage &wage, const QString &label,
+                    const QString &ym)
+{
+    SqlStatement row(TDataModule1::ADOConnection1);
+    exec(row, QStringLiteral("insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) values (?, ?, ?, ?, ?, ?, ?, ?)"),
+         {bh, xm, cjdm.isEmpty() ? QVariant() : QVariant(cjdm), Money::fromYuan(wage.jjgz).toDb(), Money::fromYuan(wage.jsgz).toDb(),
+          Money::fromYuan(wage.kkjb).toDb(), label, ym});
+}
 
 PagesHeldUntilCommit::PagesHeldUntilCommit(const QString &connectionName) : m_connection(connectionName)
 {
@@ -397,7 +414,6 @@ Payout payout(const QList<Selected> &employees, const Period &period, int precis
 {
     Payout out;
     QSqlDatabase db = QSqlDatabase::database(TDataModule1::ADOConnection1, false);
-    QString error;
     const PagesHeldUntilCommit held(TDataModule1::ADOConnection1);
     const bool server = db.driverName() == QLatin1String("QPSQL");
     // On a server pay-outs take turns (a lock of the account set's database,
@@ -411,8 +427,9 @@ Payout payout(const QList<Selected> &employees, const Period &period, int precis
     }
     // The whole run holds the write lock, from the sums to the stamps: a record
     // entered meanwhile is neither summed nor stamped. One commit at the end.
-    if (!run(db, server ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ") : QStringLiteral("BEGIN IMMEDIATE"), &error)) {
-        out.fatal = QStringLiteral("工资发放无法开始：") + error;
+    Transaction tx(TDataModule1::ADOConnection1, Transaction::Begin::Snapshot);
+    if (!tx.begun()) {
+        out.fatal = QStringLiteral("工资发放无法开始：") + tx.failure().message();
         return out;
     }
     // Only the pay-out writes pay-out rows, and only inside its transaction.
@@ -420,7 +437,6 @@ Payout payout(const QList<Selected> &employees, const Period &period, int precis
     // The label is taken under the write lock: no other pay-out can take it too.
     out.label = nextLabel(yearMonth);
     if (out.label.isEmpty()) {
-        run(db, QStringLiteral("ROLLBACK"));
         out.fatal = QStringLiteral("无法确定工资批次");
         return out;
     }
@@ -428,26 +444,33 @@ Payout payout(const QList<Selected> &employees, const Period &period, int precis
     Ui::prompt().progressBegin(QStringLiteral("计算进度(如停止,请按回车.)"), int(employees.size()));
     bool together = false;
     if (!payoutOneByOneOnly) {
-        run(db, QStringLiteral("SAVEPOINT together"));
-        try {
-            settleTogether(employees, period, precision, label, yearMonth, &out);
-            if (payoutTestHook)
-                payoutTestHook();
-            together = run(db, QStringLiteral("RELEASE together"));
-        } catch (const DbError &e) {
-            qWarning("pay-out: the set-based settlement failed (%s); settling employee by employee", qPrintable(e.failure().engineText));
+        // The set-based settlement in a savepoint of its own: when it fails,
+        // exactly its part is undone and the run goes on employee by employee.
+        Transaction all(TDataModule1::ADOConnection1);
+        const bool started = all.begun();
+        bool undone = true;
+        if (started) {
+            try {
+                settleTogether(employees, period, precision, label, yearMonth, &out);
+                if (payoutTestHook)
+                    payoutTestHook();
+                together = all.commit();
+            } catch (const DbError &e) {
+                qWarning("pay-out: the set-based settlement failed (%s); settling employee by employee", qPrintable(e.failure().engineText));
+            }
+            if (!together)
+                undone = all.rollback();
         }
-        // Without its connection the run cannot go on employee by employee.
-        if (!together && !db.isOpen()) {
+        // Without its connection (or with a savepoint it cannot undo) the run
+        // cannot go on employee by employee.
+        if (!together && (!db.isOpen() || !undone || !started)) {
             Ui::prompt().progressEnd();
             out.errors.clear();
             out.paid = out.skipped = 0;
-            out.fatal = DbFailure::lost().message();
+            out.fatal = db.isOpen() ? QStringLiteral("工资发放失败，没有任何职工被发放：") + all.failure().message() : DbFailure::lost().message();
             return out;
         }
         if (!together) {
-            run(db, QStringLiteral("ROLLBACK TO together"));
-            run(db, QStringLiteral("RELEASE together"));
             out.errors.clear();
             out.paid = out.skipped = 0;
         }
@@ -456,7 +479,7 @@ Payout payout(const QList<Selected> &employees, const Period &period, int precis
     if (settled && !together && payoutTestHook)
         payoutTestHook();
     if (!settled) {
-        run(db, QStringLiteral("ROLLBACK"));
+        tx.rollback();
         Ui::prompt().progressEnd();
         out.errors.clear();
         out.paid = 0;
@@ -464,10 +487,9 @@ Payout payout(const QList<Selected> &employees, const Period &period, int precis
     }
     Ui::prompt().progressEnd();
     Engine::pauseAt("payout-commit");
-    if (!run(db, QStringLiteral("COMMIT"), &error)) {
-        run(db, QStringLiteral("ROLLBACK"));
+    if (!tx.commit()) {
         out.errors.clear();
-        out.fatal = db.isOpen() ? QStringLiteral("工资发放提交失败，本次发放全部撤销，没有任何职工被发放：") + error
+        out.fatal = db.isOpen() ? QStringLiteral("工资发放提交失败，本次发放全部撤销，没有任何职工被发放：") + tx.failure().message()
                                 : DbFailure::lost().message();
         out.paid = 0;
     }

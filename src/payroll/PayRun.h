@@ -31,6 +31,24 @@ struct Selected
     QString cjdm;
 };
 
+// An employee's wage of a period from the sums of his valid records (in the
+// store's ten-thousandths): each total rounded once to precision decimals of
+// a yuan. False for totals the money columns cannot hold exactly (he is
+// reported, never paid a wrapped amount). One arithmetic for the budget, the
+// set-based pay-out and the employee-by-employee one.
+struct Wage
+{
+    double jjgz = 0; // 计件工资
+    double jsgz = 0; // 计时工资
+    double kkjb = 0; // 扣款加班
+    bool isZero() const { return jjgz + jsgz + kkjb == 0; }
+};
+bool wageOf(double pieceSum, double timeSum, qint64 otherSum, int precision, Wage *wage);
+// Writes an employee's pay-out row of batch label (year-month ym) inside the
+// pay-out's transaction; throws DbError.
+void writePayoutRow(const QString &bh, const QString &xm, const QString &cjdm, const Wage &wage, const QString &label,
+                    const QString &ym);
+
 // A new selection: the candidates rebuilt, nobody selected. False when a step failed.
 bool startSelection();
 // The selected employees in the order of every batch run: workshop, order of selection, name.

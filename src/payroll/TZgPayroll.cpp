@@ -8,6 +8,7 @@
 #include "datastore/SqlDate.h"
 #include "datastore/Transaction.h"
 #include "datastore/Uglobal.h"
+#include "payroll/PayRun.h"
 
 #include <QSqlError>
 
@@ -98,16 +99,12 @@ bool TZg::gzjs(const QDateTime &qsrq, const QDateTime &jzrq, int mjqd, double &j
         const qint64 other = r3 == Success && !q.eof() ? q.value(0).toLongLong() : 0;
         if (r1 != Success || r2 != Success || r3 != Success)
             return false;
-        // A total the money columns cannot hold exactly is no wage: the
-        // employee is reported, never paid a wrapped amount.
-        const double limit = double(Money::MaxUnits);
-        if (std::fabs(piece) > limit || std::fabs(time) > limit || std::fabs(double(other)) > limit
-            || std::fabs(piece + time + double(other)) > limit)
+        PayRun::Wage wage;
+        if (!PayRun::wageOf(piece, time, other, mjqd, &wage))
             return false;
-        // Each total is rounded once, as its exact decimal value reads.
-        jjgz = RoundTo(piece / Money::Scale, mjqd);
-        jsgz = RoundTo(time / Money::Scale, mjqd);
-        kkjb = RoundTo(double(other) / Money::Scale, mjqd);
+        jjgz = wage.jjgz;
+        jsgz = wage.jsgz;
+        kkjb = wage.kkjb;
         return true;
     } catch (const std::exception &) {
         jjgz = jsgz = kkjb = 0;
@@ -137,9 +134,7 @@ void TZg::settle(double jjgz, double jsgz, double kkjb, const QString &apc, cons
     SqlStatement q(TDataModule1::ADOConnection1);
     // Only the pay-out writes pay-out rows.
     const Engine::PayoutRows payoutRows(TDataModule1::ADOConnection1);
-    ExecSqlQuiet(QStringLiteral("insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) values (?, ?, ?, ?, ?, ?, ?, ?)"), q,
-                 {bh, xm, cjdm.isEmpty() ? QVariant() : QVariant(cjdm), Money::fromYuan(jjgz).toDb(),
-                  Money::fromYuan(jsgz).toDb(), Money::fromYuan(kkjb).toDb(), apc, any});
+    PayRun::writePayoutRow(bh, xm, cjdm, PayRun::Wage{jjgz, jsgz, kkjb}, apc, any);
     const QVariantList params{apc, xh, SqlDate::fromDateTime(qsrq), SqlDate::fromDateTime(jzrq)};
     for (const char *table : {"jjgzl", "jsgzl", "kkjb"})
         ExecSqlQuiet(QStringLiteral("update %1 set yxbz = 0, pc = ? where zgxh = ? and yxbz = true "

@@ -9,6 +9,7 @@
 #include "datastore/IniFile.h"
 #include "datastore/Engine.h"
 #include "datastore/ServerDb.h"
+#include "datastore/Transaction.h"
 
 #include <QCryptographicHash>
 #include <QSqlDatabase>
@@ -327,7 +328,10 @@ Result copyToServer(const Config::DbServer &server, const QString &database)
         {
         QSqlQuery q(target);
         // One transaction: the shipped rows of the new database give way to the account set's own rows.
-        ok = execOn(q, QStringLiteral("begin"), &error);
+        Transaction tx(connection);
+        ok = tx.begun();
+        if (!ok)
+            error = tx.failure().message();
         if (ok) {
             const Engine::PaidRecordDeletes scope(connection);
             for (auto it = tables.crbegin(); ok && it != tables.crend(); ++it)
@@ -339,9 +343,10 @@ Result copyToServer(const Config::DbServer &server, const QString &database)
             }
         }
         ok = ok && execOn(q, QStringLiteral("select jjgz_set_identities()"), &error);
-        ok = ok && execOn(q, QStringLiteral("commit"), &error);
-        if (!ok)
-            q.exec(QStringLiteral("rollback"));
+        if (ok && !tx.commit()) {
+            ok = false;
+            error = tx.failure().message();
+        }
         }
         // The figures of both sides, table by table.
         for (const Table &t : tables) {

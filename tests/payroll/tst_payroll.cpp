@@ -356,6 +356,7 @@ void tst_payroll::payoutFailingEmployeeFailsAlone()
     QVERIFY(PayRun::startSelection());
     TZg().xzqbzg();
     const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 2, "202403");
+    QVERIFY2(p.fatal.isEmpty(), qPrintable(p.fatal));
     QCOMPARE(p.errors.size(), 1);
     QVERIFY(p.errors.first().startsWith(QStringLiteral("编号:002姓名:李四工资发放失败!错误信息：")));
     QCOMPARE(p.paid, 2);
