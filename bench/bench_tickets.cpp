@@ -5,7 +5,7 @@
 #include "datastore/AppContext.h"
 #include "datastore/DataModule1.h"
 #include "datastore/Delivery.h"
-#include "reports/SpreadsheetApp.h"
+#include "office/SpreadsheetApp.h"
 #include "reports/WorkTickets.h"
 
 #include <QCoreApplication>

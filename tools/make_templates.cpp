@@ -1,7 +1,7 @@
 // Writes the delivered workbooks (the work-ticket template and the three
 // import templates) through the spreadsheet layer. The files in
 // resources/delivery were made with it: make_templates DIR
-#include "reports/SpreadsheetApp.h"
+#include "office/SpreadsheetApp.h"
 
 #include <QCoreApplication>
 #include <QDir>

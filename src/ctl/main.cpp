@@ -15,10 +15,10 @@
 #include "payroll/MonthlyTable.h"
 #include "payroll/PayReversal.h"
 #include "payroll/PayRun.h"
-#include "reports/PaySheets.h"
+#include "payroll/PaySheets.h"
 #include "reports/print/SlipPrinter.h"
 #include "production/TZg.h"
-#include "reports/SpreadsheetApp.h"
+#include "office/SpreadsheetApp.h"
 #include "reports/WorkTickets.h"
 #include "shell/Backup.h"
 #include "shell/LoginRules.h"
@@ -27,7 +27,7 @@
 #include "payroll/SpecialDeductions.h"
 #include "payroll/WithholdingSheet.h"
 #include <QStringDecoder>
-#include "reports/TemplateReport.h"
+#include "office/TemplateReport.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>

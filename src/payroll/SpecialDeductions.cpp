@@ -4,7 +4,7 @@
 #include "datastore/DbError.h"
 #include "datastore/SqlStatement.h"
 #include "datastore/Transaction.h"
-#include "reports/TemplateReport.h"
+#include "office/TemplateReport.h"
 
 #include <QDir>
 #include <QFile>

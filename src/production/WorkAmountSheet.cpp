@@ -2,7 +2,7 @@
 
 #include "datastore/DataModule1.h"
 #include "datastore/Money.h"
-#include "reports/SpreadsheetApp.h"
+#include "office/SpreadsheetApp.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
 #include "WorkTickets.h"
 
-#include "TemplateReport.h"
+#include "office/TemplateReport.h"
 
 #include "datastore/AppContext.h"
 #include "datastore/DataModule1.h"

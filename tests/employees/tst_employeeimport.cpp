@@ -5,7 +5,7 @@
 #include "datastore/ScriptedPrompt.h"
 #include "employees/EmployeeImport.h"
 #include "employees/forms/TFormImpExlPrn.h"
-#include "reports/SpreadsheetApp.h"
+#include "office/SpreadsheetApp.h"
 
 #include <QLabel>
 #include <QLineEdit>

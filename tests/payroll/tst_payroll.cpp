@@ -11,7 +11,7 @@
 #include "payroll/MonthlyTable.h"
 #include "payroll/PayRun.h"
 #include "payroll/PayReversal.h"
-#include "reports/PaySheets.h"
+#include "payroll/PaySheets.h"
 #include "production/TZg.h"
 
 #include <QSqlQuery>

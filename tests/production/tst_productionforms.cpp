@@ -19,7 +19,7 @@
 #include "production/forms/TFormImpGX.h"
 #include "production/forms/TFormGjcs.h"
 #include "production/forms/TFormOrderFormWorkAmount.h"
-#include "reports/SpreadsheetApp.h"
+#include "office/SpreadsheetApp.h"
 #include "production/forms/TFormGxgjllb.h"
 #include "widgets/LookupEdit.h"
 

@@ -3,7 +3,7 @@
 #include "datastore/AppContext.h"
 #include "datastore/ScriptedPrompt.h"
 #include "datastore/Uglobal.h"
-#include "reports/SpreadsheetApp.h"
+#include "office/SpreadsheetApp.h"
 #include "reports/WorkTickets.h"
 #include "reports/forms/TFormJjjgpdy1.h"
 #include "reports/forms/TFormJsjgpdy.h"

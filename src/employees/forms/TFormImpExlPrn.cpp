@@ -12,8 +12,8 @@
 #include "datastore/Prompt.h"
 #include "datastore/Uglobal.h"
 #include "employees/EmployeeImport.h"
-#include "reports/SpreadsheetApp.h"
-#include "reports/TemplateReport.h"
+#include "office/SpreadsheetApp.h"
+#include "office/TemplateReport.h"
 #include "widgets/GridPane.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "datastore/AppContext.h"
 #include "datastore/Prompt.h"
 #include "datastore/Uglobal.h"
-#include "reports/TemplateReport.h"
+#include "office/TemplateReport.h"
 #include "widgets/GridPane.h"
 
 #include <QFile>

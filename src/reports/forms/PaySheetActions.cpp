@@ -3,7 +3,7 @@
 #include "datastore/AppContext.h"
 #include "datastore/DbError.h"
 #include "datastore/Prompt.h"
-#include "reports/PaySheets.h"
+#include "payroll/PaySheets.h"
 #include "reports/print/SlipPrinter.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/PaySheets.h"
+#include "payroll/PaySheets.h"
 
 class QPagedPaintDevice;
 

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "reports/SpreadsheetApp.h"
+#include "office/SpreadsheetApp.h"
 
 #include <QElapsedTimer>
 #include <QImage>

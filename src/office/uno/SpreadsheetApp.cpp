@@ -1,5 +1,5 @@
 // The spreadsheet application on LibreOffice through UNO.
-#include "reports/SpreadsheetApp.h"
+#include "office/SpreadsheetApp.h"
 #include "datastore/OwnFiles.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "PaySheets.h"
 
-#include "SpreadsheetApp.h"
+#include "office/SpreadsheetApp.h"
 
 #include "datastore/DataModule1.h"
 #include "datastore/DbError.h"
@@ -8,7 +8,7 @@
 #include "datastore/SqlDate.h"
 #include "datastore/Transaction.h"
 #include "datastore/SqlStatement.h"
-#include "payroll/MonthlyTable.h"
+#include "MonthlyTable.h"
 
 #include <QDateTime>
 #include <QDir>

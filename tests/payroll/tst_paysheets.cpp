@@ -2,8 +2,8 @@
 #include "PdfSupport.h"
 
 #include "datastore/ScriptedPrompt.h"
-#include "reports/PaySheets.h"
-#include "reports/SpreadsheetApp.h"
+#include "payroll/PaySheets.h"
+#include "office/SpreadsheetApp.h"
 #include "reports/print/SlipPrinter.h"
 
 #include <QFile>

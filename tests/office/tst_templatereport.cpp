@@ -2,8 +2,8 @@
 
 #include "datastore/AppContext.h"
 #include "datastore/ScriptedPrompt.h"
-#include "reports/SpreadsheetApp.h"
-#include "reports/TemplateReport.h"
+#include "office/SpreadsheetApp.h"
+#include "office/TemplateReport.h"
 
 #include <QImage>
 
