@@ -162,33 +162,3 @@ bool TDataModule1::systemOpen() const
     return QSqlDatabase::contains(ADOConnection2) && QSqlDatabase::database(ADOConnection2, false).isOpen();
 }
 
-namespace {
-const QHash<QString, QString> &sharedSets()
-{
-    static const QHash<QString, QString> sets = {
-        {QStringLiteral("ADOQueryZgqk"),
-         QStringLiteral("select bh, xm, xb, sr, sfzh, jtzz, gddh, yddh, yb, gzsj, mz, zt, bz, cjdm from zgqk "
-                        "where zt is null or zt <> '离职' order by cjdm, bh")},
-        {QStringLiteral("ADOQueryPmdm"), QStringLiteral("select * from pinming")},
-        {QStringLiteral("ADOQueryCjdm"), QStringLiteral("select * from chejian")},
-        {QStringLiteral("ADOQueryWxzzg"), QStringLiteral("select bh, xm, cjdm from v_wxzzgb order by bh")},
-        {QStringLiteral("ADOQueryXzzgb"), QStringLiteral("select bh, xm, cjdm, xh from xzzgb order by cjdm, xh, xm")},
-        {QStringLiteral("ADOQueryGzb"), QStringLiteral("select * from v_gzb order by bh")},
-        {QStringLiteral("ADOQuerySfgzb"), QStringLiteral("select * from v_sfgzb where \"批次\" = :pc")},
-        {QStringLiteral("TableDepartment"), QStringLiteral("select bm, mc from bumen")},
-        {QStringLiteral("QueryDep"), QStringLiteral("select bm, mc from bumen")},
-        {QStringLiteral("TableEmp"), QStringLiteral("select bm, xm, kl, bumen from czy")},
-        {QStringLiteral("ADOTableCompany"), QStringLiteral("select * from company")},
-    };
-    return sets;
-}
-} // namespace
-
-QString TDataModule1::sharedSql(const QString &name) { return sharedSets().value(name); }
-
-QString TDataModule1::sharedConnection(const QString &name)
-{
-    static const QStringList system = {QStringLiteral("ADOQueryWxzzg"), QStringLiteral("ADOQueryXzzgb"),
-                                       QStringLiteral("ADOQueryGzb")};
-    return system.contains(name) ? ADOConnection2 : ADOConnection1;
-}

@@ -49,11 +49,6 @@ public:
     // The statement of the template reports (the rows a report is filled from).
     SqlStatement ADOQueryForExcelReport{ADOConnection1};
 
-    // The SELECT of a shared data set by its name (ADOQueryZgqk, ADOQueryPmdm,
-    // ADOQueryCjdm, ADOQueryWxzzg, ADOQueryXzzgb, ADOQueryGzb, ADOQuerySfgzb,
-    // TableDepartment, QueryDep, TableEmp, ADOTableCompany), and its connection.
-    static QString sharedSql(const QString &name);
-    static QString sharedConnection(const QString &name);
 
 private:
     QString m_accountPath;

@@ -21,7 +21,6 @@ QString fromDate(const QDate &d)
     return d.isValid() ? fromDateTime(QDateTime(d, QTime(0, 0))) : QString();
 }
 
-QString dayStart(const QDate &d) { return fromDate(d); }
 
 QString dayEnd(const QDate &d)
 {

@@ -10,8 +10,7 @@ namespace SqlDate {
 
 QString fromDateTime(const QDateTime &dt);
 QString fromDate(const QDate &d);
-// The first and the last second of a day, for whole-day ranges.
-QString dayStart(const QDate &d);
+// The last second of a day, for whole-day ranges (a day starts at fromDate).
 QString dayEnd(const QDate &d);
 QString now();
 // Reads the stored form (also a bare date or the ISO 'T' form); invalid on anything else.

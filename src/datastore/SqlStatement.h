@@ -15,7 +15,6 @@ class SqlStatement final
 public:
     explicit SqlStatement(QString connectionName = QString());
 
-    void setConnectionName(const QString &name) { m_connection = name; }
     QString connectionName() const { return m_connection; }
     QSqlDatabase database() const;
 

@@ -144,7 +144,9 @@ struct OpenBook
         if (doc) {
             try {
                 app.close(doc);
-            } catch (const SpreadsheetError &) {
+            } catch (const SpreadsheetError &e) {
+                // An office that is gone took the document with it.
+                qWarning("template not closed: %s", qPrintable(e.text()));
             }
         }
         doc = 0;
@@ -847,7 +849,9 @@ bool RunTemplateReport(const ReportRequest &request)
         // What the batch filled before this report is kept.
         try {
             savePending(app);
-        } catch (const SpreadsheetError &) {
+        } catch (const SpreadsheetError &e) {
+            // The failure that ends the batch has been told; this one is logged.
+            qWarning("the batch's earlier reports not saved: %s", qPrintable(e.text()));
         }
         g_template.forget(app);
         dropOutput(app);

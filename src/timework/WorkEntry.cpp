@@ -125,14 +125,6 @@ Result saveDeductionBatch(const QList<Selected> &employees, const QDate &date, c
     return {true, QStringLiteral("批量加班扣款操作成功!"), Field::None};
 }
 
-QString timeWorkListSql(bool todayOnly)
-{
-    QString sql = QStringLiteral("select * from v_jsgzl where 有效标志 = true and 操作人 = ?");
-    if (todayOnly)
-        sql += QStringLiteral(" and year(lrrq) = year(now()) and month(lrrq) = month(now()) and day(lrrq) = day(now())");
-    return sql;
-}
-
 ListQuery timeWorkCondition(const QString &operatorName, bool todayOnly)
 {
     QString condition = QStringLiteral("有效标志 = true and 操作人 = ?");
@@ -150,8 +142,6 @@ ListQuery deductionCondition(const QString &operatorName)
 {
     return {QStringLiteral("有效标志 = true and 操作人 = ?"), {operatorName}};
 }
-
-QString deductionListSql() { return QStringLiteral("select * from v_kkjb where 有效标志 = true and 操作人 = ?"); }
 
 DbResult deleteRecord(const QString &table, int numberOfRecord)
 {

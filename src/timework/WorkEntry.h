@@ -43,9 +43,6 @@ Result saveDeductionBatch(const QList<Selected> &employees, const QDate &date, c
                           const QString &remark, const QString &operatorName, QStringList *savedNumbers = nullptr,
                           const std::function<void(const QString &)> &onSaved = {});
 
-// The correction lists' statements: an operator's unpaid records, all or today's.
-QString timeWorkListSql(bool todayOnly);
-QString deductionListSql();
 // The condition of the deduction correction list over v_kkjb: the operator's unpaid records.
 ListQuery deductionCondition(const QString &operatorName);
 // The condition of the time-work correction list over v_jsgzl: all or today's.

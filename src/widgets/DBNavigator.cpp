@@ -208,7 +208,7 @@ bool DBNavigator::doDelete()
 
 void DBNavigator::doFilter()
 {
-    ::FilterDialog dlg(m_grid, m_filterCaption, this);
+    ::FilterDialog dlg(m_grid, QStringLiteral("万能筛选"), this);
     dlg.exec();
 }
 
@@ -226,6 +226,7 @@ void DBNavigator::doSearch()
 
 void DBNavigator::doRecordView()
 {
-    RecordViewDialog dlg(m_grid, m_recordViewEditable, this);
+    // The record view shows a row; changes are made in the grid.
+    RecordViewDialog dlg(m_grid, false, this);
     dlg.exec();
 }

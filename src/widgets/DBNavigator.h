@@ -40,10 +40,6 @@ public:
     // text (empty keeps the database's own message).
     // A screen's own message for a refused save or delete (empty: the kit's message).
     void setErrorText(std::function<QString(const DbFailure &failure, bool deleting)> f) { m_errorText = std::move(f); }
-    // The record view allows editing.
-    void setRecordViewEditable(bool on) { m_recordViewEditable = on; }
-    // The filter dialog's caption (the open-time variant of the query screens).
-    void setFilterCaption(const QString &caption) { m_filterCaption = caption; }
 
     bool doPost();
     bool doDelete();
@@ -65,7 +61,5 @@ private:
     QHash<int, QAction *> m_buttons;
     QList<QVariant> m_bookmark;
     std::function<QString(const DbFailure &, bool)> m_errorText;
-    bool m_recordViewEditable = false;
-    QString m_filterCaption = QStringLiteral("万能筛选");
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(DBNavigator::Buttons)

@@ -202,4 +202,3 @@ QLabel *EntryForm::addStatus(const char *objectName, int stretch, const QString 
 
 void EntryForm::addAbove(QWidget *w) { m_layout->insertWidget(m_aboveCount++, w); }
 
-void EntryForm::addBelow(QWidget *w, int stretch) { m_layout->addWidget(w, stretch); }

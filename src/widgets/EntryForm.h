@@ -51,7 +51,6 @@ public:
     // Enter on field goes to what then() names at that moment (the next field when it names none).
     void enterGoesTo(QWidget *field, std::function<QWidget *()> then);
     EntryKeys *keys() const { return m_keys; }
-    QGridLayout *gridLayout() const { return m_grid; }
 
 private:
     void setUpDate(QDateTimeEdit *e, const char *objectName, const QString &displayFormat);
@@ -85,7 +84,6 @@ public:
     QPushButton *addLeadingButton(const char *objectName, const QString &text);
     QLabel *addStatus(const char *objectName, int stretch = 0, const QString &text = QString());
     void addAbove(QWidget *w);
-    void addBelow(QWidget *w, int stretch = 0);
 
     EntryGrid *fields() const { return m_fields; }
     QPushButton *save = nullptr;

@@ -112,7 +112,12 @@ void TFormOrderFormWorkAmount::planChosen()
         p.Dm = line.Pmdm;
         p.GetCPxx();
         productName->setText(p.Mc);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // The line cannot be read: nothing of another line stays shown.
+        amount->clear();
+        productCode->clear();
+        productName->clear();
+        Ui::prompt().message(e.text(), QString(), Prompt::Icon::Error);
     }
 }
 

@@ -131,7 +131,9 @@ int RunProgram(int argc, char **argv)
         const QString orphans = FixedWages::orphansText(FixedWages::orphans());
         if (!orphans.isEmpty())
             Ui::prompt().message(orphans, QString(), Prompt::Icon::Warning);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // Only a warning is missed: the monthly table checks again and refuses.
+        qWarning("fixed wages not checked at start: %s", qPrintable(e.failure().engineText));
     }
     // The program opens over the whole screen, every screen inside it in full.
     mainWindow.showMaximized();
