@@ -22,7 +22,7 @@ struct FilterCondition
     QString field;
     Op op = Op::StartsWith;
     QString value;     // "%" stands for any run of characters
-    QVariantList values;
+    QVariantList values{};
 };
 
 struct Filter

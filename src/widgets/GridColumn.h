@@ -20,20 +20,20 @@ struct GridColumn
     bool readOnly = false;
     // Lookup columns show the name and store the code: the statement gives
     // the key column first, then the shown column, then any further picker columns.
-    LookupSource lookupSource;
-    QStringList lookupTitles;  // the picker's column titles
-    QStringList pickItems;     // a fixed drop-down list, stored as shown
+    LookupSource lookupSource{};
+    QStringList lookupTitles{};// the picker's column titles
+    QStringList pickItems{};   // a fixed drop-down list, stored as shown
     Footer footer = Footer::None;
-    QString footerText;
+    QString footerText{};
     int decimals = 2;          // money and numbers
     bool showKey = false;      // a lookup column that shows the code itself
     bool listedOnly = false;   // a typed code must be one of the list's
-    QString emptyHint;         // what an empty picker says (where its items are entered)
+    QString emptyHint{};       // what an empty picker says (where its items are entered)
     bool sortable = true;      // a title click sorts by this column
     // A computed, read-only column: its text for a row of the data set.
-    std::function<QString(int row)> compute;
+    std::function<QString(int row)> compute{};
     // A footer the screen computes (a total the rows alone do not give).
-    std::function<QString()> footerCompute;
+    std::function<QString()> footerCompute{};
 
     static GridColumn text(const QString &field, const QString &title, int width = 10)
     {

@@ -24,7 +24,7 @@ struct Page
     bool fitToWidth = true;
     // A picture (a chart) printed after the grid, on a page of its own,
     // as wide as the page allows.
-    QImage figure;
+    QImage figure{};
 };
 
 void render(QPagedPaintDevice *device, const GridModel *grid, const Page &page);

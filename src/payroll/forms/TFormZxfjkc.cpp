@@ -39,7 +39,7 @@ TFormZxfjkc::TFormZxfjkc(QWidget *parent) : QWidget(parent), ds(TDataModule1::AD
                                             "一列职工编号，每个扣除项目一列(标题为项目名称)"));
     auto *keys = new EntryKeys(this);
     keys->digitsOnly(yearMonth);
-    keys->watch(yearMonth, query);   // Enter on the year-month goes to 查询
+    keys->watch(yearMonth, query); // Enter on the year-month goes to 查询
 
     m_shown = yearMonth->text();
     ds.setTable(QStringLiteral("zxfjkc"), {QStringLiteral("zgbh"), QStringLiteral("ny")});
@@ -50,12 +50,13 @@ TFormZxfjkc::TFormZxfjkc(QWidget *parent) : QWidget(parent), ds(TDataModule1::AD
     ds.open();
     GridColumn name = GridColumn::text(QStringLiteral("xm"), QStringLiteral("姓名"), 8);
     name.compute = [this](int row) { return m_names.value(ds.value(row, QStringLiteral("zgbh")).toString()); };
-    QList<GridColumn> columns{GridColumn::text(QStringLiteral("zgbh"), QStringLiteral("职工编号"), 10)
-                                  .keyLookup(Lookups::employeeNames(),
-                                             {QStringLiteral("职工编号"), QStringLiteral("姓名"), QStringLiteral("车间代码"), QStringLiteral("状态")})
-                                  .onlyListed()
-                                  .label(QStringLiteral("合计")),
-                              name.noSort().count()};
+    QList<GridColumn> columns{
+        GridColumn::text(QStringLiteral("zgbh"), QStringLiteral("职工编号"), 10)
+            .keyLookup(Lookups::employeeNames(),
+                       {QStringLiteral("职工编号"), QStringLiteral("姓名"), QStringLiteral("车间代码"), QStringLiteral("状态")})
+            .onlyListed()
+            .label(QStringLiteral("合计")),
+        name.noSort().count()};
     for (const SpecialDeductions::Category &c : SpecialDeductions::categories())
         columns << GridColumn::text(c.column, c.title, 10).as(GridColumn::Kind::Money).sum();
     // A row's total, and the month's total in its footer: the sums of what the rows show.

@@ -40,5 +40,5 @@ protected:
 private:
     void loadNames();
     QHash<QString, QString> m_names; // employee number -> name
-    QString m_shown;                 // the year-month the grid shows
+    QString m_shown; // the year-month the grid shows
 };
