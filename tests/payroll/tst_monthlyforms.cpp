@@ -6,7 +6,7 @@
 #include "datastore/SqlDate.h"
 #include "payroll/FixedWages.h"
 #include "payroll/WageCalc.h"
-#include "payroll/forms/SelectionPane.h"
+#include "entry/SelectionPane.h"
 #include "payroll/forms/TFormGssz.h"
 #include "payroll/forms/TFormGsyk.h"
 #include "payroll/forms/TFormGzjsbf.h"

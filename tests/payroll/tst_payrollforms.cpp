@@ -3,7 +3,7 @@
 #include "datastore/AppContext.h"
 #include "datastore/ScriptedPrompt.h"
 #include "payroll/forms/PeriodPanel.h"
-#include "payroll/forms/SelectionPane.h"
+#include "entry/SelectionPane.h"
 #include "payroll/PayRun.h"
 #include "payroll/forms/TFormCxgzff.h"
 #include "payroll/forms/TFormGzff.h"

@@ -10,7 +10,7 @@
 #include "piecework/forms/TFormJjgzlrsh.h"
 #include "piecework/forms/TFormJjgzlxg.h"
 #include "piecework/forms/TFormXgJjgzl.h"
-#include "production/forms/WorkRecordHeader.h"
+#include "entry/WorkRecordHeader.h"
 #include "widgets/GridModel.h"
 #include "widgets/GridPane.h"
 #include "widgets/LookupEdit.h"

@@ -4,7 +4,7 @@
 #include "datastore/AppContext.h"
 #include "datastore/ScriptedPrompt.h"
 #include "piecework/forms/TFormJjgzllr.h"
-#include "production/forms/WorkRecordHeader.h"
+#include "entry/WorkRecordHeader.h"
 #include "production/forms/PlanProgressPanel.h"
 #include "production/forms/TFormMakePlan1.h"
 #include "production/forms/TFormQueryWorkPlan.h"

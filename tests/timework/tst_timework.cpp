@@ -2,8 +2,8 @@
 
 #include "datastore/AppContext.h"
 #include "datastore/ScriptedPrompt.h"
-#include "payroll/forms/SelectionPane.h"
-#include "production/forms/WorkRecordHeader.h"
+#include "entry/SelectionPane.h"
+#include "entry/WorkRecordHeader.h"
 #include "timework/forms/TFormCqxxwh.h"
 #include "timework/forms/TFormJsgzllr.h"
 #include "timework/forms/TFormJsgzlxg.h"

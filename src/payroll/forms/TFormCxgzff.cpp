@@ -5,7 +5,7 @@
 #include "datastore/Prompt.h"
 #include "payroll/PayReversal.h"
 #include "reports/ReportLists.h"
-#include "reports/forms/PaySheetActions.h"
+#include "entry/PaySheetActions.h"
 #include "widgets/GridPane.h"
 
 #include <QFormLayout>

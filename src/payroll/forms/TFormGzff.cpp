@@ -1,7 +1,7 @@
 #include "TFormGzff.h"
 
 #include "PeriodPanel.h"
-#include "SelectionPane.h"
+#include "entry/SelectionPane.h"
 
 #include "datastore/AppContext.h"
 #include "datastore/DataModule1.h"

@@ -1,7 +1,7 @@
 #include "TFormGzffys.h"
 
 #include "PeriodPanel.h"
-#include "SelectionPane.h"
+#include "entry/SelectionPane.h"
 
 #include "datastore/DataModule1.h"
 #include "datastore/Prompt.h"

@@ -1,6 +1,6 @@
 #include "TFormPlgdgzwh.h"
 
-#include "SelectionPane.h"
+#include "entry/SelectionPane.h"
 
 #include "datastore/DbError.h"
 #include "datastore/Prompt.h"

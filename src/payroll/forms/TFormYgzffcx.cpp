@@ -1,6 +1,6 @@
 #include "TFormYgzffcx.h"
 
-#include "reports/forms/PaySheetActions.h"
+#include "entry/PaySheetActions.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

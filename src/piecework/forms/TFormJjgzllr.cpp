@@ -11,7 +11,7 @@
 #include "piecework/PieceEntry.h"
 #include "piecework/forms/TFormJjgzldrll.h"
 #include "production/TZg.h"
-#include "production/forms/WorkRecordHeader.h"
+#include "entry/WorkRecordHeader.h"
 #include "widgets/DateField.h"
 #include "widgets/EntryKeys.h"
 #include "widgets/FieldHelpers.h"

@@ -9,7 +9,7 @@
 #include "piecework/CollectionSheet.h"
 #include "production/TWorkPlan.h"
 #include "production/TZg.h"
-#include "production/forms/WorkRecordHeader.h"
+#include "entry/WorkRecordHeader.h"
 #include "widgets/DateField.h"
 #include "widgets/EntryKeys.h"
 #include "widgets/GridModel.h"

@@ -2,7 +2,7 @@
 
 #include "datastore/Prompt.h"
 #include "piecework/PieceCorrection.h"
-#include "production/forms/WorkRecordHeader.h"
+#include "entry/WorkRecordHeader.h"
 #include "widgets/DateField.h"
 #include "widgets/LookupEdit.h"
 

@@ -1,6 +1,6 @@
 #include "TFormGzbCx.h"
 
-#include "PaySheetActions.h"
+#include "entry/PaySheetActions.h"
 #include "TFormGzgc.h"
 #include "reports/ReportLists.h"
 

@@ -1,7 +1,7 @@
 #include "EmployeeEntryScreen.h"
 
 #include "datastore/Prompt.h"
-#include "production/forms/WorkRecordHeader.h"
+#include "entry/WorkRecordHeader.h"
 #include "widgets/LookupEdit.h"
 
 #include <QLabel>

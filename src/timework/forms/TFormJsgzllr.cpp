@@ -3,7 +3,7 @@
 #include "TFormJsgzlxg.h"
 
 #include "datastore/AppContext.h"
-#include "production/forms/WorkRecordHeader.h"
+#include "entry/WorkRecordHeader.h"
 #include "widgets/LookupEdit.h"
 
 #include "widgets/DateField.h"

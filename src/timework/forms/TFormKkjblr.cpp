@@ -1,7 +1,7 @@
 #include "TFormKkjblr.h"
 
 #include "datastore/AppContext.h"
-#include "production/forms/WorkRecordHeader.h"
+#include "entry/WorkRecordHeader.h"
 #include "widgets/DateField.h"
 #include "widgets/LookupEdit.h"
 

@@ -4,7 +4,7 @@
 #include "datastore/AppContext.h"
 #include "datastore/Prompt.h"
 #include "payroll/PayRun.h"
-#include "payroll/forms/SelectionPane.h"
+#include "entry/SelectionPane.h"
 #include "timework/WorkEntry.h"
 
 #include <QDateEdit>
