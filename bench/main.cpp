@@ -1,5 +1,7 @@
 // jjgz-bench: the benchmarks, each printing its ratio against a baseline
 // measured in the same run.
+#include "datastore/SqlDate.h"
+
 #include <QApplication>
 #include <QStringList>
 
@@ -11,6 +13,8 @@ int gridBench(QStringList args);
 
 int main(int argc, char **argv)
 {
+    // As the programs do: the local zone read once.
+    SqlDate::pinLocalZone();
     // The grid benchmark makes the real screens, off any display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

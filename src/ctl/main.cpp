@@ -1,5 +1,6 @@
 // jjgzctl: the command-line tool for headless use, on the same core code as
 // the program's screens.
+#include "datastore/SqlDate.h"
 #include "datastore/AccountGuard.h"
 #include "datastore/AppContext.h"
 #include "datastore/Config.h"
@@ -860,6 +861,7 @@ int payroll(const QStringList &args)
 
 int main(int argc, char **argv)
 {
+    SqlDate::pinLocalZone();
     // The slips are drawn with the program's fonts: that needs the GUI
     // library, without any screen.
     bool drawing = false;

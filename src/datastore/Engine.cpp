@@ -70,6 +70,12 @@ void fnNow(sqlite3_context *c, int, sqlite3_value **)
 // does not pay for the password hash each time.
 QMutex g_verifiedLock;
 QSet<QByteArray> g_verified;
+// The guards verified or written by this process, as stored: a new file's
+// guard for a password already proven takes the same stored form (its salt
+// included), so that the files of one program folder cost one derivation of
+// the key per run instead of one per file. Each file still holds the whole
+// Argon2id hash: a copied file is guessed no cheaper.
+QStringList g_knownGuards;
 
 QByteArray verifiedKey(const QString &stored, const QString &password)
 {
@@ -194,7 +200,18 @@ bool prepareConnection(QSqlDatabase &db, QString *error)
 
 bool writeGuard(QSqlDatabase &db, const QString &password, QString *error)
 {
-    const QString stored = PasswordHash::make(password);
+    QString stored;
+    {
+        QMutexLocker lock(&g_verifiedLock);
+        for (const QString &known : std::as_const(g_knownGuards)) {
+            if (g_verified.contains(verifiedKey(known, password))) {
+                stored = known;
+                break;
+            }
+        }
+    }
+    if (stored.isEmpty())
+        stored = PasswordHash::make(password);
     QSqlQuery q(db);
     if (stored.isEmpty() || !q.exec(QStringLiteral("create table if not exists jjgz_guard (hash text not null)"))
         || !q.exec(QStringLiteral("delete from jjgz_guard"))) {
@@ -211,6 +228,8 @@ bool writeGuard(QSqlDatabase &db, const QString &password, QString *error)
     }
     QMutexLocker lock(&g_verifiedLock);
     g_verified.insert(verifiedKey(stored, password));
+    if (!g_knownGuards.contains(stored))
+        g_knownGuards << stored;
     return true;
 }
 
@@ -246,6 +265,8 @@ bool checkGuard(QSqlDatabase &db, const QString &password, QString *error)
     }
     QMutexLocker lock(&g_verifiedLock);
     g_verified.insert(key);
+    if (!g_knownGuards.contains(stored))
+        g_knownGuards << stored;
     return true;
 }
 

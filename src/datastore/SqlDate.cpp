@@ -1,6 +1,18 @@
 #include "SqlDate.h"
 
+#include <QFileInfo>
+
+#include <ctime>
+
 namespace SqlDate {
+
+void pinLocalZone()
+{
+    if (!qEnvironmentVariableIsEmpty("TZ") || !QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        return;
+    qputenv("TZ", ":/etc/localtime");
+    tzset();
+}
 
 namespace {
 QString two(int v) { return QString::number(v).rightJustified(2, u'0'); }

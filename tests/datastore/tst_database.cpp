@@ -3,7 +3,9 @@
 #include "datastore/AppContext.h"
 #include "datastore/Config.h"
 #include "datastore/DbError.h"
+#include "datastore/Delivery.h"
 #include "datastore/Engine.h"
+#include "datastore/IniFile.h"
 #include "datastore/MemTable.h"
 #include "datastore/ScriptedPrompt.h"
 #include "datastore/ServerDb.h"
@@ -50,6 +52,7 @@ private slots:
     void boundValuesAreValues();
     void engineFunctions();
     void wrongPasswordIsRefusedAndFileUnchanged();
+    void filesOfOneFolderShareTheirGuard();
     void corruptAndMissingFilesAreRefused();
     void compactKeepsPasswordGuard();
     void repairMissingFile();
@@ -226,6 +229,53 @@ void tst_database::wrongPasswordIsRefusedAndFileUnchanged()
     QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
     QVERIFY(!dm.openScratch(foreign, &error));
     QCOMPARE(error, Engine::wrongPasswordText());
+}
+
+// The files a process makes for one password carry one guard (its salt
+// included): a run that opens both derives the key once. Each file still holds
+// the whole hash, a different password gets its own, and files made apart
+// (each with its own salt) still open.
+void tst_database::filesOfOneFolderShareTheirGuard()
+{
+    if (testsOnServer())
+        QSKIP("a file's own: a server's databases have no file guard");
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY2(Delivery::makeProgramFolder(dir.path(), &error), qPrintable(error));
+    auto guard = [](const QString &path) {
+        const QString name = QStringLiteral("guard-") + QFileInfo(path).fileName();
+        QString hash;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (q.exec(QStringLiteral("select hash from jjgz_guard")) && q.next())
+                    hash = q.value(0).toString();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return hash;
+    };
+    const QString system = guard(dir.filePath(QStringLiteral("db.mdb")));
+    QVERIFY(system.startsWith(QLatin1String("$argon2id$")));
+    QCOMPARE(guard(dir.filePath(QStringLiteral("jjgz.mdb"))), system);
+    // Another account set for the same password: the same guard; for another password: its own.
+    const QString password = IniFile(dir.filePath(QStringLiteral("jjgz.ini"))).readString(QStringLiteral("DataBase"), QStringLiteral("Password"), QString());
+    QVERIFY(!password.isEmpty());
+    QVERIFY(Delivery::createAccountDatabase(dir.filePath(QStringLiteral("second.mdb")), password, &error));
+    QCOMPARE(guard(dir.filePath(QStringLiteral("second.mdb"))), system);
+    QVERIFY(Delivery::createAccountDatabase(dir.filePath(QStringLiteral("other.mdb")), QStringLiteral("another password"), &error));
+    const QString other = guard(dir.filePath(QStringLiteral("other.mdb")));
+    QVERIFY(other.startsWith(QLatin1String("$argon2id$")) && other != system);
+    QVERIFY(!Engine::openFile(QStringLiteral("cross"), dir.filePath(QStringLiteral("other.mdb")), password, &error));
+    QCOMPARE(error, Engine::wrongPasswordText());
+    // A file of an earlier installation (a guard of its own salt) opens with its password.
+    TestHome home;
+    QVERIFY(guard(home.file(QStringLiteral("jjgz.mdb"))) != guard(dir.filePath(QStringLiteral("other.mdb"))));
+    QVERIFY(Engine::openFile(QStringLiteral("earlier"), dir.filePath(QStringLiteral("other.mdb")), QStringLiteral("another password"), &error));
+    Engine::closeConnection(QStringLiteral("earlier"));
 }
 
 void tst_database::corruptAndMissingFilesAreRefused()

@@ -3,14 +3,18 @@
 #include "datastore/SqlDate.h"
 #include "datastore/Uglobal.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <ctime>
 
 class tst_helpers : public QObject
 {
     Q_OBJECT
 private slots:
+    void localZonePinned();
     void roundTo_data();
     void roundTo();
     void weekOfYear_data();
@@ -247,6 +251,29 @@ void tst_helpers::copyFileTo()
     QCOMPARE(QFileInfo(b).size(), QFileInfo(a).size());
     QVERIFY(!CopyFileTo(dir.filePath("missing"), b));
     QCOMPARE(QFileInfo(b).size(), QFileInfo(a).size());
+}
+
+// The zone read once: the same local times as before, a user's own TZ kept.
+void tst_helpers::localZonePinned()
+{
+    if (!QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        QSKIP("no /etc/localtime on this machine");
+    const QByteArray before = qgetenv("TZ");
+    qunsetenv("TZ");
+    const QString text = QStringLiteral("2024-03-05 08:30:00");
+    const qint64 unpinned = SqlDate::toDateTime(text).toSecsSinceEpoch();
+    SqlDate::pinLocalZone();
+    QCOMPARE(qgetenv("TZ"), QByteArray(":/etc/localtime"));
+    QCOMPARE(SqlDate::toDateTime(text).toSecsSinceEpoch(), unpinned);
+    QCOMPARE(SqlDate::fromDateTime(SqlDate::toDateTime(text)), text);
+    qputenv("TZ", "Asia/Shanghai");
+    SqlDate::pinLocalZone();
+    QCOMPARE(qgetenv("TZ"), QByteArray("Asia/Shanghai"));
+    if (before.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", before);
+    tzset();
 }
 
 QTEST_GUILESS_MAIN(tst_helpers)

@@ -7,6 +7,7 @@
 #include "TFormZtgl.h"
 #include "TFormZtxz.h"
 
+#include "datastore/SqlDate.h"
 #include "datastore/AppContext.h"
 #include "datastore/Config.h"
 #include "datastore/DataModule1.h"
@@ -68,6 +69,7 @@ void provisionProgramFolder(const QString &folder)
 
 int RunProgram(int argc, char **argv)
 {
+    SqlDate::pinLocalZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("jjgz"));
     QApplication::setApplicationDisplayName(Ui::applicationTitle());
