@@ -10,6 +10,7 @@
 int payoutBench(QStringList args);
 int ticketsBench(QStringList args);
 int gridBench(QStringList args);
+int monthlyBench(QStringList args);
 
 int main(int argc, char **argv)
 {
@@ -27,8 +28,11 @@ int main(int argc, char **argv)
         return ticketsBench(args);
     if (which == QLatin1String("grid"))
         return gridBench(args);
+    if (which == QLatin1String("monthly"))
+        return monthlyBench(args);
     std::fprintf(stderr, "usage: jjgz-bench payout [--employees N] [--records M]\n"
                          "       jjgz-bench tickets [--employees N] [--records M]\n"
-                         "       jjgz-bench grid [--records M] [--folder DIR]\n");
+                         "       jjgz-bench grid [--records M] [--folder DIR]\n"
+                         "       jjgz-bench monthly [--employees N]\n");
     return 2;
 }

@@ -10,6 +10,8 @@
 #include "datastore/SqlDialect.h"
 #include "datastore/Transaction.h"
 
+#include <QMap>
+
 #include <algorithm>
 #include <functional>
 
@@ -33,15 +35,26 @@ void exec(SqlStatement &q, const QString &sql, const QVariantList &params = {})
     q.exec();
 }
 
-QStringList holders(const QString &item)
+// A computed item's amounts (yuan, rounded to the fen) written into its
+// holders' fixed wages: one statement per amount and run of holders (a
+// computed wage takes few different amounts), not one per employee.
+void storeComputed(SqlStatement &q, const QString &item, const QHash<QString, double> &wages)
 {
-    SqlStatement q(Conn);
-    q.setSql(QStringLiteral("select zgbh from gdgz where gzxmdm = ? order by zgbh"), {item});
-    q.open();
-    QStringList out;
-    for (const QVariantList &r : q.rows())
-        out << r.value(0).toString();
-    return out;
+    QMap<qint64, QStringList> byAmount;
+    for (auto it = wages.cbegin(); it != wages.cend(); ++it)
+        byAmount[Money::fromYuan(it.value()).rounded(2).units()] << it.key();
+    constexpr int Run = 500;
+    for (auto it = byAmount.cbegin(); it != byAmount.cend(); ++it) {
+        const QStringList &who = it.value();
+        for (qsizetype from = 0; from < who.size(); from += Run) {
+            const QStringList part = who.mid(from, Run);
+            QVariantList params{Money::fromUnits(it.key()).toDb(), item};
+            for (const QString &bh : part)
+                params << bh;
+            exec(q, QStringLiteral("update gdgz set je = ? where gzxmdm = ? and zgbh in (%1)").arg(QStringList(part.size(), QStringLiteral("?")).join(u',')),
+                 params);
+        }
+    }
 }
 
 // The attendance records of the year-month (by their date) not yet used.
@@ -93,21 +106,20 @@ DbResult build(const QString &ym, bool withPiece)
     if (!orphans.isEmpty())
         return DbFailure::other(orphans);
     SqlStatement q(Conn);
-    // The work-age wages, in fen.
-    for (const QString &bh : holders(QStringLiteral("GL"))) {
-        const double w = WageCalc::CalcWorkAgeWage(bh);
-        if (w == WageCalc::WorkAgeMarker)
-            return DbFailure::other(WageCalc::MissingParametersText);
-        exec(q, QStringLiteral("update gdgz set je = ? where zgbh = ? and gzxmdm = 'GL'"), {Money::fromYuan(w).rounded(2).toDb(), bh});
-    }
-    // The attendance wages, and the month's attendance records marked as used by this table.
+    // The work-age wages, in fen, computed for every holder at once.
+    QHash<QString, double> workAge;
+    if (!WageCalc::workAgeWages(&workAge))
+        return DbFailure::other(WageCalc::MissingParametersText);
+    storeComputed(q, QStringLiteral("GL"), workAge);
+    // The attendance wages, and the month's attendance records of their
+    // holders marked as used by this table.
     const int year = ym.left(4).toInt();
     const int month = ym.mid(4, 2).toInt();
-    for (const QString &bh : holders(QStringLiteral("KQ"))) {
-        const double a = WageCalc::CalcAttendanceWage(bh, ym);
-        exec(q, QStringLiteral("update gdgz set je = ? where zgbh = ? and gzxmdm = 'KQ'"), {Money::fromYuan(a).rounded(2).toDb(), bh});
-        exec(q, QStringLiteral("update cqb set pc = ? where zgbh = ? and ") + MonthRecords, {ym, bh, year, month});
-    }
+    const QHash<QString, double> attendance = WageCalc::attendanceWages(ym);
+    storeComputed(q, QStringLiteral("KQ"), attendance);
+    if (!attendance.isEmpty())
+        exec(q, QStringLiteral("update cqb set pc = ? where zgbh in (select zgbh from gdgz where gzxmdm = 'KQ') and ") + MonthRecords,
+             {ym, year, month});
     // The fixed items of the working employees, deduction items negative, each
     // in whole fen as the table prints it (an amount typed with more decimals
     // is rounded here once, so that every total is the sum of what is shown).

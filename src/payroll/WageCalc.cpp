@@ -38,60 +38,174 @@ double monthSum(const QString &bh, const QString &type, const QString &ym)
     return q.value(0).toDouble();
 }
 
-} // namespace
-
-double CalcWorkAgeWage(const QString &bh)
+// The work-age parameters: false when a row is missing; throws for a step of 0.
+struct WorkAgeRule
+{
+    qint64 stepMonths = 0;
+    double perStep = 0;
+};
+bool workAgeRule(WorkAgeRule *rule)
 {
     SqlStatement q(TDataModule1::ADOConnection1);
     query(q, QStringLiteral("select csz from glgzjsbf where id = 1"), {});
     if (q.recordCount() != 1)
-        return WorkAgeMarker;
-    const qint64 stepMonths = q.value(0).toLongLong();
+        return false;
+    rule->stepMonths = q.value(0).toLongLong();
     query(q, QStringLiteral("select csz from glgzjsbf where id = 2"), {});
     if (q.recordCount() != 1)
-        return WorkAgeMarker;
-    const double perStep = q.value(0).toDouble();
-    if (stepMonths == 0)
+        return false;
+    rule->perStep = q.value(0).toDouble();
+    if (rule->stepMonths == 0)
         throw DbError(ZeroStepText);
+    return true;
+}
+
+double workAgeWage(const WorkAgeRule &rule, const QDateTime &hired, const QDateTime &now)
+{
+    // Months not yet worked earn nothing: a hire date in the future gives no step.
+    if (hired > now)
+        return 0;
+    const qint64 steps = TZg::workAgeMonths(hired, now) / rule.stepMonths;
+    return double(steps) * rule.perStep;
+}
+
+// The attendance parameters, read once.
+struct AttendanceRule
+{
+    double fullDays, perDay, leaveLimit, leaveDeduction, absenceLimit, lateLimit, earlyLimit;
+};
+AttendanceRule attendanceRule()
+{
+    return {attendanceParameter(FullDays),       attendanceParameter(PayPerDay),    attendanceParameter(LeaveLimit),
+            attendanceParameter(LeaveDeduction), attendanceParameter(AbsenceLimit), attendanceParameter(LateLimit),
+            attendanceParameter(EarlyLimit)};
+}
+
+// One employee's month: the days of leave, absence, late arrival, early departure.
+struct AttendanceMonth
+{
+    double leave = 0, absent = 0, late = 0, early = 0;
+};
+
+double attendanceWage(const AttendanceRule &r, const QDateTime &hired, const QDateTime &now, const AttendanceMonth &m)
+{
+    double days = r.fullDays;
+    // A recent hire is paid for the days since his hire only.
+    if (hired.isValid()) {
+        const double since = std::floor(double(hired.msecsTo(now)) / 86400000.0);
+        if (since < r.fullDays)
+            days = std::max(since, 0.0); // a hire date in the future: no day yet
+    }
+    if (m.leave >= r.leaveLimit)
+        return 0;
+    double result = r.perDay * days;
+    result -= m.leave * r.leaveDeduction;
+    if (m.absent >= r.absenceLimit || m.late >= r.lateLimit || m.early >= r.earlyLimit)
+        return 0;
+    return result;
+}
+
+} // namespace
+
+double CalcWorkAgeWage(const QString &bh)
+{
+    WorkAgeRule rule;
+    if (!workAgeRule(&rule))
+        return WorkAgeMarker;
     TZg z;
     z.bh = bh;
     z.GetZgxx();
-    // Months not yet worked earn nothing: a hire date in the future gives no step.
-    if (z.gzsj > QDateTime::currentDateTime())
-        return 0;
-    const qint64 steps = z.CalWorkAge() / stepMonths;
-    return double(steps) * perStep;
+    return workAgeWage(rule, z.gzsj, QDateTime::currentDateTime());
 }
 
 double CalcAttendanceWage(const QString &bh, const QString &ym)
 {
-    const double fullDays = attendanceParameter(FullDays);
-    double days = fullDays;
+    const AttendanceRule rule = attendanceRule();
+    SqlStatement q(TDataModule1::ADOConnection1);
+    query(q, QStringLiteral("select gzsj from zgqk where bh = ?"), {bh});
+    const QDateTime hired = q.recordCount() == 1 ? SqlDate::toDateTime(q.value(0).toString()) : QDateTime();
+    AttendanceMonth m;
+    m.leave = monthSum(bh, QStringLiteral("请假"), ym);
+    m.absent = monthSum(bh, QStringLiteral("旷工"), ym);
+    m.late = monthSum(bh, QStringLiteral("迟到"), ym);
+    m.early = monthSum(bh, QStringLiteral("早退"), ym);
+    return attendanceWage(rule, hired, QDateTime::currentDateTime(), m);
+}
+
+namespace {
+// Hire dates as local times, each distinct text converted once (many
+// employees share a hire date; a local conversion is the costly part).
+class HireTimes
+{
+public:
+    QDateTime of(const QVariant &stored)
     {
-        // A recent hire is paid for the days since his hire only.
-        SqlStatement q(TDataModule1::ADOConnection1);
-        query(q, QStringLiteral("select gzsj from zgqk where bh = ?"), {bh});
-        const QDateTime hired = q.recordCount() == 1 ? SqlDate::toDateTime(q.value(0).toString()) : QDateTime();
-        if (hired.isValid()) {
-            const double since = std::floor(double(hired.msecsTo(QDateTime::currentDateTime())) / 86400000.0);
-            if (since < fullDays)
-                days = std::max(since, 0.0); // a hire date in the future: no day yet
-        }
+        if (stored.isNull())
+            return QDateTime();
+        const QString text = stored.toString();
+        auto it = m_times.constFind(text);
+        if (it == m_times.constEnd())
+            it = m_times.insert(text, SqlDate::toDateTime(text));
+        return *it;
     }
-    const double perDay = attendanceParameter(PayPerDay);
-    const double leaveLimit = attendanceParameter(LeaveLimit);
-    const double leave = monthSum(bh, QStringLiteral("请假"), ym);
-    if (leave >= leaveLimit)
-        return 0;
-    double result = perDay * days;
-    result -= leave * attendanceParameter(LeaveDeduction);
-    if (monthSum(bh, QStringLiteral("旷工"), ym) >= attendanceParameter(AbsenceLimit))
-        return 0;
-    if (monthSum(bh, QStringLiteral("迟到"), ym) >= attendanceParameter(LateLimit))
-        return 0;
-    if (monthSum(bh, QStringLiteral("早退"), ym) >= attendanceParameter(EarlyLimit))
-        return 0;
-    return result;
+
+private:
+    QHash<QString, QDateTime> m_times;
+};
+} // namespace
+
+bool workAgeWages(QHash<QString, double> *wages)
+{
+    SqlStatement q(TDataModule1::ADOConnection1);
+    query(q, QStringLiteral("select g.zgbh, z.gzsj from gdgz g left join zgqk z on z.bh = g.zgbh where g.gzxmdm = 'GL'"), {});
+    if (q.eof())
+        return true;
+    WorkAgeRule rule;
+    if (!workAgeRule(&rule))
+        return false;
+    const QDateTime now = QDateTime::currentDateTime();
+    HireTimes hires;
+    for (const QVariantList &r : q.rows())
+        wages->insert(r.value(0).toString(), workAgeWage(rule, hires.of(r.value(1)), now));
+    return true;
+}
+
+QHash<QString, double> attendanceWages(const QString &ym)
+{
+    QHash<QString, double> wages;
+    SqlStatement q(TDataModule1::ADOConnection1);
+    query(q, QStringLiteral("select g.zgbh, z.gzsj from gdgz g left join zgqk z on z.bh = g.zgbh where g.gzxmdm = 'KQ'"), {});
+    const QList<QVariantList> holders = q.rows();
+    if (holders.isEmpty())
+        return wages;
+    const AttendanceRule rule = attendanceRule();
+    // The month's unused records of every employee, by type, in one pass.
+    QHash<QString, AttendanceMonth> months;
+    query(q,
+          QStringLiteral("select zgbh, lx, coalesce(sum(ts), 0) from cqb where (pc is null or pc = '') "
+                         "and cast(substr(rq, 1, 4) as integer) = ? and cast(substr(rq, 6, 2) as integer) = ? group by zgbh, lx"),
+          {ym.left(4).toInt(), ym.mid(4, 2).toInt()});
+    for (const QVariantList &r : q.rows()) {
+        AttendanceMonth &m = months[r.value(0).toString()];
+        const QString type = r.value(1).toString();
+        const double n = r.value(2).toDouble();
+        if (type == QStringLiteral("请假"))
+            m.leave = n;
+        else if (type == QStringLiteral("旷工"))
+            m.absent = n;
+        else if (type == QStringLiteral("迟到"))
+            m.late = n;
+        else if (type == QStringLiteral("早退"))
+            m.early = n;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    HireTimes hires;
+    for (const QVariantList &r : holders) {
+        const QString bh = r.value(0).toString();
+        // A holder missing from the employee file counts as the single computation does: no hire date.
+        wages.insert(bh, attendanceWage(rule, hires.of(r.value(1)), now, months.value(bh)));
+    }
+    return wages;
 }
 
 double shownItemValue(const QString &bh, const QString &itemCode, double amount)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 // The computed wage items: the work-age wage (item GL), which grows in steps
@@ -38,6 +39,14 @@ double CalcWorkAgeWage(const QString &bh);
 // attendance records of that month not yet used by a wage month. Throws
 // DbError when a statement fails.
 double CalcAttendanceWage(const QString &bh, const QString &ym);
+
+// The same two wages for every holder of the item (GL, KQ) at once, by
+// employee number, with the parameters read once and the month's attendance
+// records summed in one pass: the monthly table's way for many employees.
+// workAgeWages is false (and fills nothing) when a parameter row is missing;
+// both throw DbError as the single ones do.
+bool workAgeWages(QHash<QString, double> *wages);
+QHash<QString, double> attendanceWages(const QString &ym);
 
 // The value the fixed-wage list shows for one of an employee's items: the
 // amount (negative for a deduction item), the work-age wage for an item of the
