@@ -162,9 +162,8 @@ DbResult build(const QString &ym, bool withPiece)
                                    "(select 1 from nygzdmb where ny = ? and dm = ?)"),
                  {WithholdingSheet::WithheldItems[i], WithholdingSheet::WithheldTitles[i], ym, ym, WithholdingSheet::WithheldItems[i]});
         for (const WithholdingSheet::Row &row : WithholdingSheet::of(ym)) {
-            qint64 base = 0;
-            if (WithholdingSheet::contributionBase(row.number, &base)) {
-                const IncomeTax::Contributions c = IncomeTax::contributions(base, rates);
+            if (row.takesPart) {
+                const IncomeTax::Contributions c = IncomeTax::contributions(row.base, rates);
                 withhold(row.number, row.name, "S01", c.pension);
                 withhold(row.number, row.name, "S02", c.medical);
                 withhold(row.number, row.name, "S03", c.unemployment);

@@ -223,13 +223,4 @@ bool readFile(const QString &path, QList<QStringList> *cells, QString *message)
     return true;
 }
 
-Money monthTotal(const QString &employeeNumber, const QString &ym)
-{
-    SqlStatement q(TDataModule1::ADOConnection1);
-    q.setSql(QStringLiteral("select coalesce(sum(znjy + yyezh + sylr + jxjy + zfdklx + zfzj + dbyl), 0) from zxfjkc where zgbh = ? and ny = ?"),
-             {employeeNumber, ym});
-    q.open();
-    return q.eof() ? Money() : Money::fromDb(q.value(0));
-}
-
 } // namespace SpecialDeductions

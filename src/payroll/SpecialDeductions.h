@@ -51,7 +51,4 @@ QList<QStringList> csvCells(const QByteArray &text);
 // when the file cannot be read.
 bool readFile(const QString &path, QList<QStringList> *cells, QString *message);
 
-// An employee's deductions of a month, all categories together (0 when none).
-Money monthTotal(const QString &employeeNumber, const QString &ym);
-
 } // namespace SpecialDeductions

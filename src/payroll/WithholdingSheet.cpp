@@ -4,7 +4,6 @@
 #include "datastore/Money.h"
 #include "datastore/SqlStatement.h"
 #include "datastore/Transaction.h"
-#include "payroll/SpecialDeductions.h"
 
 #include <QDate>
 #include <QHash>
@@ -77,6 +76,13 @@ QList<Row> of(const QString &ym)
              {ym});
     q.open();
     const QList<QVariantList> people = q.rows();
+    // The year's special additional deductions up to this month, every employee in one pass.
+    QHash<QString, qint64> additional; // employee number + year-month -> fen
+    q.setSql(QStringLiteral("select zgbh, ny, znjy + yyezh + sylr + jxjy + zfdklx + zfzj + dbyl from zxfjkc where ny >= ? and ny <= ?"),
+             {ymOf(year, 1), ym});
+    q.open();
+    for (const QVariantList &r : q.rows())
+        additional.insert(r.value(0).toString() + u'|' + r.value(1).toString(), fen(Money::fromDb(r.value(2))));
     for (const QVariantList &p : people) {
         Row row;
         row.number = p.value(0).toString();
@@ -86,7 +92,9 @@ QList<Row> of(const QString &ym)
         const QDate hired = QDate::fromString(p.value(3).toString().left(10), QStringLiteral("yyyy-MM-dd"));
         const int first = hired.isValid() && hired.year() == year && hired.month() <= month ? hired.month() : 1;
         const bool takesPart = !p.value(5).isNull() && p.value(5).toInt() == 1;
-        const qint64 contributions = takesPart ? IncomeTax::contributions(fen(Money::fromDb(p.value(4))), rates).total() : 0;
+        row.takesPart = takesPart;
+        row.base = takesPart ? fen(Money::fromDb(p.value(4))) : 0;
+        const qint64 contributions = takesPart ? IncomeTax::contributions(row.base, rates).total() : 0;
         QList<IncomeTax::Month> months;
         for (int m = first; m <= month; ++m) {
             IncomeTax::Month im;
@@ -95,7 +103,7 @@ QList<Row> of(const QString &ym)
             // The contributions are withheld with the months he is paid in,
             // beside the amounts of the pre-tax deduction items.
             im.specialDeduction = (figures.income.contains(row.number) ? contributions : 0) + figures.pretax.value(row.number);
-            im.additionalDeduction = fen(SpecialDeductions::monthTotal(row.number, ymOf(year, m)));
+            im.additionalDeduction = additional.value(row.number + u'|' + ymOf(year, m));
             months << im;
         }
         const QList<IncomeTax::Line> lines = IncomeTax::withholding(first, months);
@@ -172,17 +180,6 @@ DbResult saveSettings(bool withhold, const IncomeTax::Rates &rates)
         return e.failure();
     }
     return {};
-}
-
-bool contributionBase(const QString &employeeNumber, qint64 *base)
-{
-    SqlStatement q(TDataModule1::ADOConnection1);
-    q.setSql(QStringLiteral("select jfjs from zgjs where zgbh = ? and cb = 1"), {employeeNumber});
-    q.open();
-    if (q.eof())
-        return false;
-    *base = fen(Money::fromDb(q.value(0)));
-    return true;
 }
 
 QStringList titles()

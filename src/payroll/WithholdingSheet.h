@@ -16,6 +16,8 @@ struct Row
     QString number;     // 职工编号
     QString name;       // 姓名
     QString identity;   // 身份证号
+    bool takesPart = false; // his contributions are withheld (zgjs.cb)
+    qint64 base = 0;        // his contribution base in fen, as stored (before the limits)
     IncomeTax::Line line;
 };
 
@@ -50,8 +52,6 @@ IncomeTax::Rates accountRates();
 // in place of the ones before, in one transaction; rates outside the rules
 // (IncomeTax::ratesRefusal) are refused and nothing is written.
 DbResult saveSettings(bool withhold, const IncomeTax::Rates &rates);
-// An employee's contribution base in fen and whether he takes part; throws DbError.
-bool contributionBase(const QString &employeeNumber, qint64 *base);
 
 // The sheet's column titles, in order.
 QStringList titles();
