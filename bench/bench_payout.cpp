@@ -12,6 +12,7 @@
 #include "datastore/Engine.h"
 #include "datastore/ServerDb.h"
 #include "datastore/Uglobal.h"
+#include "payroll/PayReversal.h"
 #include "payroll/PayRun.h"
 #include "production/TZg.h"
 
@@ -354,5 +355,109 @@ int payoutBench(QStringList args)
     std::printf("limit (one set-based settlement, BEGIN to COMMIT, no secondary indexes): %.2f s, %.0f employees and %.0f records per second\n",
                 limitSeconds, employees / limitSeconds, all / limitSeconds);
     std::printf("ratio=%.2f\n", payoutSeconds / qMax(1e-9, limitSeconds));
+    return 0;
+}
+
+// The reversal of a large batch, against its limit on a copy of the same file:
+// from BEGIN to COMMIT the audit row and the batch's rows kept beside it, every
+// record of the batch made valid again, the pay-out rows deleted, with the
+// valid-record indexes dropped for it and made again (the best plan), and the
+// changed pages held until the commit as the program holds them.
+int reverseBench(QStringList args)
+{
+    int employees = 2000, records = 1000000;
+    for (int i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--employees"))
+            employees = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--records"))
+            records = args[i + 1].toInt();
+    }
+    QTemporaryDir dir;
+    QString error;
+    if (!Delivery::makeProgramFolder(dir.path(), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    Globals().programFolder = dir.path() + u'/';
+    const QString account = dir.filePath(QStringLiteral("jjgz.mdb"));
+    const QString copy = dir.filePath(QStringLiteral("limit.mdb"));
+    QString label;
+    {
+        TDataModule1 dm;
+        if (!dm.openAccount(account, &error) || !dm.openSystem(dir.filePath(QStringLiteral("db.mdb")), &error)
+            || !generate(QSqlDatabase::database(TDataModule1::ADOConnection1, false), employees, records))
+            return 1;
+        PayRun::startSelection();
+        TZg().xzqbzg();
+        const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 2, QStringLiteral("202412"));
+        if (!p.batchExists())
+            return 1;
+        label = p.label;
+    }
+    QFile::copy(account, copy);
+    const int all = records + records / 20 + records / 50;
+    double reverseSeconds = 0;
+    {
+        TDataModule1 dm;
+        if (!dm.openAccount(account, &error) || !warm(QSqlDatabase::database(TDataModule1::ADOConnection1, false)))
+            return 1;
+        QElapsedTimer t;
+        t.start();
+        const PayReversal::Outcome r = PayReversal::reverse(label, QStringLiteral("基准"), QStringLiteral("基准"));
+        reverseSeconds = t.nsecsElapsed() / 1e9;
+        if (!r.done) {
+            std::fprintf(stderr, "%s\n", qPrintable(r.message));
+            return 1;
+        }
+    }
+    double limitSeconds = 0;
+    {
+        if (!Engine::openFile(QStringLiteral("limit"), copy, Config::databasePassword(), &error))
+            return 1;
+        {
+            QSqlDatabase db = QSqlDatabase::database(QStringLiteral("limit"), false);
+            if (!warm(db))
+                return 1;
+            QStringList creates;
+            for (const char *ix : {"ix_jjgzl_valid", "ix_jsgzl_valid", "ix_kkjb_valid"}) {
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("select sql from sqlite_master where name = ?"));
+                q.addBindValue(QLatin1String(ix));
+                if (q.exec() && q.next())
+                    creates << q.value(0).toString();
+            }
+            const PayRun::PagesHeldUntilCommit held(QStringLiteral("limit"));
+            QElapsedTimer t;
+            t.start();
+            bool ok = run(db, QStringLiteral("BEGIN IMMEDIATE"));
+            {
+                const Engine::PaidBatchReversal scope(QStringLiteral("limit"));
+                ok = ok
+                     && run(db, QStringLiteral("insert into ffcxjl(pc, ny, czr, cxsj, rs, jls, jjgz, jsgz, kkjb, yy) "
+                                               "select pc, max(ny), '基准', '2025-01-01 00:00:00', count(*), 0, sum(jjgz), sum(jsgz), sum(kkjb), '基准' "
+                                               "from sfgzb where pc = ? group by pc"),
+                            {label})
+                     && run(db, QStringLiteral("insert into cxsfgzb(cxxh, bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) "
+                                               "select (select max(xh) from ffcxjl), bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny from sfgzb where pc = ?"),
+                            {label});
+                for (const char *ix : {"ix_jjgzl_valid", "ix_jsgzl_valid", "ix_kkjb_valid"})
+                    ok = ok && run(db, QStringLiteral("drop index %1").arg(QLatin1String(ix)));
+                for (const char *table : {"jjgzl", "jsgzl", "kkjb"})
+                    ok = ok && run(db, QStringLiteral("update %1 set yxbz = 1, pc = null where pc = ? and yxbz = false").arg(QLatin1String(table)), {label});
+                ok = ok && run(db, QStringLiteral("delete from sfgzb where pc = ?"), {label});
+                for (const QString &c : creates)
+                    ok = ok && run(db, c);
+            }
+            ok = ok && run(db, QStringLiteral("COMMIT"));
+            limitSeconds = t.nsecsElapsed() / 1e9;
+            if (!ok)
+                return 1;
+        }
+        Engine::closeConnection(QStringLiteral("limit"));
+    }
+    std::printf("reversal (the screen's code): %.2f s, %.0f records per second\n", reverseSeconds, all / reverseSeconds);
+    std::printf("limit (the same statements, BEGIN to COMMIT, valid-record indexes made again): %.2f s, %.0f records per second\n",
+                limitSeconds, all / limitSeconds);
+    std::printf("ratio=%.2f\n", reverseSeconds / qMax(1e-9, limitSeconds));
     return 0;
 }

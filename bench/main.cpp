@@ -11,6 +11,7 @@ int payoutBench(QStringList args);
 int ticketsBench(QStringList args);
 int gridBench(QStringList args);
 int monthlyBench(QStringList args);
+int reverseBench(QStringList args);
 
 int main(int argc, char **argv)
 {
@@ -30,9 +31,12 @@ int main(int argc, char **argv)
         return gridBench(args);
     if (which == QLatin1String("monthly"))
         return monthlyBench(args);
+    if (which == QLatin1String("reverse"))
+        return reverseBench(args);
     std::fprintf(stderr, "usage: jjgz-bench payout [--employees N] [--records M]\n"
                          "       jjgz-bench tickets [--employees N] [--records M]\n"
                          "       jjgz-bench grid [--records M] [--folder DIR]\n"
-                         "       jjgz-bench monthly [--employees N]\n");
+                         "       jjgz-bench monthly [--employees N]\n"
+                         "       jjgz-bench reverse [--employees N] [--records M]\n");
     return 2;
 }

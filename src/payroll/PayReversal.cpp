@@ -6,6 +6,7 @@
 #include "datastore/SqlDate.h"
 #include "datastore/SqlStatement.h"
 #include "datastore/Transaction.h"
+#include "payroll/PayRun.h"
 
 #include <QDateTime>
 
@@ -92,6 +93,8 @@ Outcome reverse(const QString &label, const QString &reason, const QString &oper
         return out;
     }
     try {
+        // The pages it changes stay in memory until the commit (readers go on meanwhile).
+        const PayRun::PagesHeldUntilCommit held(Conn);
         // The write lock first: no pay-out or monthly table comes between the
         // checks and the reversal.
         Transaction tx(Conn);
@@ -127,8 +130,13 @@ Outcome reverse(const QString &label, const QString &reason, const QString &oper
         q.exec();
         int records = 0;
         for (const char *table : {"jjgzl", "jsgzl", "kkjb"}) {
+            // A large batch goes back in one pass, its valid-record index made again after it.
+            q.setSql(QStringLiteral("select count(*) from %1 where pc = ? and yxbz = false").arg(QLatin1String(table)), {label});
+            q.open();
+            PayRun::ValidityChange change(QLatin1String(table), q.value(0).toLongLong());
             q.setSql(QStringLiteral("update %1 set yxbz = 1, pc = null where pc = ? and yxbz = false").arg(QLatin1String(table)), {label});
             records += q.exec();
+            change.finish();
         }
         q.setSql(QStringLiteral("delete from sfgzb where pc = ?"), {label});
         const int rows = q.exec();

@@ -225,7 +225,6 @@ void settleTogether(const QList<Selected> &employees, const Period &period, int 
 {
     SqlStatement q(TDataModule1::ADOConnection1);
     const QString conn = TDataModule1::ADOConnection1;
-    const bool server = SqlDialect::onServer(conn);
     const QString payRun = SqlDialect::temporary(conn, QStringLiteral("pay_run"));
     // Made as it stands (a server does not prepare the making of a table).
     QSqlQuery make(QSqlDatabase::database(conn, false));
@@ -287,38 +286,46 @@ void settleTogether(const QList<Selected> &employees, const Period &period, int 
         const QString table = QLatin1String(tables[i]);
         if (toStamp[i] == 0)
             continue;
-        // Stamping a good part of the file's table: one pass over it in storage order, with the
-        // index of the valid records dropped for the stamps and made again over what stays
-        // valid, inside the run's transaction. A few records, or on a server: through the indexes.
-        bool bulk = false;
-        if (!server) {
-            SqlStatement size(TDataModule1::ADOConnection1);
-            size.setSql(QStringLiteral("select coalesce(max(rowid), 0) from ") + table);
-            size.open();
-            bulk = toStamp[i] * 10 >= size.value(0).toLongLong();
-        }
-        QString create;
-        const QString index = QStringLiteral("ix_%1_valid").arg(table);
-        if (bulk) {
-            SqlStatement def(TDataModule1::ADOConnection1);
-            def.setSql(QStringLiteral("select sql from sqlite_master where type = 'index' and name = ?"), {index});
-            def.open();
-            create = def.isEmpty() ? QString() : def.value(0).toString();
-            if (!create.isEmpty())
-                exec(q, QStringLiteral("drop index ") + index);
-        }
+        ValidityChange change(table, toStamp[i]);
         exec(q,
              QStringLiteral("update %1%2 set yxbz = 0, pc = ? where yxbz = true and gzrq >= ? and gzrq <= ? "
                             "and zgxh in (select xh from %3 where paid = 1)")
-                 .arg(table, bulk ? QStringLiteral(" not indexed") : QString(), payRun),
+                 .arg(table, change.bulk() ? QStringLiteral(" not indexed") : QString(), payRun),
              {label, SqlDate::fromDateTime(period.from), SqlDate::fromDateTime(period.to)});
-        if (!create.isEmpty())
-            exec(q, create);
+        change.finish();
     }
     exec(q, QStringLiteral("delete from ") + payRun);
 }
 
 } // namespace
+
+ValidityChange::ValidityChange(const QString &table, qint64 records)
+{
+    const QString conn = TDataModule1::ADOConnection1;
+    if (SqlDialect::onServer(conn) || records == 0)
+        return;
+    SqlStatement q(conn);
+    q.setSql(QStringLiteral("select coalesce(max(rowid), 0) from ") + table);
+    q.open();
+    m_bulk = records * 10 >= q.value(0).toLongLong();
+    if (!m_bulk)
+        return;
+    const QString index = QStringLiteral("ix_%1_valid").arg(table);
+    q.setSql(QStringLiteral("select sql from sqlite_master where type = 'index' and name = ?"), {index});
+    q.open();
+    m_create = q.isEmpty() ? QString() : q.value(0).toString();
+    if (!m_create.isEmpty())
+        exec(q, QStringLiteral("drop index ") + index);
+}
+
+void ValidityChange::finish()
+{
+    if (m_create.isEmpty())
+        return;
+    SqlStatement q(TDataModule1::ADOConnection1);
+    exec(q, m_create);
+    m_create.clear();
+}
 
 bool wageOf(double pieceSum, double timeSum, qint64 otherSum, int precision, Wage *wage)
 {

@@ -49,6 +49,26 @@ bool wageOf(double pieceSum, double timeSum, qint64 otherSum, int precision, Wag
 void writePayoutRow(const QString &bh, const QString &xm, const QString &cjdm, const Wage &wage, const QString &label,
                     const QString &ym);
 
+// Changing the validity of many of a record table's records (a pay-out's
+// stamps, a reversal's unstamping) inside the caller's transaction: on the
+// file, when they are a good part of the table, the index of the valid
+// records is dropped for the change and made again over the result (one pass
+// in storage order instead of a random walk through the index); on a server,
+// or for a few records, through the indexes. Throws DbError.
+class ValidityChange
+{
+public:
+    ValidityChange(const QString &table, qint64 records);
+    // The change goes through the table in storage order (" not indexed" is due after its name).
+    bool bulk() const { return m_bulk; }
+    // Makes the index again; the change is done. Throws DbError.
+    void finish();
+
+private:
+    QString m_create;
+    bool m_bulk = false;
+};
+
 // A new selection: the candidates rebuilt, nobody selected. False when a step failed.
 bool startSelection();
 // The selected employees in the order of every batch run: workshop, order of selection, name.
