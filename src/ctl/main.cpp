@@ -24,6 +24,7 @@
 #include "shell/Backup.h"
 #include "shell/LoginRules.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include "payroll/SpecialDeductions.h"
 #include "payroll/WithholdingSheet.h"
@@ -186,140 +187,142 @@ const QStringList AdminCommands = {QStringLiteral("backup"), QStringLiteral("res
                                    QStringLiteral("bankfile"), QStringLiteral("migrate"), QStringLiteral("repair"),
                                    QStringLiteral("replaced"), QStringLiteral("deductions"), QStringLiteral("tax")};
 
-// The command word decides what --to and --from mean: dates of the payroll
-// commands, files of backup and restore.
-QString commandOf(const QStringList &args)
+
+// The options each command takes (besides --home and --operator).
+const QHash<QString, QStringList> &commandOptions()
 {
-    for (const QString &a : args)
-        if (PayrollCommands.contains(a) || AdminCommands.contains(a))
-            return a;
-    return QString();
+    static const QStringList period{QStringLiteral("ym"), QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("precision"),
+                                    QStringLiteral("all"), QStringLiteral("workshop"), QStringLiteral("employee")};
+    static const QHash<QString, QStringList> takes{
+        {QStringLiteral("budget"), period},
+        {QStringLiteral("payout"), period},
+        {QStringLiteral("tickets"), {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("out"), QStringLiteral("all"),
+                                     QStringLiteral("workshop"), QStringLiteral("employee"), QStringLiteral("precision")}},
+        {QStringLiteral("backup"), {QStringLiteral("to"), QStringLiteral("overwrite")}},
+        {QStringLiteral("restore"), {QStringLiteral("from"), QStringLiteral("yes")}},
+        {QStringLiteral("archive"), {QStringLiteral("count")}},
+        {QStringLiteral("monthly"), {QStringLiteral("ym"), QStringLiteral("with-piece"), QStringLiteral("remake"), QStringLiteral("show")}},
+        {QStringLiteral("reverse"), {QStringLiteral("batch"), QStringLiteral("reason")}},
+        {QStringLiteral("slips"), {QStringLiteral("batch"), QStringLiteral("ym"), QStringLiteral("reversed"), QStringLiteral("out"),
+                                   QStringLiteral("one-per-page")}},
+        {QStringLiteral("bankfile"), {QStringLiteral("batch"), QStringLiteral("ym"), QStringLiteral("out"), QStringLiteral("again")}},
+        {QStringLiteral("migrate"), {QStringLiteral("to-postgresql"), QStringLiteral("switch"), QStringLiteral("host"), QStringLiteral("port"),
+                                     QStringLiteral("user"), QStringLiteral("admin-user"), QStringLiteral("name"), QStringLiteral("database")}},
+        {QStringLiteral("repair"), {}},
+        {QStringLiteral("replaced"), {}},
+        {QStringLiteral("deductions"), {QStringLiteral("ym"), QStringLiteral("from")}},
+        {QStringLiteral("tax"), {QStringLiteral("ym")}},
+    };
+    return takes;
 }
 
 // Parses the payroll command line; an error text when it is not well formed.
 QString parse(const QStringList &args, Options *o)
 {
-    int scopes = 0;
-    const QString command = commandOf(args);
+    // The options with a value, and what a missing value is said as.
+    static const QList<std::pair<QString, QString>> valued{
+        {QStringLiteral("home"), QStringLiteral("--home needs a folder")},
+        {QStringLiteral("operator"), QStringLiteral("--operator needs a name")},
+        {QStringLiteral("ym"), QStringLiteral("--ym needs YYYYMM")},
+        {QStringLiteral("from"), QStringLiteral("--from needs a value")},
+        {QStringLiteral("to"), QStringLiteral("--to needs a value")},
+        {QStringLiteral("out"), QStringLiteral("--out needs a file")},
+        {QStringLiteral("batch"), QStringLiteral("--batch needs a batch label")},
+        {QStringLiteral("reversed"), QStringLiteral("--reversed needs a batch label")},
+        {QStringLiteral("reason"), QStringLiteral("--reason needs a text")},
+        {QStringLiteral("precision"), QStringLiteral("--precision takes 0, 1 or 2")},
+        {QStringLiteral("workshop"), QStringLiteral("--workshop needs a workshop code")},
+        {QStringLiteral("employee"), QStringLiteral("--employee needs employee numbers")},
+        {QStringLiteral("host"), QStringLiteral("--host needs a server")},
+        {QStringLiteral("port"), QStringLiteral("--port needs a port number")},
+        {QStringLiteral("user"), QStringLiteral("--user needs a name")},
+        {QStringLiteral("admin-user"), QStringLiteral("--admin-user needs a name")},
+        {QStringLiteral("name"), QStringLiteral("--name needs the system database's name")},
+        {QStringLiteral("database"), QStringLiteral("--database needs a name")},
+    };
+    static const QStringList flags{QStringLiteral("all"), QStringLiteral("overwrite"), QStringLiteral("yes"), QStringLiteral("again"),
+                                   QStringLiteral("one-per-page"), QStringLiteral("to-postgresql"), QStringLiteral("switch"),
+                                   QStringLiteral("count"), QStringLiteral("with-piece"), QStringLiteral("remake"), QStringLiteral("show")};
+    QCommandLineParser p;
+    p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    p.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    for (const auto &[name, missing] : valued)
+        p.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
+    for (const QString &name : flags)
+        p.addOption(QCommandLineOption(name));
+    p.addPositionalArgument(QStringLiteral("command"), QString());
+    if (!p.parse(QStringList{QStringLiteral("jjgzctl")} + args))
+        return p.errorText();
+    // A value is never the next option ("--home --operator x").
+    for (const auto &[name, missing] : valued)
+        if (p.isSet(name) && p.value(name).startsWith(QLatin1String("--")))
+            return missing;
+    const QStringList words = p.positionalArguments();
+    if (words.size() > 1)
+        return PayrollCommands.contains(words[1]) || AdminCommands.contains(words[1]) ? QStringLiteral("one command only")
+                                                                                     : QStringLiteral("unknown argument: ") + words[1];
+    if (!words.isEmpty() && !PayrollCommands.contains(words[0]) && !AdminCommands.contains(words[0]))
+        return QStringLiteral("unknown argument: ") + words[0];
+    o->command = words.value(0);
+    const QString command = o->command;
     const bool admin = AdminCommands.contains(command);
-    for (int i = 0; i < args.size(); ++i) {
-        const QString a = args[i];
-        auto value = [&](QString *into) -> bool {
-            if (i + 1 >= args.size() || args[i + 1].startsWith(QLatin1String("--")))
-                return false;
-            *into = args[++i];
-            return true;
-        };
-        QString v;
-        if (a == QLatin1String("--home")) {
-            if (!value(&o->home))
-                return QStringLiteral("--home needs a folder");
-        } else if (a == QLatin1String("--operator")) {
-            if (!value(&o->operatorName))
-                return QStringLiteral("--operator needs a name");
-        } else if (a == QLatin1String("--ym")) {
-            // Only the commands of a year-month take one.
-            static const QStringList takesYm = {QStringLiteral("budget"), QStringLiteral("payout"), QStringLiteral("monthly"),
-                                                QStringLiteral("slips"), QStringLiteral("bankfile"), QStringLiteral("deductions"), QStringLiteral("tax")};
-            if (!takesYm.contains(command))
-                return QStringLiteral("%1 does not take --ym").arg(command);
-            if (!value(&o->ym))
-                return QStringLiteral("--ym needs YYYYMM");
-        } else if (a == QLatin1String("--to") && command == QLatin1String("backup")) {
-            if (!value(&o->file))
-                return QStringLiteral("--to needs a file");
-        } else if (a == QLatin1String("--from") && (command == QLatin1String("restore") || command == QLatin1String("deductions"))) {
-            if (!value(&o->file))
-                return QStringLiteral("--from needs a file");
-        } else if (a == QLatin1String("--overwrite") && command == QLatin1String("backup")) {
-            o->overwrite = true;
-        } else if (a == QLatin1String("--yes") && command == QLatin1String("restore")) {
-            o->yes = true;
-        } else if (a == QLatin1String("--out") && command == QLatin1String("tickets")) {
-            if (!value(&o->file))
-                return QStringLiteral("--out needs a file");
-        } else if (a == QLatin1String("--out") && (command == QLatin1String("slips") || command == QLatin1String("bankfile"))) {
-            if (!value(&o->file))
-                return QStringLiteral("--out needs a file");
-        } else if (a == QLatin1String("--batch")
-                   && (command == QLatin1String("reverse") || command == QLatin1String("slips") || command == QLatin1String("bankfile"))) {
-            if (!value(&o->batch))
-                return QStringLiteral("--batch needs a batch label");
-        } else if (a == QLatin1String("--reversed") && command == QLatin1String("slips")) {
-            if (!value(&o->batch))
-                return QStringLiteral("--reversed needs a batch label");
-            o->reversed = true;
-        } else if (a == QLatin1String("--again") && command == QLatin1String("bankfile")) {
-            o->again = true;
-        } else if (a == QLatin1String("--reason") && command == QLatin1String("reverse")) {
-            if (!value(&o->reason))
-                return QStringLiteral("--reason needs a text");
-        } else if (a == QLatin1String("--one-per-page") && command == QLatin1String("slips")) {
-            o->onePerPage = true;
-        } else if (command == QLatin1String("migrate") && a == QLatin1String("--to-postgresql")) {
-            o->toServer = true;
-        } else if (command == QLatin1String("migrate") && a == QLatin1String("--switch")) {
-            o->switchFolder = true;
-        } else if (command == QLatin1String("migrate") && a == QLatin1String("--host")) {
-            if (!value(&o->server.host))
-                return QStringLiteral("--host needs a server");
-        } else if (command == QLatin1String("migrate") && a == QLatin1String("--port")) {
-            bool ok = false;
-            if (!value(&v) || (o->server.port = v.toInt(&ok), !ok) || o->server.port <= 0 || o->server.port > 65535)
-                return QStringLiteral("--port needs a port number");
-        } else if (command == QLatin1String("migrate") && a == QLatin1String("--user")) {
-            if (!value(&o->server.user))
-                return QStringLiteral("--user needs a name");
-        } else if (command == QLatin1String("migrate") && a == QLatin1String("--admin-user")) {
-            if (!value(&o->server.adminUser))
-                return QStringLiteral("--admin-user needs a name");
-        } else if (command == QLatin1String("migrate") && a == QLatin1String("--name")) {
-            if (!value(&o->server.name))
-                return QStringLiteral("--name needs the system database's name");
-        } else if (command == QLatin1String("migrate") && a == QLatin1String("--database")) {
-            if (!value(&o->database))
-                return QStringLiteral("--database needs a name");
-        } else if (a == QLatin1String("--count") && command == QLatin1String("archive")) {
-            o->countOnly = true;
-        } else if (a == QLatin1String("--with-piece") && command == QLatin1String("monthly")) {
-            o->withPiece = true;
-        } else if (a == QLatin1String("--remake") && command == QLatin1String("monthly")) {
-            o->remake = true;
-        } else if (a == QLatin1String("--show") && command == QLatin1String("monthly")) {
-            o->show = true;
-        } else if (admin && a.startsWith(QLatin1String("--")) && a != QLatin1String("--home") && a != QLatin1String("--operator")) {
-            return QStringLiteral("%1 does not take %2").arg(command, a);
-        } else if (a == QLatin1String("--from")) {
-            if (!value(&o->from))
-                return QStringLiteral("--from needs YYYY-MM-DD");
-        } else if (a == QLatin1String("--to")) {
-            if (!value(&o->to))
-                return QStringLiteral("--to needs YYYY-MM-DD");
-        } else if (a == QLatin1String("--precision")) {
-            if (!value(&v) || (v != QLatin1String("0") && v != QLatin1String("1") && v != QLatin1String("2")))
-                return QStringLiteral("--precision takes 0, 1 or 2");
-            o->precision = v.toInt();
-        } else if (a == QLatin1String("--all")) {
-            o->all = true;
-            ++scopes;
-        } else if (a == QLatin1String("--workshop")) {
-            if (!value(&o->workshop))
-                return QStringLiteral("--workshop needs a workshop code");
-            ++scopes;
-        } else if (a == QLatin1String("--employee")) {
-            if (!value(&v))
-                return QStringLiteral("--employee needs employee numbers");
-            for (const QString &bh : v.split(u',', Qt::SkipEmptyParts))
-                o->employees << bh.trimmed();
-            ++scopes;
-        } else if (PayrollCommands.contains(a) || AdminCommands.contains(a)) {
-            if (!o->command.isEmpty())
-                return QStringLiteral("one command only");
-            o->command = a;
-        } else {
-            return QStringLiteral("unknown argument: ") + a;
-        }
+    // Each command takes its own options only.
+    const QStringList taken = commandOptions().value(command);
+    for (const QString &name : p.optionNames())
+        if (name != QLatin1String("home") && name != QLatin1String("operator") && !command.isEmpty() && !taken.contains(name))
+            return QStringLiteral("%1 does not take --%2").arg(command, name);
+    o->home = p.value(QStringLiteral("home"));
+    o->operatorName = p.value(QStringLiteral("operator"));
+    o->ym = p.value(QStringLiteral("ym"));
+    // --to and --from are files of backup, restore and the deductions' import, dates of the period commands.
+    if (command == QLatin1String("backup"))
+        o->file = p.value(QStringLiteral("to"));
+    else if (command == QLatin1String("restore") || command == QLatin1String("deductions"))
+        o->file = p.value(QStringLiteral("from"));
+    else {
+        o->from = p.value(QStringLiteral("from"));
+        o->to = p.value(QStringLiteral("to"));
     }
+    if (p.isSet(QStringLiteral("out")))
+        o->file = p.value(QStringLiteral("out"));
+    o->batch = p.value(QStringLiteral("batch"));
+    if (p.isSet(QStringLiteral("reversed"))) {
+        o->batch = p.value(QStringLiteral("reversed"));
+        o->reversed = true;
+    }
+    o->reason = p.value(QStringLiteral("reason"));
+    o->workshop = p.value(QStringLiteral("workshop"));
+    for (const QString &bh : p.value(QStringLiteral("employee")).split(u',', Qt::SkipEmptyParts))
+        o->employees << bh.trimmed();
+    o->all = p.isSet(QStringLiteral("all"));
+    o->overwrite = p.isSet(QStringLiteral("overwrite"));
+    o->yes = p.isSet(QStringLiteral("yes"));
+    o->again = p.isSet(QStringLiteral("again"));
+    o->onePerPage = p.isSet(QStringLiteral("one-per-page"));
+    o->toServer = p.isSet(QStringLiteral("to-postgresql"));
+    o->switchFolder = p.isSet(QStringLiteral("switch"));
+    o->countOnly = p.isSet(QStringLiteral("count"));
+    o->withPiece = p.isSet(QStringLiteral("with-piece"));
+    o->remake = p.isSet(QStringLiteral("remake"));
+    o->show = p.isSet(QStringLiteral("show"));
+    if (p.isSet(QStringLiteral("precision"))) {
+        const QString v = p.value(QStringLiteral("precision"));
+        if (v != QLatin1String("0") && v != QLatin1String("1") && v != QLatin1String("2"))
+            return QStringLiteral("--precision takes 0, 1 or 2");
+        o->precision = v.toInt();
+    }
+    o->server.host = p.value(QStringLiteral("host"));
+    if (p.isSet(QStringLiteral("port"))) {
+        bool ok = false;
+        o->server.port = p.value(QStringLiteral("port")).toInt(&ok);
+        if (!ok || o->server.port <= 0 || o->server.port > 65535)
+            return QStringLiteral("--port needs a port number");
+    }
+    o->server.user = p.value(QStringLiteral("user"));
+    o->server.adminUser = p.value(QStringLiteral("admin-user"));
+    o->server.name = p.value(QStringLiteral("name"));
+    o->database = p.value(QStringLiteral("database"));
+    const int scopes = int(o->all) + int(p.isSet(QStringLiteral("workshop"))) + int(p.isSet(QStringLiteral("employee")));
     if (o->home.isEmpty() || o->operatorName.isEmpty() || o->command.isEmpty())
         return QStringLiteral("--home, --operator and a command are required");
     if (admin) {
@@ -337,7 +340,7 @@ QString parse(const QStringList &args, Options *o)
         if (o->command == QLatin1String("reverse") && (o->batch.isEmpty() || o->reason.trimmed().isEmpty()))
             return QStringLiteral("reverse needs --batch PC and --reason TEXT");
         if (o->command == QLatin1String("slips") || o->command == QLatin1String("bankfile")) {
-            if (o->batch.isEmpty() == o->ym.isEmpty() || (o->reversed && args.contains(QLatin1String("--batch"))))
+            if (o->batch.isEmpty() == o->ym.isEmpty() || (o->reversed && p.isSet(QStringLiteral("batch"))))
                 return QStringLiteral("%1 takes one of --batch PC and --ym YYYYMM").arg(o->command);
             if (!o->ym.isEmpty() && !IsYearMonthCode(o->ym))
                 return QStringLiteral("--ym must be YYYYMM naming a real month");
