@@ -98,22 +98,55 @@ bool warm(QSqlDatabase db)
     return true;
 }
 
-// The record tables' secondary indexes, dropped from the limit's copy before its timer starts.
-bool dropIndexes(QSqlDatabase db)
+// The record tables' secondary indexes, dropped from the limit's copy before
+// its timer starts; the valid records' covering indexes stay when keepValid
+// (the file's best plan sums through them).
+bool dropIndexes(QSqlDatabase db, bool keepValid = false)
 {
     for (const char *ix : {"ix_jjgzl_valid", "ix_jjgzl_zg", "ix_jjgzl_plan", "ix_jjgzl_gzrq", "ix_jjgzl_lrrq",
-                           "ix_jsgzl_valid", "ix_jsgzl_zg", "ix_jsgzl_gzrq", "ix_kkjb_valid", "ix_kkjb_zg", "ix_kkjb_gzrq"})
+                           "ix_jsgzl_valid", "ix_jsgzl_zg", "ix_jsgzl_gzrq", "ix_kkjb_valid", "ix_kkjb_zg", "ix_kkjb_gzrq"}) {
+        if (keepValid && QByteArray(ix).endsWith("_valid"))
+            continue;
         if (!run(db, QStringLiteral("drop index %1").arg(QLatin1String(ix))))
             return false;
+    }
     return true;
+}
+
+// The statements that make the valid records' indexes (read before a timer starts).
+QStringList validIndexes(QSqlDatabase db)
+{
+    QStringList out;
+    for (const char *ix : {"ix_jjgzl_valid", "ix_jsgzl_valid", "ix_kkjb_valid"}) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select sql from sqlite_master where name = ?"));
+        q.addBindValue(QLatin1String(ix));
+        if (q.exec() && q.next())
+            out << q.value(0).toString();
+    }
+    return out;
 }
 
 // The set-based settlement: what a pay-out must at least do, from its BEGIN to
 // its COMMIT: the same per-employee sums rounded to fen, one pay-out row per
 // employee, every valid record stamped.
-bool limit(QSqlDatabase db)
+bool limit(QSqlDatabase db, const QStringList &validIndexCreates = {})
 {
     const bool server = db.driverName() == QLatin1String("QPSQL");
+    // On the file: the sums through the valid records' covering indexes, the
+    // stamps as plain updates with those indexes dropped and made again.
+    auto dropValid = [&] {
+        bool ok = true;
+        for (const char *ix : {"ix_jjgzl_valid", "ix_jsgzl_valid", "ix_kkjb_valid"})
+            ok = ok && (validIndexCreates.isEmpty() || run(db, QStringLiteral("drop index %1").arg(QLatin1String(ix))));
+        return ok;
+    };
+    auto makeValid = [&] {
+        bool ok = true;
+        for (const QString &c : validIndexCreates)
+            ok = ok && run(db, c);
+        return ok;
+    };
     // The pay-out rows are written inside the pay-out's scope, as the program does.
     const Engine::PayoutRows payoutRows(db.connectionName());
     const bool ok = run(db, server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"))
@@ -124,9 +157,11 @@ bool limit(QSqlDatabase db)
                        "left join (select zgxh, sum(sl * dj) s from jjgzl where yxbz = true group by zgxh) j on j.zgxh = z.xh "
                        "left join (select zgxh, sum(gzsj * xsgz) s from jsgzl where yxbz = true group by zgxh) t on t.zgxh = z.xh "
                        "left join (select zgxh, sum(je) s from kkjb where yxbz = true group by zgxh) k on k.zgxh = z.xh"))
+        && dropValid()
         && run(db, QStringLiteral("update jjgzl set yxbz = 0, pc = 'LIMIT' where yxbz = true"))
         && run(db, QStringLiteral("update jsgzl set yxbz = 0, pc = 'LIMIT' where yxbz = true"))
         && run(db, QStringLiteral("update kkjb set yxbz = 0, pc = 'LIMIT' where yxbz = true"))
+        && makeValid()
         && run(db, QStringLiteral("COMMIT"));
     return ok;
 }
@@ -337,13 +372,14 @@ int payoutBench(QStringList args)
         }
         {
             QSqlDatabase db = QSqlDatabase::database(QStringLiteral("limit"), false);
-            if (!dropIndexes(db) || !warm(db))
+            if (!dropIndexes(db, true) || !warm(db))
                 return 1;
+            const QStringList creates = validIndexes(db);
             // The pay-out's own page handling: changed pages held until the commit.
             const PayRun::PagesHeldUntilCommit held(QStringLiteral("limit"));
             QElapsedTimer t;
             t.start();
-            if (!limit(db))
+            if (!limit(db, creates))
                 return 1;
             limitSeconds = t.nsecsElapsed() / 1e9;
         }
@@ -352,7 +388,8 @@ int payoutBench(QStringList args)
     const int all = records + records / 20 + records / 50;
     std::printf("pay-out (the screen's code): %.2f s, %d employees paid, %.0f employees and %.0f records per second\n", payoutSeconds,
                 paid, employees / payoutSeconds, all / payoutSeconds);
-    std::printf("limit (one set-based settlement, BEGIN to COMMIT, no secondary indexes): %.2f s, %.0f employees and %.0f records per second\n",
+    std::printf("limit (one set-based settlement, BEGIN to COMMIT: sums through the valid records' covering indexes, plain stamps with "
+                "those indexes dropped and made again, no other secondary index): %.2f s, %.0f employees and %.0f records per second\n",
                 limitSeconds, employees / limitSeconds, all / limitSeconds);
     std::printf("ratio=%.2f\n", payoutSeconds / qMax(1e-9, limitSeconds));
     return 0;

@@ -281,16 +281,27 @@ void settleTogether(const QList<Selected> &employees, const Period &period, int 
         toStamp[2] += other.value(e.xh).records;
         ++out->paid;
     }
+    // Every valid record of the period, per table (of everybody, paid or not).
+    auto recordsOf = [](const QHash<qint64, Sum> &s) {
+        qint64 n = 0;
+        for (const Sum &x : s)
+            n += x.records;
+        return n;
+    };
+    const qint64 valid[3] = {recordsOf(piece), recordsOf(time), recordsOf(other)};
     const char *tables[3] = {"jjgzl", "jsgzl", "kkjb"};
     for (int i = 0; i < 3; ++i) {
         const QString table = QLatin1String(tables[i]);
         if (toStamp[i] == 0)
             continue;
         ValidityChange change(table, toStamp[i]);
+        // When the paid employees hold every valid record of the period (as
+        // read under the run's lock or in its snapshot), the stamp needs no
+        // list of them.
+        const QString whose = toStamp[i] == valid[i] ? QString() : QStringLiteral(" and zgxh in (select xh from %1 where paid = 1)").arg(payRun);
         exec(q,
-             QStringLiteral("update %1%2 set yxbz = 0, pc = ? where yxbz = true and gzrq >= ? and gzrq <= ? "
-                            "and zgxh in (select xh from %3 where paid = 1)")
-                 .arg(table, change.bulk() ? QStringLiteral(" not indexed") : QString(), payRun),
+             QStringLiteral("update %1%2 set yxbz = 0, pc = ? where yxbz = true and gzrq >= ? and gzrq <= ?%3")
+                 .arg(table, change.bulk() ? QStringLiteral(" not indexed") : QString(), whose),
              {label, SqlDate::fromDateTime(period.from), SqlDate::fromDateTime(period.to)});
         change.finish();
     }
