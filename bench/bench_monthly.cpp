@@ -4,6 +4,8 @@
 // attendance marked, the rows and the item names inserted), timed from its
 // BEGIN to its COMMIT. Both start from a warm cache; the program's result and
 // the limit's are compared row by row.
+#include "BenchSupport.h"
+
 #include "datastore/AppContext.h"
 #include "datastore/Config.h"
 #include "datastore/DataModule1.h"
@@ -158,17 +160,11 @@ QByteArray tableDigest(QSqlDatabase db, const QString &ym, qint64 *rows)
 
 int monthlyBench(QStringList args)
 {
-    int employees = 10000;
-    for (int i = 0; i + 1 < args.size(); i += 2)
-        if (args[i] == QLatin1String("--employees"))
-            employees = args[i + 1].toInt();
+    const int employees = intOption(args, "--employees", 10000);
     QTemporaryDir dir;
-    QString error;
-    if (!Delivery::makeProgramFolder(dir.path(), &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!makeBenchFolder(dir))
         return 1;
-    }
-    Globals().programFolder = dir.path() + u'/';
+    QString error;
     const QString account = dir.filePath(QStringLiteral("jjgz.mdb"));
     const QString copy = dir.filePath(QStringLiteral("limit.mdb"));
     {

@@ -5,6 +5,8 @@
 // Usage: jjgz-bench payout [--employees N] [--records M]
 //        [--engine postgresql --host H [--port P] [--user U]]   (the same on a server;
 //        the password from JJGZ_DB_PASSWORD; e.g. the test server: tests/pg/pgserver.sh start DIR, --host DIR --user jjgz)
+#include "BenchSupport.h"
+
 #include "datastore/AppContext.h"
 #include "datastore/Config.h"
 #include "datastore/DataModule1.h"
@@ -320,12 +322,9 @@ int payoutBench(QStringList args)
     if (onServer)
         return payoutBenchOnServer(server, employees, records);
     QTemporaryDir dir;
-    QString error;
-    if (!Delivery::makeProgramFolder(dir.path(), &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!makeBenchFolder(dir))
         return 1;
-    }
-    Globals().programFolder = dir.path() + u'/';
+    QString error;
     const QString account = dir.filePath(QStringLiteral("jjgz.mdb"));
     const QString copy = dir.filePath(QStringLiteral("limit.mdb"));
     {
@@ -402,20 +401,12 @@ int payoutBench(QStringList args)
 // changed pages held until the commit as the program holds them.
 int reverseBench(QStringList args)
 {
-    int employees = 2000, records = 1000000;
-    for (int i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--employees"))
-            employees = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--records"))
-            records = args[i + 1].toInt();
-    }
+    const int employees = intOption(args, "--employees", 2000);
+    const int records = intOption(args, "--records", 1000000);
     QTemporaryDir dir;
-    QString error;
-    if (!Delivery::makeProgramFolder(dir.path(), &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!makeBenchFolder(dir))
         return 1;
-    }
-    Globals().programFolder = dir.path() + u'/';
+    QString error;
     const QString account = dir.filePath(QStringLiteral("jjgz.mdb"));
     const QString copy = dir.filePath(QStringLiteral("limit.mdb"));
     QString label;

@@ -2,6 +2,8 @@
 // records each into one workbook, as "输出工票" writes them. The limit is the
 // office's own time, in the same run, to write the same cells into one sheet
 // with one bulk call per ticket and save once.
+#include "BenchSupport.h"
+
 #include "datastore/AppContext.h"
 #include "datastore/DataModule1.h"
 #include "datastore/Delivery.h"
@@ -17,20 +19,12 @@
 
 int ticketsBench(QStringList args)
 {
-    int employees = 500, records = 20;
-    for (int i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--employees"))
-            employees = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--records"))
-            records = args[i + 1].toInt();
-    }
+    const int employees = intOption(args, "--employees", 500);
+    const int records = intOption(args, "--records", 20);
     QTemporaryDir dir;
-    QString error;
-    if (!Delivery::makeProgramFolder(dir.path(), &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!makeBenchFolder(dir))
         return 1;
-    }
-    Globals().programFolder = dir.path() + u'/';
+    QString error;
     TDataModule1 dm;
     if (!dm.openAccount(dir.filePath(QStringLiteral("jjgz.mdb")), &error))
         return 1;
