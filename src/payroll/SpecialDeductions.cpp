@@ -120,6 +120,11 @@ Outcome importCells(const QString &ym, const QList<QStringList> &cells)
     }
     if (!out.refused.isEmpty())
         return out;
+    // A sheet of titles only imports nothing, and says so.
+    if (rows.isEmpty()) {
+        out.error = NoRowsText;
+        return out;
+    }
     Transaction tx(TDataModule1::ADOConnection1);
     if (!tx.begun()) {
         out.error = tx.failure().message();

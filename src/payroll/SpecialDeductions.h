@@ -19,6 +19,8 @@ struct Category
 };
 const QList<Category> &categories();
 
+inline const QString NoRowsText = QStringLiteral("文件中除标题行外没有职工的数据，没有导入任何记录。");
+
 // A row of a sheet that was refused, with why (its line counts the title row as 1).
 struct Refusal
 {

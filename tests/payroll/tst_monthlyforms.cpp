@@ -606,7 +606,9 @@ void tst_monthlyforms::netWageThroughTheScreens()
     exec(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('002', 'A01', 300000000)"));
     const QString good = m_home->file(QStringLiteral("扣除.csv"));
     const QString bad = m_home->file(QStringLiteral("有错.csv"));
-    for (const auto &[path, text] : {std::pair{good, "职工编号,子女教育\r\n002,2000\r\n"}, std::pair{bad, "职工编号,子女教育\n002,1000\n777,1000\n"}}) {
+    const QString titlesOnly = m_home->file(QStringLiteral("空.csv"));
+    for (const auto &[path, text] : {std::pair{good, "职工编号,子女教育\r\n002,2000\r\n"}, std::pair{bad, "职工编号,子女教育\n002,1000\n777,1000\n"},
+                                     std::pair{titlesOnly, "职工编号,子女教育\n\n"}}) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(text);
@@ -618,6 +620,10 @@ void tst_monthlyforms::netWageThroughTheScreens()
         deductions.yearMonth->setText(QStringLiteral("202613"));
         deductions.BtnQueryClick();
         QCOMPARE(m_prompt->messages().last(), QStringLiteral("年月错误!!"));
+        // A file of titles only is no import.
+        m_prompt->fileAnswers << titlesOnly;
+        deductions.BtnImportClick();
+        QCOMPARE(m_prompt->messages().last(), QStringLiteral("文件中除标题行外没有职工的数据，没有导入任何记录。"));
         // January and February imported; a file with one bad row imports nothing.
         for (const char *ym : {"202601", "202602"}) {
             deductions.yearMonth->setText(QString::fromLatin1(ym));
