@@ -45,8 +45,9 @@ QString itemName(const QString &code)
 QList<Orphan> orphans()
 {
     SqlStatement q(TDataModule1::ADOConnection1);
+    // The items a fixed wage may name, read once; then only the rows outside them meet the employee file.
     q.setSql(QStringLiteral("select g.zgbh, g.gzxmdm from gdgz g join zgqk z on z.bh = g.zgbh where z.zt = ? "
-                            "and (g.gzxmdm in ('J00', 'J01', 'J02') or not exists (select 1 from gzdmb d where d.dm = g.gzxmdm)) "
+                            "and g.gzxmdm not in (select dm from gzdmb where dm not in ('J00', 'J01', 'J02')) "
                             "order by g.zgbh, g.gzxmdm"),
              {QStringLiteral("在职")});
     q.open();

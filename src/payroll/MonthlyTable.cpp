@@ -106,16 +106,15 @@ DbResult build(const QString &ym, bool withPiece)
     if (!orphans.isEmpty())
         return DbFailure::other(orphans);
     SqlStatement q(Conn);
-    // The work-age wages, in fen, computed for every holder at once.
-    QHash<QString, double> workAge;
-    if (!WageCalc::workAgeWages(&workAge))
+    // The work-age and attendance wages, in fen, computed for every holder
+    // at once, and the month's attendance records of the attendance wage's
+    // holders marked as used by this table.
+    QHash<QString, double> workAge, attendance;
+    if (!WageCalc::computedWages(ym, &workAge, &attendance))
         return DbFailure::other(WageCalc::MissingParametersText);
     storeComputed(q, QStringLiteral("GL"), workAge);
-    // The attendance wages, and the month's attendance records of their
-    // holders marked as used by this table.
     const int year = ym.left(4).toInt();
     const int month = ym.mid(4, 2).toInt();
-    const QHash<QString, double> attendance = WageCalc::attendanceWages(ym);
     storeComputed(q, QStringLiteral("KQ"), attendance);
     if (!attendance.isEmpty())
         exec(q, QStringLiteral("update cqb set pc = ? where zgbh in (select zgbh from gdgz where gzxmdm = 'KQ') and ") + MonthRecords,

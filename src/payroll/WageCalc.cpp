@@ -154,30 +154,24 @@ private:
 };
 } // namespace
 
-bool workAgeWages(QHash<QString, double> *wages)
+bool computedWages(const QString &ym, QHash<QString, double> *workAge, QHash<QString, double> *attendance)
 {
     SqlStatement q(TDataModule1::ADOConnection1);
-    query(q, QStringLiteral("select g.zgbh, z.gzsj from gdgz g left join zgqk z on z.bh = g.zgbh where g.gzxmdm = 'GL'"), {});
-    if (q.eof())
-        return true;
-    WorkAgeRule rule;
-    if (!workAgeRule(&rule))
-        return false;
+    query(q, QStringLiteral("select g.gzxmdm, g.zgbh, z.gzsj from gdgz g left join zgqk z on z.bh = g.zgbh where g.gzxmdm in ('GL', 'KQ')"), {});
+    QList<QVariantList> gl, kq;
+    for (const QVariantList &r : q.rows())
+        (r.value(0).toString() == QLatin1String("GL") ? gl : kq) << r;
     const QDateTime now = QDateTime::currentDateTime();
     HireTimes hires;
-    for (const QVariantList &r : q.rows())
-        wages->insert(r.value(0).toString(), workAgeWage(rule, hires.of(r.value(1)), now));
-    return true;
-}
-
-QHash<QString, double> attendanceWages(const QString &ym)
-{
-    QHash<QString, double> wages;
-    SqlStatement q(TDataModule1::ADOConnection1);
-    query(q, QStringLiteral("select g.zgbh, z.gzsj from gdgz g left join zgqk z on z.bh = g.zgbh where g.gzxmdm = 'KQ'"), {});
-    const QList<QVariantList> holders = q.rows();
-    if (holders.isEmpty())
-        return wages;
+    if (!gl.isEmpty()) {
+        WorkAgeRule rule;
+        if (!workAgeRule(&rule))
+            return false;
+        for (const QVariantList &r : gl)
+            workAge->insert(r.value(1).toString(), workAgeWage(rule, hires.of(r.value(2)), now));
+    }
+    if (kq.isEmpty())
+        return true;
     const AttendanceRule rule = attendanceRule();
     // The month's unused records of every employee, by type, in one pass.
     QHash<QString, AttendanceMonth> months;
@@ -198,14 +192,10 @@ QHash<QString, double> attendanceWages(const QString &ym)
         else if (type == QStringLiteral("早退"))
             m.early = n;
     }
-    const QDateTime now = QDateTime::currentDateTime();
-    HireTimes hires;
-    for (const QVariantList &r : holders) {
-        const QString bh = r.value(0).toString();
-        // A holder missing from the employee file counts as the single computation does: no hire date.
-        wages.insert(bh, attendanceWage(rule, hires.of(r.value(1)), now, months.value(bh)));
-    }
-    return wages;
+    // A holder missing from the employee file counts as the single computation does: no hire date.
+    for (const QVariantList &r : kq)
+        attendance->insert(r.value(1).toString(), attendanceWage(rule, hires.of(r.value(2)), now, months.value(r.value(1).toString())));
+    return true;
 }
 
 double shownItemValue(const QString &bh, const QString &itemCode, double amount)

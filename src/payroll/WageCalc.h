@@ -40,13 +40,12 @@ double CalcWorkAgeWage(const QString &bh);
 // DbError when a statement fails.
 double CalcAttendanceWage(const QString &bh, const QString &ym);
 
-// The same two wages for every holder of the item (GL, KQ) at once, by
-// employee number, with the parameters read once and the month's attendance
-// records summed in one pass: the monthly table's way for many employees.
-// workAgeWages is false (and fills nothing) when a parameter row is missing;
-// both throw DbError as the single ones do.
-bool workAgeWages(QHash<QString, double> *wages);
-QHash<QString, double> attendanceWages(const QString &ym);
+// The same two wages for every holder of GL and of KQ at once, by employee
+// number, with the holders read in one pass, the parameters once and the
+// month's attendance records summed in one pass: the monthly table's way for
+// many employees. False (and nothing filled) when a work-age parameter row is
+// missing while someone holds GL; throws DbError as the single ones do.
+bool computedWages(const QString &ym, QHash<QString, double> *workAge, QHash<QString, double> *attendance);
 
 // The value the fixed-wage list shows for one of an employee's items: the
 // amount (negative for a deduction item), the work-age wage for an item of the
