@@ -27,39 +27,39 @@
 #define JJGZ_FILE_VERSION "0.0.0.0"
 #endif
 
-DbResult OpenSql(const QString &sql, QString &result, SqlStatement &stmt, const QVariantList &params)
+namespace {
+// A failed statement: the engine's text and the statement to the log, the
+// program's message to the operator (a lost connection once, not by every
+// statement after it).
+void reportFailure(const DbError &e, const QString &sql)
 {
-    result = Success;
+    if (!e.failure().engineText.isEmpty())
+        qWarning("statement failed: %s\n%s", qPrintable(e.failure().engineText), qPrintable(sql));
+    if (e.failure().kind != DbFailure::Kind::Lost || DbFailure::tellLostOnce())
+        Ui::prompt().message(e.text() + QStringLiteral("\n错误"), QString(), Prompt::Icon::Error);
+}
+} // namespace
+
+DbResult OpenSql(const QString &sql, SqlStatement &stmt, const QVariantList &params)
+{
     stmt.setSql(sql, params);
     try {
         stmt.open();
     } catch (const DbError &e) {
         stmt.close();
-        // The operator reads the program's message; the engine's text and the
-        // statement go to the log.
-        if (!e.failure().engineText.isEmpty())
-            qWarning("statement failed: %s\n%s", qPrintable(e.failure().engineText), qPrintable(sql));
-        result = e.text() + QStringLiteral("\n错误");
-        // A lost connection is told once, not by every statement after it.
-        if (e.failure().kind != DbFailure::Kind::Lost || DbFailure::tellLostOnce())
-            Ui::prompt().message(result, QString(), Prompt::Icon::Error);
+        reportFailure(e, sql);
         return e.failure();
     }
     return {};
 }
 
-DbResult ExecSql(const QString &sql, QString &result, SqlStatement &stmt, const QVariantList &params)
+DbResult ExecSql(const QString &sql, SqlStatement &stmt, const QVariantList &params)
 {
-    result = Success;
     stmt.setSql(sql, params);
     try {
         stmt.exec();
     } catch (const DbError &e) {
-        if (!e.failure().engineText.isEmpty())
-            qWarning("statement failed: %s\n%s", qPrintable(e.failure().engineText), qPrintable(sql));
-        result = e.text() + QStringLiteral("\n错误");
-        if (e.failure().kind != DbFailure::Kind::Lost || DbFailure::tellLostOnce())
-            Ui::prompt().message(result, QString(), Prompt::Icon::Error);
+        reportFailure(e, sql);
         stmt.close();
         return e.failure();
     }
@@ -86,13 +86,11 @@ bool HasPermission(const QString &operatorId, const QString &actionName)
     if (!dm)
         return false;
     SqlStatement &q = dm->ADOQueryComm;
-    QString res;
-    OpenSql(QStringLiteral("select count(*) from permission where empid = ? and ActionName = ?"), res, q,
-            {operatorId, actionName});
-    const int granted = res == Success && !q.eof() ? q.value(0).toInt() : -1;
+    DbResult res = OpenSql(QStringLiteral("select count(*) from permission where empid = ? and ActionName = ?"), q, {operatorId, actionName});
+    const int granted = res && !q.eof() ? q.value(0).toInt() : -1;
     q.close();
-    OpenSql(QStringLiteral("select count(*) from modules where ActionName = ?"), res, q, {actionName});
-    const int listed = res == Success && !q.eof() ? q.value(0).toInt() : -1;
+    res = OpenSql(QStringLiteral("select count(*) from modules where ActionName = ?"), q, {actionName});
+    const int listed = res && !q.eof() ? q.value(0).toInt() : -1;
     q.close();
     return granted == 1 || listed == 0;
 }

@@ -11,15 +11,13 @@
 // report, the permission test, date texts, rounding, the version text, file
 // copying, compaction and repair.
 
-inline const QString Success = QStringLiteral("Success");
-
-// Opens a SELECT on stmt. result becomes "Success", or on a failure the
-// program's message for it (DbFailure::message) + "\n错误", shown in a message
-// box; stmt then stays closed. The engine's text and the statement go to the
-// log. The returned DbResult tells the kind of failure.
-DbResult OpenSql(const QString &sql, QString &result, SqlStatement &stmt, const QVariantList &params = {});
+// Opens a SELECT on stmt. On a failure the program's message for it
+// (DbFailure::message) + "\n错误" is shown in a message box and stmt stays
+// closed; the engine's text and the statement go to the log. The returned
+// DbResult is true on success and tells the kind of a failure.
+DbResult OpenSql(const QString &sql, SqlStatement &stmt, const QVariantList &params = {});
 // Runs any other statement, reporting a failure in the same way.
-DbResult ExecSql(const QString &sql, QString &result, SqlStatement &stmt, const QVariantList &params = {});
+DbResult ExecSql(const QString &sql, SqlStatement &stmt, const QVariantList &params = {});
 // The same without error handling: a failure throws DbError to the caller.
 void OpenSqlQuiet(const QString &sql, SqlStatement &stmt, const QVariantList &params = {});
 void ExecSqlQuiet(const QString &sql, SqlStatement &stmt, const QVariantList &params = {});

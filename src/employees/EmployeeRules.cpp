@@ -15,9 +15,9 @@ QStringList treeNodes()
 {
     QStringList nodes{AllWorking};
     SqlStatement q(TDataModule1::ADOConnection1);
-    QString res;
-    OpenSql(QStringLiteral("select mc from chejian"), res, q);
-    if (res == Success)
+    DbResult res;
+    res = OpenSql(QStringLiteral("select mc from chejian"), q);
+    if (bool(res))
         for (const QVariantList &row : q.rows())
             nodes << row.value(0).toString();
     nodes << OtherWorking << AllLeft;
@@ -39,9 +39,9 @@ bool conditionFor(const QString &node, QString *sql, QVariantList *params)
     } else if (!node.isEmpty() && node != Root) {
         // A workshop name: its code when exactly one workshop has it, else nothing matches.
         SqlStatement q(TDataModule1::ADOConnection1);
-        QString res;
-        OpenSql(QStringLiteral("select dm from chejian where mc = ?"), res, q, {node});
-        const QString code = res == Success && q.recordCount() == 1 ? q.value(0).toString() : QStringLiteral("none");
+        DbResult res;
+        res = OpenSql(QStringLiteral("select dm from chejian where mc = ?"), q, {node});
+        const QString code = bool(res) && q.recordCount() == 1 ? q.value(0).toString() : QStringLiteral("none");
         *sql = QStringLiteral("\"车间代码\" = ? and \"状态\" = ?");
         *params << code << QStringLiteral("在职");
     } else {

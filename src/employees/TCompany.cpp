@@ -7,9 +7,9 @@ void TCompany::GetInf()
 {
     *this = TCompany();
     SqlStatement q(TDataModule1::ADOConnection1);
-    QString res;
-    OpenSql(QStringLiteral("select name,Short_Name,address,tel,fax,manager,account from company"), res, q);
-    if (res != Success || q.eof())
+    DbResult res;
+    res = OpenSql(QStringLiteral("select name,Short_Name,address,tel,fax,manager,account from company"), q);
+    if (!res || q.eof())
         return;
     name = q.value(0).toString();
     shortName = q.value(1).toString();
@@ -23,17 +23,17 @@ void TCompany::GetInf()
 QByteArray TCompany::picture()
 {
     SqlStatement q(TDataModule1::ADOConnection1);
-    QString res;
-    OpenSql(QStringLiteral("select picture from company"), res, q);
-    if (res != Success || q.eof())
+    DbResult res;
+    res = OpenSql(QStringLiteral("select picture from company"), q);
+    if (!res || q.eof())
         return {};
     return q.value(0).toByteArray();
 }
 
 bool TCompany::clearRows()
 {
-    QString res;
+    DbResult res;
     SqlStatement q(TDataModule1::ADOConnection1);
-    ExecSql(QStringLiteral("delete from company"), res, q);
-    return res == Success;
+    res = ExecSql(QStringLiteral("delete from company"), q);
+    return bool(res);
 }

@@ -51,9 +51,9 @@ QList<Selected> selection()
 {
     QList<Selected> out;
     SqlStatement &q = DataModule1()->ADOQueryComm2;
-    QString res;
-    OpenSql(QStringLiteral("select bh, xm, cjdm from xzzgb order by cjdm, xh, xm"), res, q);
-    if (res != Success)
+    DbResult res;
+    res = OpenSql(QStringLiteral("select bh, xm, cjdm from xzzgb order by cjdm, xh, xm"), q);
+    if (!res)
         return out;
     for (const QVariantList &row : q.rows())
         out << Selected{row.value(0).toString(), row.value(1).toString(), row.value(2).toString()};
@@ -64,9 +64,9 @@ QList<Selected> selection()
 bool validWorkDates(QDate *first, QDate *last)
 {
     SqlStatement q(TDataModule1::ADOConnection1);
-    QString res;
-    OpenSql(QStringLiteral("select count(xh), min(gzrq), max(gzrq) from jjgzl where yxbz = true"), res, q);
-    if (res != Success || q.eof() || q.value(0).toInt() == 0)
+    DbResult res;
+    res = OpenSql(QStringLiteral("select count(xh), min(gzrq), max(gzrq) from jjgzl where yxbz = true"), q);
+    if (!res || q.eof() || q.value(0).toInt() == 0)
         return false;
     *first = SqlDate::toDate(q.value(1).toString());
     *last = SqlDate::toDate(q.value(2).toString());
@@ -79,10 +79,10 @@ QString nextLabel(const QString &yearMonth)
     // A label stays taken after its batch was reversed: the reversal's record
     // and a later batch never share one.
     auto used = [&q](const QString &label) {
-        QString res;
-        OpenSql(QStringLiteral("select (select count(*) from sfgzb where pc = ?) + (select count(*) from ffcxjl where pc = ?)"), res, q,
+        DbResult res;
+        res = OpenSql(QStringLiteral("select (select count(*) from sfgzb where pc = ?) + (select count(*) from ffcxjl where pc = ?)"), q,
                 {label, label});
-        return res != Success || q.eof() || q.value(0).toInt() > 0;
+        return !res || q.eof() || q.value(0).toInt() > 0;
     };
     if (!used(yearMonth))
         return yearMonth;

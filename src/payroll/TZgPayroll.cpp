@@ -18,9 +18,9 @@ namespace {
 
 bool execSystem(const QString &sql, const QVariantList &params = {})
 {
-    QString res;
-    ExecSql(sql, res, DataModule1()->ADOQueryComm2, params);
-    return res == Success;
+    DbResult res;
+    res = ExecSql(sql, DataModule1()->ADOQueryComm2, params);
+    return bool(res);
 }
 
 } // namespace
@@ -31,10 +31,10 @@ bool TZg::Zjzgdbd()
 {
     try {
         SqlStatement q(TDataModule1::ADOConnection1);
-        QString res;
-        OpenSql(QStringLiteral("select bh, xm, cjdm from zgqk where zt <> '离职'"), res, q);
-        if (res != Success)
-            throw DbError(res);
+        DbResult res;
+        res = OpenSql(QStringLiteral("select bh, xm, cjdm from zgqk where zt <> '离职'"), q);
+        if (!res)
+            throw DbError(res.failure());
         // One transaction for the whole fill (a commit per row would cost a disk
         // flush each): every row or none, and the commit checked.
         Transaction tx(TDataModule1::ADOConnection2);
@@ -82,22 +82,19 @@ bool TZg::gzjs(const QDateTime &qsrq, const QDateTime &jzrq, int mjqd, double &j
     const QVariantList params{bh, SqlDate::fromDateTime(qsrq), SqlDate::fromDateTime(jzrq)};
     try {
         SqlStatement q(TDataModule1::ADOConnection1);
-        QString r1, r2, r3;
+        DbResult r1, r2, r3;
         // Quantity times piece price, record by record; the defective count and
         // the target workload take no part in the wage.
-        OpenSql(QStringLiteral("select sum(数量 * 单价) from v_jjgzl where 职工编号 = ? and 加工日期 >= ? "
-                               "and 加工日期 <= ? and 有效标志 = true"),
-                r1, q, params);
-        const double piece = r1 == Success && !q.eof() ? q.value(0).toDouble() : 0;
-        OpenSql(QStringLiteral("select sum(工作小时数 * 小时工资) from v_jsgzl where 职工编号 = ? and 加工日期 >= ? "
-                               "and 加工日期 <= ? and 有效标志 = true"),
-                r2, q, params);
-        const double time = r2 == Success && !q.eof() ? q.value(0).toDouble() : 0;
-        OpenSql(QStringLiteral("select sum(金额) from v_kkjb where 职工编号 = ? and 工作日期 >= ? "
-                               "and 工作日期 <= ? and 有效标志 = true"),
-                r3, q, params);
-        const qint64 other = r3 == Success && !q.eof() ? q.value(0).toLongLong() : 0;
-        if (r1 != Success || r2 != Success || r3 != Success)
+        r1 = OpenSql(QStringLiteral("select sum(数量 * 单价) from v_jjgzl where 职工编号 = ? and 加工日期 >= ? "
+                               "and 加工日期 <= ? and 有效标志 = true"), q, params);
+        const double piece = bool(r1) && !q.eof() ? q.value(0).toDouble() : 0;
+        r2 = OpenSql(QStringLiteral("select sum(工作小时数 * 小时工资) from v_jsgzl where 职工编号 = ? and 加工日期 >= ? "
+                               "and 加工日期 <= ? and 有效标志 = true"), q, params);
+        const double time = bool(r2) && !q.eof() ? q.value(0).toDouble() : 0;
+        r3 = OpenSql(QStringLiteral("select sum(金额) from v_kkjb where 职工编号 = ? and 工作日期 >= ? "
+                               "and 工作日期 <= ? and 有效标志 = true"), q, params);
+        const qint64 other = bool(r3) && !q.eof() ? q.value(0).toLongLong() : 0;
+        if (!r1 || !r2 || !r3)
             return false;
         PayRun::Wage wage;
         if (!PayRun::wageOf(piece, time, other, mjqd, &wage))

@@ -113,8 +113,8 @@ DeleteOutcome deleteRecords(const QList<int> &numbers)
     for (int xh : numbers) {
         // The statement itself re-checks the flag: a record paid since the
         // list was read is not deleted (and the database would refuse it).
-        ExecSql(QStringLiteral("delete from jjgzl where xh = ? and yxbz = true"), out.result, q, {xh});
-        if (out.result == Success && q.rowsAffected() == 0)
+        out.result = ExecSql(QStringLiteral("delete from jjgzl where xh = ? and yxbz = true"), q, {xh});
+        if (bool(out.result) && q.rowsAffected() == 0)
             out.paid << xh;
     }
     return out;
@@ -164,13 +164,13 @@ ListQuery overrunList()
 int runAudit()
 {
     SqlStatement sys(TDataModule1::ADOConnection2);
-    QString res;
-    ExecSql(QStringLiteral("delete from errorworkplan"), res, sys);
+    DbResult res;
+    res = ExecSql(QStringLiteral("delete from errorworkplan"), sys);
     QList<QPair<QString, QString>> lines;
     {
         SqlStatement q(TDataModule1::ADOConnection1);
-        OpenSql(QStringLiteral("select id, pmdm from workplan order by id, pmdm"), res, q);
-        if (res == Success)
+        res = OpenSql(QStringLiteral("select id, pmdm from workplan order by id, pmdm"), q);
+        if (bool(res))
             for (; !q.eof(); q.next())
                 lines << qMakePair(q.value(0).toString(), q.value(1).toString());
     }
@@ -180,8 +180,8 @@ int runAudit()
     int done = 0;
     for (const auto &[id, pmdm] : lines) {
         SqlStatement processes(TDataModule1::ADOConnection1);
-        OpenSql(QStringLiteral("select gxdm, gxmc from pmgx where pmdm = ? order by gxdm"), res, processes, {pmdm});
-        if (res == Success) {
+        res = OpenSql(QStringLiteral("select gxdm, gxmc from pmgx where pmdm = ? order by gxdm"), processes, {pmdm});
+        if (bool(res)) {
             TWorkPlan line;
             line.ID = id;
             line.Pmdm = pmdm;
@@ -192,10 +192,9 @@ int runAudit()
                     const QString gxdm = processes.value(0).toString();
                     const double recorded = line.GetLrsl(gxdm); // a whole number
                     if (recorded > line.amount) {
-                        ExecSql(QStringLiteral("insert into errorworkplan(workplanid, pmdm, gxdm, gxmc, jhsl, lrsl) "
-                                               "values (?, ?, ?, ?, ?, ?)"),
-                                res, sys, {id, pmdm, gxdm, processes.value(1), line.amount, recorded});
-                        if (res == Success)
+                        res = ExecSql(QStringLiteral("insert into errorworkplan(workplanid, pmdm, gxdm, gxmc, jhsl, lrsl) "
+                                               "values (?, ?, ?, ?, ?, ?)"), sys, {id, pmdm, gxdm, processes.value(1), line.amount, recorded});
+                        if (bool(res))
                             ++written;
                     }
                 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datastore/DbError.h"
 #include "datastore/ListQuery.h"
 #include "datastore/Money.h"
 
@@ -63,11 +64,11 @@ struct Result
 Result save(int xh, const Input &in);
 
 // Deletes the unpaid records by number, each through ExecSql. result is the
-// result text of the last delete ("Success" when it worked); paid holds the
-// numbers that were not deleted because they are paid (or gone) by now.
+// result of the last delete; paid holds the numbers that were not deleted
+// because they are paid (or gone) by now.
 struct DeleteOutcome
 {
-    QString result = QStringLiteral("Success");
+    DbResult result;
     QList<int> paid;
 };
 DeleteOutcome deleteRecords(const QList<int> &numbers);

@@ -64,11 +64,10 @@ QString todayTotals(const QString &operatorName)
 {
     const QDate today = QDate::currentDate();
     SqlStatement q(TDataModule1::ADOConnection1);
-    QString res;
-    OpenSql(QStringLiteral("select count(xh), sum(sl * dj) from jjgzl where year(lrrq) = ? and month(lrrq) = ? "
-                           "and day(lrrq) = ? and yxbz = true and czr = ?"),
-            res, q, {today.year(), today.month(), today.day(), operatorName});
-    if (res != Success || q.eof() || q.value(0).toInt() == 0)
+    DbResult res;
+    res = OpenSql(QStringLiteral("select count(xh), sum(sl * dj) from jjgzl where year(lrrq) = ? and month(lrrq) = ? "
+                           "and day(lrrq) = ? and yxbz = true and czr = ?"), q, {today.year(), today.month(), today.day(), operatorName});
+    if (!res || q.eof() || q.value(0).toInt() == 0)
         return QString();
     return operatorName + QStringLiteral("在") + TodayCode() + QStringLiteral("已经录入了") + q.value(0).toString()
         + QStringLiteral("条有效记录,总金额为:") + Money::fromDb(q.value(1)).toString(2);

@@ -12,9 +12,9 @@ namespace PlanRules {
 QString workshopCode(const QString &name)
 {
     SqlStatement q(TDataModule1::ADOConnection1);
-    QString res;
-    OpenSql(QStringLiteral("select dm from chejian where mc = ?"), res, q, {name});
-    return res == Success && !q.eof() ? q.value(0).toString() : QStringLiteral("-1");
+    DbResult res;
+    res = OpenSql(QStringLiteral("select dm from chejian where mc = ?"), q, {name});
+    return bool(res) && !q.eof() ? q.value(0).toString() : QStringLiteral("-1");
 }
 
 bool savePlan(const QString &id, const QDate &date, const QString &workshopName, const QString &remark,
@@ -109,9 +109,9 @@ ListQuery linesOf(const QString &planId) { return {QStringLiteral("select * from
 bool head(const QString &planId, PlanHead *out)
 {
     SqlStatement q(TDataModule1::ADOConnection1);
-    QString res;
-    OpenSql(QStringLiteral("select id, \"部门\", \"日期\", \"备注\", \"完成\" from v_plan where id = ?"), res, q, {planId});
-    if (res != Success || q.eof())
+    DbResult res;
+    res = OpenSql(QStringLiteral("select id, \"部门\", \"日期\", \"备注\", \"完成\" from v_plan where id = ?"), q, {planId});
+    if (!res || q.eof())
         return false;
     out->id = q.value(0).toString();
     out->department = q.value(1).toString();

@@ -19,11 +19,11 @@ int unpaidCount(const QString &planId, const QString &productCode)
 
 bool reprice(const QString &planId, const QString &productCode)
 {
-    QString res;
+    DbResult res;
     SqlStatement records(TDataModule1::ADOConnection1);
-    OpenSql(QStringLiteral("select xh, pmdm, gxdm from jjgzl where jhdm = ? and pmdm = ? and yxbz = true"), res, records,
+    res = OpenSql(QStringLiteral("select xh, pmdm, gxdm from jjgzl where jhdm = ? and pmdm = ? and yxbz = true"), records,
             {planId, productCode});
-    if (res != Success)
+    if (!res)
         return false;
     Transaction tx(TDataModule1::ADOConnection1);
     if (!tx.begun())
@@ -31,12 +31,12 @@ bool reprice(const QString &planId, const QString &productCode)
     SqlStatement price(TDataModule1::ADOConnection1);
     SqlStatement update(TDataModule1::ADOConnection1);
     for (; !records.eof(); records.next()) {
-        OpenSql(QStringLiteral("select dj from pmgx where pmdm = ? and gxdm = ?"), res, price,
+        res = OpenSql(QStringLiteral("select dj from pmgx where pmdm = ? and gxdm = ?"), price,
                 {records.value(1), records.value(2)});
-        if (res != Success || price.recordCount() != 1)
+        if (!res || price.recordCount() != 1)
             continue;
         // Only a record still unpaid now is repriced.
-        ExecSql(QStringLiteral("update jjgzl set dj = ? where xh = ? and yxbz = true"), res, update,
+        res = ExecSql(QStringLiteral("update jjgzl set dj = ? where xh = ? and yxbz = true"), update,
                 {price.value(0), records.value(0)});
     }
     return tx.commit();

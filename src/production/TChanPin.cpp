@@ -8,10 +8,10 @@
 void TChanPin::GetCPxx()
 {
     SqlStatement &q = DataModule1()->ADOQueryComm;
-    QString res;
-    OpenSql(QStringLiteral("select mc, jldw, dj from pinming where dm = ?"), res, q, {Dm});
-    if (res != Success)
-        throw DbError(res);
+    DbResult res;
+    res = OpenSql(QStringLiteral("select mc, jldw, dj from pinming where dm = ?"), q, {Dm});
+    if (!res)
+        throw DbError(res.failure());
     if (q.recordCount() == 1) {
         Mc = q.value(0).toString();
         jldw = q.value(1).toString();

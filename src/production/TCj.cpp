@@ -9,10 +9,10 @@
 void TCj::GetCjxx()
 {
     SqlStatement &q = DataModule1()->ADOQueryComm;
-    QString res;
-    OpenSql(QStringLiteral("select mc from chejian where dm = ?"), res, q, {Dm});
-    if (res != Success)
-        throw DbError(res);
+    DbResult res;
+    res = OpenSql(QStringLiteral("select mc from chejian where dm = ?"), q, {Dm});
+    if (!res)
+        throw DbError(res.failure());
     Mc = q.recordCount() == 1 ? q.value(0).toString() : QString();
     q.close();
 }
@@ -20,9 +20,9 @@ void TCj::GetCjxx()
 double TCj::total(const QString &sql, const QDateTime &qsrq, const QDateTime &jzrq)
 {
     SqlStatement q(TDataModule1::ADOConnection1);
-    QString res;
-    OpenSql(sql, res, q, {Dm, SqlDate::fromDateTime(qsrq), SqlDate::fromDateTime(jzrq)});
-    if (res != Success)
+    DbResult res;
+    res = OpenSql(sql, q, {Dm, SqlDate::fromDateTime(qsrq), SqlDate::fromDateTime(jzrq)});
+    if (!res)
         return -1;
     return q.eof() ? 0 : Money::fromDb(q.value(0)).toYuan();
 }

@@ -8,10 +8,10 @@
 void TGx::GetGxxx()
 {
     SqlStatement &q = DataModule1()->ADOQueryComm;
-    QString res;
-    OpenSql(QStringLiteral("select gxmc, dj, mrbzgzl from pmgx where pmdm = ? and gxdm = ?"), res, q, {pmdm, gxdm});
-    if (res != Success)
-        throw DbError(res);
+    DbResult res;
+    res = OpenSql(QStringLiteral("select gxmc, dj, mrbzgzl from pmgx where pmdm = ? and gxdm = ?"), q, {pmdm, gxdm});
+    if (!res)
+        throw DbError(res.failure());
     if (q.recordCount() == 1) {
         gxmc = q.value(0).toString();
         dj = Money::fromDb(q.value(1)).toYuan();
@@ -27,7 +27,7 @@ void TGx::GetGxxx()
 QVariant TGx::commonPrice(const QString &workprocId)
 {
     SqlStatement q(TDataModule1::ADOConnection1);
-    QString res;
-    OpenSql(QStringLiteral("select ckdj from workproc where id = ?"), res, q, {workprocId});
-    return res == Success && !q.eof() ? q.value(0) : QVariant();
+    DbResult res;
+    res = OpenSql(QStringLiteral("select ckdj from workproc where id = ?"), q, {workprocId});
+    return bool(res) && !q.eof() ? q.value(0) : QVariant();
 }

@@ -9,22 +9,22 @@ void TPlan::GetAmount()
 {
     Jhsl = Wcsl = Sysl = 0;
     SqlStatement q(TDataModule1::ADOConnection1);
-    QString res;
-    OpenSql(QStringLiteral("select amount from workplan where id = ? and pmdm = ?"), res, q, {ID, Pmdm});
-    if (res != Success)
+    DbResult res;
+    res = OpenSql(QStringLiteral("select amount from workplan where id = ? and pmdm = ?"), q, {ID, Pmdm});
+    if (!res)
         return;
     Jhsl = q.eof() ? 0 : q.value(0).toDouble();
-    OpenSql(QStringLiteral("select sum(sl) from jjgzl where jhdm = ? and pmdm = ? and gxdm = ?"), res, q, {ID, Pmdm, Gxdm});
-    Wcsl = res == Success && !q.eof() ? q.value(0).toDouble() : 0;
+    res = OpenSql(QStringLiteral("select sum(sl) from jjgzl where jhdm = ? and pmdm = ? and gxdm = ?"), q, {ID, Pmdm, Gxdm});
+    Wcsl = bool(res) && !q.eof() ? q.value(0).toDouble() : 0;
     Sysl = Jhsl - Wcsl;
 }
 
 bool TPlan::IsEnd()
 {
     SqlStatement q(TDataModule1::ADOConnection1);
-    QString res;
-    OpenSql(QStringLiteral("select id, pmdm, amount from workplan where id = ?"), res, q, {ID});
-    if (res != Success || q.eof())
+    DbResult res;
+    res = OpenSql(QStringLiteral("select id, pmdm, amount from workplan where id = ?"), q, {ID});
+    if (!res || q.eof())
         return false;
     for (const QVariantList &row : q.rows()) {
         TWorkPlan line;
@@ -39,16 +39,16 @@ bool TPlan::IsEnd()
 
 void TPlan::WriEndTag()
 {
-    QString res;
+    DbResult res;
     SqlStatement q(TDataModule1::ADOConnection1);
-    ExecSql(QStringLiteral("update plan set finished = 1 where id = ?"), res, q, {ID});
+    res = ExecSql(QStringLiteral("update plan set finished = 1 where id = ?"), q, {ID});
 }
 
 void TPlan::WriNotEndTag()
 {
-    QString res;
+    DbResult res;
     SqlStatement q(TDataModule1::ADOConnection1);
-    ExecSql(QStringLiteral("update plan set finished = 0 where id = ?"), res, q, {ID});
+    res = ExecSql(QStringLiteral("update plan set finished = 0 where id = ?"), q, {ID});
 }
 
 bool PlanCompletionCache::isEnd(const QString &planId)
@@ -66,17 +66,17 @@ bool PlanCompletionCache::isEnd(const QString &planId)
 void RewriteAllCompletion()
 {
     SqlStatement q(TDataModule1::ADOConnection1);
-    QString res;
-    OpenSql(QStringLiteral("select id from plan"), res, q);
-    if (res == Success) {
+    DbResult res;
+    res = OpenSql(QStringLiteral("select id from plan"), q);
+    if (bool(res)) {
         for (const QVariantList &row : q.rows()) {
             TPlan p;
             p.ID = row.value(0).toString();
             p.IsEnd() ? p.WriEndTag() : p.WriNotEndTag();
         }
     }
-    OpenSql(QStringLiteral("select id, pmdm, amount from workplan"), res, q);
-    if (res == Success) {
+    res = OpenSql(QStringLiteral("select id, pmdm, amount from workplan"), q);
+    if (bool(res)) {
         for (const QVariantList &row : q.rows()) {
             TWorkPlan line;
             line.ID = row.value(0).toString();

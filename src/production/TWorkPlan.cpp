@@ -21,18 +21,18 @@ namespace {
 double number(const QString &sql, const QVariantList &params)
 {
     SqlStatement q(TDataModule1::ADOConnection1);
-    QString res;
-    OpenSql(sql, res, q, params);
-    return res == Success && !q.eof() ? q.value(0).toDouble() : 0;
+    DbResult res;
+    res = OpenSql(sql, q, params);
+    return bool(res) && !q.eof() ? q.value(0).toDouble() : 0;
 }
 } // namespace
 
 void TWorkPlan::GetJhxx()
 {
     SqlStatement q(TDataModule1::ADOConnection1);
-    QString res;
-    OpenSql(QStringLiteral("select pmdm, amount from workplan where id = ? and pmdm = ?"), res, q, {ID, Pmdm});
-    if (res == Success && q.recordCount() == 1) {
+    DbResult res;
+    res = OpenSql(QStringLiteral("select pmdm, amount from workplan where id = ? and pmdm = ?"), q, {ID, Pmdm});
+    if (bool(res) && q.recordCount() == 1) {
         Pmdm = q.value(0).toString();
         amount = q.value(1).toDouble();
     } else {
@@ -56,14 +56,14 @@ bool TWorkPlan::IsEnd()
 
 void TWorkPlan::WriEndTag()
 {
-    QString res;
+    DbResult res;
     SqlStatement q(TDataModule1::ADOConnection1);
-    ExecSql(QStringLiteral("update workplan set finished = 1 where id = ? and pmdm = ?"), res, q, {ID, Pmdm});
+    res = ExecSql(QStringLiteral("update workplan set finished = 1 where id = ? and pmdm = ?"), q, {ID, Pmdm});
 }
 
 void TWorkPlan::WriNotEndTag()
 {
-    QString res;
+    DbResult res;
     SqlStatement q(TDataModule1::ADOConnection1);
-    ExecSql(QStringLiteral("update workplan set finished = 0 where id = ? and pmdm = ?"), res, q, {ID, Pmdm});
+    res = ExecSql(QStringLiteral("update workplan set finished = 0 where id = ? and pmdm = ?"), q, {ID, Pmdm});
 }

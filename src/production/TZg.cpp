@@ -33,13 +33,12 @@ void TZg::ClsZgxx()
 void TZg::GetZgxx()
 {
     SqlStatement &q = DataModule1()->ADOQueryComm;
-    QString res;
-    OpenSql(QStringLiteral("select z.xm, z.xb, z.sr, z.sfzh, z.jtzz, z.gddh, z.yddh, z.yb, z.gzsj, z.mz, z.zt, z.bz, "
+    DbResult res;
+    res = OpenSql(QStringLiteral("select z.xm, z.xb, z.sr, z.sfzh, z.jtzz, z.gddh, z.yddh, z.yb, z.gzsj, z.mz, z.zt, z.bz, "
                            "z.czr, z.xh, z.cjdm, z.gwgz, g.gx from zgqk z left join gwgz g on z.gwgz = g.id "
-                           "where z.bh = ?"),
-            res, q, {bh});
-    if (res != Success)
-        throw DbError(res);
+                           "where z.bh = ?"), q, {bh});
+    if (!res)
+        throw DbError(res.failure());
     if (q.recordCount() != 1) {
         q.close();
         ClsZgxx();
@@ -71,9 +70,9 @@ namespace {
 bool insertRecord(const QString &sql, const QVariantList &params)
 {
     SqlStatement q(TDataModule1::ADOConnection1);
-    QString res;
-    ExecSql(sql, res, q, params);
-    return res == Success;
+    DbResult res;
+    res = ExecSql(sql, q, params);
+    return bool(res);
 }
 QVariant textOrNull(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 } // namespace
@@ -104,17 +103,17 @@ bool TZg::Del()
 {
     // Deleting an employee deletes his work records with him, paid ones included.
     Engine::PaidRecordDeletes paidDeletes(TDataModule1::ADOConnection1);
-    QString res;
-    ExecSql(QStringLiteral("delete from zgqk where xh = ?"), res, DataModule1()->ADOQueryComm, {xh});
-    return res == Success;
+    DbResult res;
+    res = ExecSql(QStringLiteral("delete from zgqk where xh = ?"), DataModule1()->ADOQueryComm, {xh});
+    return bool(res);
 }
 
 bool TZg::DelAll()
 {
     Engine::PaidRecordDeletes paidDeletes(TDataModule1::ADOConnection1);
-    QString res;
-    ExecSql(QStringLiteral("delete from zgqk"), res, DataModule1()->ADOQueryComm);
-    return res == Success;
+    DbResult res;
+    res = ExecSql(QStringLiteral("delete from zgqk"), DataModule1()->ADOQueryComm);
+    return bool(res);
 }
 
 int TZg::workAgeMonths(const QDateTime &hired, const QDateTime &now)

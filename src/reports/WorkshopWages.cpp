@@ -22,10 +22,10 @@ bool fill(const QDateTime &from, const QDateTime &to, QString *error)
         return false;
     }
     SqlStatement sys(TDataModule1::ADOConnection2);
-    QString res;
-    ExecSql(QStringLiteral("delete from cjgz"), res, sys);
-    if (res != Success) {
-        *error = res;
+    DbResult res;
+    res = ExecSql(QStringLiteral("delete from cjgz"), sys);
+    if (!res) {
+        *error = res.message();
         return false;
     }
     for (const QStringList &w : workshops) {
@@ -35,11 +35,11 @@ bool fill(const QDateTime &from, const QDateTime &to, QString *error)
         const double time = c.GetJsgz(from, to);
         const double deductions = c.GetKkjb(from, to);
         // Each amount in fen as the statistic shows it, so that a row's 合计 is the sum of its three figures.
-        ExecSql(QStringLiteral("insert into cjgz(车间代码,车间名称,计件工资,计时工资,扣款加班) values(?, ?, ?, ?, ?)"), res, sys,
+        res = ExecSql(QStringLiteral("insert into cjgz(车间代码,车间名称,计件工资,计时工资,扣款加班) values(?, ?, ?, ?, ?)"), sys,
                 {c.Dm, w.value(1), Money::fromYuan(piece).rounded(2).toDb(), Money::fromYuan(time).rounded(2).toDb(),
                  Money::fromYuan(deductions).rounded(2).toDb()});
-        if (res != Success) {
-            *error = res;
+        if (!res) {
+            *error = res.message();
             return false;
         }
     }

@@ -19,9 +19,9 @@ QStringList firstColumn(const QString &sql, const QVariantList &params)
 {
     QStringList out;
     SqlStatement q(TDataModule1::ADOConnection1);
-    QString res;
-    OpenSql(sql, res, q, params);
-    if (res == Success)
+    DbResult res;
+    res = OpenSql(sql, q, params);
+    if (bool(res))
         for (const QVariantList &row : q.rows())
             out << row.value(0).toString();
     return out;
@@ -47,9 +47,9 @@ Result check(const QString &operatorName, const QString &password)
     if (operatorName.isEmpty())
         return Result::NoOperator;
     SqlStatement q(TDataModule1::ADOConnection1);
-    QString res;
-    OpenSql(QStringLiteral("select bm, xm, kl from czy where xm = ? order by bm limit 1"), res, q, {operatorName});
-    if (res != Success || q.eof())
+    DbResult res;
+    res = OpenSql(QStringLiteral("select bm, xm, kl from czy where xm = ? order by bm limit 1"), q, {operatorName});
+    if (!res || q.eof())
         return Result::WrongPassword;
     const QString stored = q.value(2).toString();
     const bool ok = stored.isEmpty() ? password.isEmpty() : PasswordHash::verify(stored, password);

@@ -24,9 +24,9 @@ QString operatorPanelText() { return QStringLiteral("操作员:") + Globals().op
 QString backupPanelText()
 {
     SqlStatement q(TDataModule1::ADOConnection1);
-    QString res;
-    OpenSql(QStringLiteral("select backuppath, auto from backup"), res, q);
-    if (res != Success || q.recordCount() != 1)
+    DbResult res;
+    res = OpenSql(QStringLiteral("select backuppath, auto from backup"), q);
+    if (!res || q.recordCount() != 1)
         return QString();
     return q.value(1).toBool() ? QStringLiteral("【自动备份到") + q.value(0).toString() + QStringLiteral("】")
                                : QStringLiteral("【手工备份】");
@@ -43,9 +43,9 @@ namespace {
 int countOf(const QString &sql, const QVariantList &params)
 {
     SqlStatement &q = DataModule1()->ADOQueryComm;
-    QString res;
-    OpenSql(sql, res, q, params);
-    const int n = res == Success && !q.eof() ? q.value(0).toInt() : -1;
+    DbResult res;
+    res = OpenSql(sql, q, params);
+    const int n = bool(res) && !q.eof() ? q.value(0).toInt() : -1;
     q.close();
     return n;
 }
@@ -53,8 +53,8 @@ int countOf(const QString &sql, const QVariantList &params)
 void exec(const QString &sql, const QVariantList &params)
 {
     const Engine::ServerGrantScope scope(TDataModule1::ADOConnection1, Engine::ServerGrantScope::Kind::Grants);
-    QString res;
-    ExecSql(sql, res, DataModule1()->ADOQueryComm, params);
+    DbResult res;
+    res = ExecSql(sql, DataModule1()->ADOQueryComm, params);
 }
 
 } // namespace

@@ -17,17 +17,17 @@ namespace {
 void exec(const QString &sql, const QVariantList &params)
 {
     const Engine::ServerGrantScope scope(TDataModule1::ADOConnection1, Engine::ServerGrantScope::Kind::Grants);
-    QString res;
-    ExecSql(sql, res, DataModule1()->ADOQueryComm, params);
+    DbResult res;
+    res = ExecSql(sql, DataModule1()->ADOQueryComm, params);
 }
 
 QList<Command> commands(const QString &sql, const QVariantList &params)
 {
     QList<Command> out;
     SqlStatement q(TDataModule1::ADOConnection1);
-    QString res;
-    OpenSql(sql, res, q, params);
-    if (res == Success)
+    DbResult res;
+    res = OpenSql(sql, q, params);
+    if (bool(res))
         for (const QVariantList &row : q.rows())
             out << Command{row.value(0).toString(), row.value(1).toString()};
     return out;
@@ -45,9 +45,9 @@ bool changePassword(const QString &operatorId, const QString &password)
     const Engine::ServerGrantScope scope(TDataModule1::ADOConnection1,
                                          own ? Engine::ServerGrantScope::Kind::OwnPassword : Engine::ServerGrantScope::Kind::Grants);
     SqlStatement q(TDataModule1::ADOConnection1);
-    QString res;
-    ExecSql(QStringLiteral("update czy set kl = ? where bm = ?"), res, q, {stored, operatorId});
-    if (res != Success)
+    DbResult res;
+    res = ExecSql(QStringLiteral("update czy set kl = ? where bm = ?"), q, {stored, operatorId});
+    if (!res)
         return false;
     // The signed-in operator proves his new password to the server from now on.
     QSqlDatabase db = QSqlDatabase::database(TDataModule1::ADOConnection1, false);
@@ -60,10 +60,10 @@ QStringList operatorsOf(const QString &department)
 {
     QStringList out;
     SqlStatement q(TDataModule1::ADOConnection1);
-    QString res;
-    OpenSql(QStringLiteral("select c.bm, c.xm from czy c join bumen b on c.bumen = b.bm where b.mc = ? order by c.xm"), res, q,
+    DbResult res;
+    res = OpenSql(QStringLiteral("select c.bm, c.xm from czy c join bumen b on c.bumen = b.bm where b.mc = ? order by c.xm"), q,
             {department});
-    if (res == Success)
+    if (bool(res))
         for (const QVariantList &row : q.rows())
             out << row.value(0).toString() + u'-' + row.value(1).toString();
     return out;
@@ -115,9 +115,9 @@ void revokeAll(const QString &operatorId) { exec(QStringLiteral("delete from per
 void ensureAdministratorPermission()
 {
     SqlStatement q(TDataModule1::ADOConnection1);
-    QString res;
-    OpenSql(QStringLiteral("select count(*) from permission where empid = 1 and ActionName = 'ActionPermission'"), res, q);
-    if (res == Success && !q.eof() && q.value(0).toInt() == 0)
+    DbResult res;
+    res = OpenSql(QStringLiteral("select count(*) from permission where empid = 1 and ActionName = 'ActionPermission'"), q);
+    if (bool(res) && !q.eof() && q.value(0).toInt() == 0)
         exec(QStringLiteral("insert into permission(empid, ActionName) values (1, 'ActionPermission')"), {});
 }
 

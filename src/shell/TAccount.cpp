@@ -172,8 +172,8 @@ bool TAccount::New(const QString &sourceDb)
         Ui::prompt().message(QStringLiteral("无法复制帐套文件:") + target);
         return false;
     }
-    QString res;
-    ExecSql(QStringLiteral("insert into zt(name, filename, memo, filepath) values (?, ?, ?, ?)"), res,
+    DbResult res;
+    res = ExecSql(QStringLiteral("insert into zt(name, filename, memo, filepath) values (?, ?, ?, ?)"),
             systemStatement(), {name, filename, memo, path});
     TDataModule1 *dm = DataModule1();
     QString error;
@@ -191,33 +191,33 @@ bool TAccount::New(const QString &sourceDb)
     };
     for (const auto &d : drops)
         if (!d.keep)
-            ExecSql(QStringLiteral("delete from ") + QLatin1String(d.table), res, q);
+            res = ExecSql(QStringLiteral("delete from ") + QLatin1String(d.table), q);
     for (const char *t : {"lywp", "old_jjgzl", "old_jsgzl", "old_kkjb", "sfgzb", "ygzffb", "nygzdmb"})
-        ExecSql(QStringLiteral("delete from ") + QLatin1String(t), res, q);
-    OpenSql(QStringLiteral("select count(*) from account"), res, q);
-    const bool hasRow = res == Success && !q.eof() && q.value(0).toInt() > 0;
+        res = ExecSql(QStringLiteral("delete from ") + QLatin1String(t), q);
+    res = OpenSql(QStringLiteral("select count(*) from account"), q);
+    const bool hasRow = bool(res) && !q.eof() && q.value(0).toInt() > 0;
     q.close();
     if (hasRow)
-        ExecSql(QStringLiteral("update account set name = ?, memo = ?"), res, q, {name, memo});
+        res = ExecSql(QStringLiteral("update account set name = ?, memo = ?"), q, {name, memo});
     else
-        ExecSql(QStringLiteral("insert into account(name, memo) values (?, ?)"), res, q, {name, memo});
+        res = ExecSql(QStringLiteral("insert into account(name, memo) values (?, ?)"), q, {name, memo});
     dm->closeScratch();
     return true;
 }
 
 void TAccount::Del()
 {
-    QString res;
-    ExecSql(QStringLiteral("delete from zt where name = ?"), res, systemStatement(), {name});
+    DbResult res;
+    res = ExecSql(QStringLiteral("delete from zt where name = ?"), systemStatement(), {name});
 }
 
 void TAccount::GetAccountList()
 {
     AccountList.clear();
     SqlStatement &s = systemStatement();
-    QString res;
-    OpenSql(QStringLiteral("select name from zt"), res, s);
-    if (res != Success)
+    DbResult res;
+    res = OpenSql(QStringLiteral("select name from zt"), s);
+    if (!res)
         return;
     for (const QVariantList &row : s.rows())
         AccountList << row.value(0).toString();
@@ -227,9 +227,9 @@ void TAccount::GetAccountList()
 QString TAccount::GetAccountName(const QString &aFileName)
 {
     SqlStatement &s = systemStatement();
-    QString res;
-    OpenSql(QStringLiteral("select name from zt where filename = ?"), res, s, {aFileName});
-    const QString out = res == Success && s.recordCount() == 1 ? s.value(0).toString() : QString();
+    DbResult res;
+    res = OpenSql(QStringLiteral("select name from zt where filename = ?"), s, {aFileName});
+    const QString out = bool(res) && s.recordCount() == 1 ? s.value(0).toString() : QString();
     s.close();
     return out;
 }
@@ -237,9 +237,9 @@ QString TAccount::GetAccountName(const QString &aFileName)
 QString TAccount::GetAccountFileName()
 {
     SqlStatement &s = systemStatement();
-    QString res;
-    OpenSql(QStringLiteral("select filename from zt where name = ?"), res, s, {name});
-    const QString out = res == Success && s.recordCount() == 1 ? s.value(0).toString() : QString();
+    DbResult res;
+    res = OpenSql(QStringLiteral("select filename from zt where name = ?"), s, {name});
+    const QString out = bool(res) && s.recordCount() == 1 ? s.value(0).toString() : QString();
     s.close();
     return out;
 }
@@ -308,9 +308,9 @@ bool TAccount::entries(QList<Entry> *out)
 {
     out->clear();
     SqlStatement &q = systemStatement();
-    QString res;
-    OpenSql(QStringLiteral("select name, filename, filepath, memo from zt"), res, q);
-    if (res != Success)
+    DbResult res;
+    res = OpenSql(QStringLiteral("select name, filename, filepath, memo from zt"), q);
+    if (!res)
         return false;
     for (const QVariantList &r : q.rows())
         *out << Entry{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString()};

@@ -108,19 +108,17 @@ void tst_database::openSqlFailureShowsOneChineseMessage()
     TestHome home;
     TDataModule1 &dm = home.openDataModule();
     ScriptedPrompt prompt;
-    QString result;
     const QString sql = QStringLiteral("select nosuchcolumn from zgqk");
-    const DbResult r = OpenSql(sql, result, dm.ADOQueryComm);
+    const DbResult r = OpenSql(sql, dm.ADOQueryComm);
     QVERIFY(!r.ok());
     QCOMPARE(r.kind(), DbFailure::Kind::Other);
     QVERIFY(r.failure().engineText.contains(QStringLiteral("nosuchcolumn")));
     // The engine's English text and the statement stay out of the operator's message.
-    QCOMPARE(result, QStringLiteral("数据库操作失败!\n错误"));
-    QCOMPARE(prompt.messages(), QStringList({result}));
+    QCOMPARE(r.message(), QStringLiteral("数据库操作失败!"));
+    QCOMPARE(prompt.messages(), QStringList({QStringLiteral("数据库操作失败!\n错误")}));
     QVERIFY(!dm.ADOQueryComm.isOpen());
 
-    OpenSql(QStringLiteral("select count(*) from zgqk"), result, dm.ADOQueryComm);
-    QCOMPARE(result, Success);
+    QVERIFY(OpenSql(QStringLiteral("select count(*) from zgqk"), dm.ADOQueryComm).ok());
     QVERIFY(dm.ADOQueryComm.isOpen());
     QCOMPARE(dm.ADOQueryComm.value(0).toInt(), 0);
     QCOMPARE(prompt.messages().size(), 1);
@@ -131,15 +129,13 @@ void tst_database::execSqlFailureShowsOneMessage()
     TestHome home;
     TDataModule1 &dm = home.openDataModule();
     ScriptedPrompt prompt;
-    QString result;
     const QString sql = QStringLiteral("insert into chejian(dm, mc) values ('01', '一车间')");
-    ExecSql(sql, result, dm.ADOQueryComm);
-    QCOMPARE(result, Success);
-    const DbResult r = ExecSql(sql, result, dm.ADOQueryComm);
+    QVERIFY(ExecSql(sql, dm.ADOQueryComm).ok());
+    const DbResult r = ExecSql(sql, dm.ADOQueryComm);
     QCOMPARE(r.kind(), DbFailure::Kind::Unique);
     QCOMPARE(r.failure().column, QStringLiteral("dm"));
-    QCOMPARE(result, QStringLiteral("车间代码已经存在，不能重复!\n错误"));
-    QCOMPARE(prompt.messages(), QStringList({result}));
+    QCOMPARE(r.message(), QStringLiteral("车间代码已经存在，不能重复!"));
+    QCOMPARE(prompt.messages(), QStringList({QStringLiteral("车间代码已经存在，不能重复!\n错误")}));
     QCOMPARE(count(TDataModule1::ADOConnection1, "select count(*) from chejian"), 1);
 }
 
@@ -164,10 +160,8 @@ void tst_database::boundValuesAreValues()
     TDataModule1 &dm = home.openDataModule();
     ScriptedPrompt prompt;
     const QStringList hostile = {QStringLiteral("' or 1=1 --"), QStringLiteral("%"), QStringLiteral("x'); drop table zgqk; --")};
-    QString result;
     for (const QString &v : hostile) {
-        OpenSql(QStringLiteral("select count(*) from czy where xm = ?"), result, dm.ADOQueryComm, {v});
-        QCOMPARE(result, Success);
+        QVERIFY(OpenSql(QStringLiteral("select count(*) from czy where xm = ?"), dm.ADOQueryComm, {v}).ok());
         QCOMPARE(dm.ADOQueryComm.value(0).toInt(), 0);
     }
     QCOMPARE(count(TDataModule1::ADOConnection1, "select count(*) from czy"), 1);
@@ -307,8 +301,7 @@ void tst_database::compactKeepsPasswordGuard()
     TestHome home;
     TDataModule1 &dm = home.openDataModule();
     ScriptedPrompt prompt;
-    QString result;
-    ExecSql(QStringLiteral("insert into chejian(dm, mc) values ('01', '一车间')"), result, dm.ADOQueryComm);
+    QVERIFY(ExecSql(QStringLiteral("insert into chejian(dm, mc) values ('01', '一车间')"), dm.ADOQueryComm).ok());
     dm.closeAll();
     const QString src = home.file(QStringLiteral("jjgz.mdb"));
     const QString copy = home.file(QStringLiteral("copy.mdb"));
@@ -345,8 +338,7 @@ void tst_database::repairKeepsCopyAndData()
     TestHome home;
     TDataModule1 &dm = home.openDataModule();
     ScriptedPrompt prompt;
-    QString result;
-    ExecSql(QStringLiteral("insert into chejian(dm, mc) values ('02', '二车间')"), result, dm.ADOQueryComm);
+    QVERIFY(ExecSql(QStringLiteral("insert into chejian(dm, mc) values ('02', '二车间')"), dm.ADOQueryComm).ok());
     const QString acc = home.file(QStringLiteral("jjgz.mdb"));
     RepairDatabase(acc);
     QCOMPARE(prompt.messages(), QStringList({QStringLiteral("修复操作成功！")}));

@@ -50,17 +50,20 @@ void deleteSelected(GridPane *pane, bool keepPaid)
         numbers << xh;
         names.insert(xh, name);
     }
-    const PieceCorrection::DeleteOutcome out =
-        numbers.isEmpty() ? PieceCorrection::DeleteOutcome{QString(), {}} : PieceCorrection::deleteRecords(numbers);
+    if (numbers.isEmpty()) {
+        pane->grid->refreshFooter();
+        return;
+    }
+    const PieceCorrection::DeleteOutcome out = PieceCorrection::deleteRecords(numbers);
     // Records paid since the list was read stay, and the operator is told whose.
     for (int xh : out.paid)
         ui.message(names.value(xh) + QStringLiteral("已经参与工资计算，不能删除了！"));
-    if (out.result == Success || !out.paid.isEmpty()) {
+    if (out.result || !out.paid.isEmpty()) {
         ds->close();
         ds->open();
         pane->grid->clearSelection();
-    } else if (!out.result.isEmpty()) {
-        ui.message(out.result);
+    } else {
+        ui.message(out.result.message() + QStringLiteral("\n错误"));
     }
     pane->grid->refreshFooter();
 }
