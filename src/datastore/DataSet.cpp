@@ -1,5 +1,7 @@
 #include "DataSet.h"
 
+#include "EnginePlan.h"
+
 #include "Config.h"
 #include "Engine.h"
 #include "ServerDb.h"
@@ -647,7 +649,7 @@ bool DataSet::sortedKeys(bool reverse, int limit, QVariantList *keys) const
     q.setForwardOnly(true);
     const bool file = !SqlDialect::onServer(m_connection);
     // How the engine would read the plain sorted statement, asked once for the choices below.
-    const Plan plain = m_sortField.isEmpty() ? Plan() : planOf(sql, params);
+    const EnginePlan::Plan plain = m_sortField.isEmpty() ? EnginePlan::Plan() : EnginePlan::of(m_connection, sql, params);
     const bool desc = (m_sortOrder == Qt::DescendingOrder) != reverse;
     const QString dir = desc ? QStringLiteral(" desc") : QStringLiteral(" asc");
     const auto lookup = m_sortLookups.constFind(m_sortField);
@@ -669,9 +671,9 @@ bool DataSet::sortedKeys(bool reverse, int limit, QVariantList *keys) const
                                  quoted(lookup->key), quoted(lookup->column), dir)
             + limitText;
     }
-    if (!throughLookup.isEmpty() && readsAlike(plain, throughLookup, params)) {
+    if (!throughLookup.isEmpty() && EnginePlan::readsAlike(m_connection, plain, throughLookup, params)) {
         sql = throughLookup;
-    } else if (!m_sortField.isEmpty() && file && readsRowsAtRandom(plain, source)) {
+    } else if (!m_sortField.isEmpty() && file && EnginePlan::readsRowsAtRandom(m_connection, plain, QStringLiteral("select %1 from %2").arg(quoted(m_sortField), source))) {
         // Read in key order, which is the table's own order, and sorted apart;
         // in the direction of the sort, so that of rows with equal values the
         // first read are the first wanted.
@@ -682,7 +684,7 @@ bool DataSet::sortedKeys(bool reverse, int limit, QVariantList *keys) const
         const QString narrowed = QStringLiteral("with s as materialized (select %1 as k, %2 as v from %3%4) select k from s order by v%5, k%6")
                                      .arg(tiebreakExpr(), quoted(m_sortField), source, where, SqlDialect::direction(m_connection, desc), dir)
             + limitText;
-        if (sortsApart(plain, narrowed, params))
+        if (EnginePlan::sortsApart(m_connection, plain, narrowed, params))
             sql = narrowed;
     }
     bool ok = q.prepare(sql);
@@ -698,131 +700,6 @@ bool DataSet::sortedKeys(bool reverse, int limit, QVariantList *keys) const
     if (reverse)
         std::reverse(keys->begin(), keys->end());
     return true;
-}
-
-namespace {
-
-// The steps of a statement's plan that read rows, without its sorts and
-// without the reading of a narrowed statement's own working table.
-QStringList readingSteps(QSqlQuery &plan, bool *sorts, bool *sortsAll)
-{
-    QStringList steps;
-    while (plan.next()) {
-        const QString detail = plan.value(3).toString();
-        if (detail.contains(QLatin1String("TEMP B-TREE"))) {
-            *sorts = true;
-            // A sort of all the rows, not only of those with equal first values.
-            if (detail == QLatin1String("USE TEMP B-TREE FOR ORDER BY"))
-                *sortsAll = true;
-        }
-        else if (detail != QLatin1String("MATERIALIZE s") && detail != QLatin1String("SCAN s"))
-            steps << detail;
-    }
-    return steps;
-}
-
-} // namespace
-
-DataSet::Plan DataSet::planOf(const QString &statement, const QVariantList &params) const
-{
-    Plan p;
-    QSqlQuery plan(QSqlDatabase::database(m_connection, false));
-    p.ok = plan.prepare(QStringLiteral("explain query plan ") + statement);
-    SqlDialect::bindAll(plan, params);
-    p.ok = p.ok && plan.exec();
-    if (p.ok)
-        p.steps = readingSteps(plan, &p.sorts, &p.sortsAll);
-    return p;
-}
-
-bool DataSet::sortsApart(const Plan &plain, const QString &narrowed, const QVariantList &params) const
-{
-    // An index in the list's order reads the keys in order (the first page at
-    // once). A statement that sorts is narrowed to key and sort value first
-    // when the engine would otherwise read the rows another way (through an
-    // index in a join's order, one random read per row); when it reads them the
-    // same way, narrowing only adds the writing of a working table.
-    if (!plain.ok)
-        return true;
-    if (!plain.sorts)
-        return false;
-    const Plan apart = planOf(narrowed, params);
-    return !apart.ok || apart.steps != plain.steps;
-}
-
-bool DataSet::readsRowsAtRandom(const Plan &plain, const QString &source) const
-{
-    // The engine reads the whole selection through an index and sorts it: when
-    // the index does not carry the sorted field, every row is fetched from the
-    // table for it, in the index's order, which is not the table's (a large
-    // table is then read page by page at random).
-    static const QRegularExpression wholeIndex(QStringLiteral("^SCAN \\S+ USING INDEX (\\S+)$"));
-    QString index;
-    for (const QString &s : plain.steps) {
-        const QRegularExpressionMatch m = wholeIndex.match(s);
-        if (m.hasMatch())
-            index = m.captured(1);
-    }
-    if (!plain.ok || !plain.sortsAll || index.isEmpty())
-        return false;
-    // The table and column the field comes from (none for a computed field).
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    sqlite3 *handle = db.isOpen() ? Engine::rawHandle(db) : nullptr;
-    if (!handle)
-        return false;
-    QString table, column;
-    sqlite3_stmt *probe = nullptr;
-    const QByteArray text = QStringLiteral("select %1 from %2").arg(quoted(m_sortField), source).toUtf8();
-    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &probe, nullptr) == SQLITE_OK && probe) {
-        table = QString::fromUtf8(sqlite3_column_table_name(probe, 0));
-        column = QString::fromUtf8(sqlite3_column_origin_name(probe, 0));
-    }
-    sqlite3_finalize(probe);
-    if (table.isEmpty() || column.isEmpty())
-        return false;
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("select 1 from sqlite_master where type = 'index' and name = ? and tbl_name = ? collate nocase"));
-    q.addBindValue(index);
-    q.addBindValue(table);
-    if (!q.exec() || !q.next() || !q.exec(QStringLiteral("PRAGMA index_xinfo(%1)").arg(Engine::quotedName(index))))
-        return false;
-    while (q.next())
-        if (q.value(2).toString().compare(column, Qt::CaseInsensitive) == 0)
-            return false;
-    return true;
-}
-
-bool DataSet::readsAlike(const Plan &plain, const QString &throughLookup, const QVariantList &params) const
-{
-    // Read lookup row by lookup row, the set's rows are found through the
-    // link's index. That is taken when the plain statement reads them through
-    // the same indexes anyway (the lookup order then adds only a seek per
-    // lookup row and stops with the page); a condition the engine serves
-    // better another way (a date's range, a scan of the table) keeps the
-    // plain statement, as does a plan that would scan the set for every
-    // lookup row.
-    static const QRegularExpression indexName(QStringLiteral("USING (?:COVERING )?INDEX (\\S+)"));
-    auto indexes = [](const QStringList &steps) {
-        QSet<QString> names;
-        for (const QString &s : steps) {
-            const QRegularExpressionMatch m = indexName.match(s);
-            if (m.hasMatch())
-                names.insert(m.captured(1));
-        }
-        return names;
-    };
-    const Plan through = planOf(throughLookup, params);
-    QStringList lookup = through.steps;
-    // The lookup table read through an index in its column's order: the
-    // engine sorts only the rows of lookup rows with equal values.
-    if (!plain.ok || !through.ok || through.sortsAll || lookup.isEmpty()
-        || !lookup.takeFirst().startsWith(QLatin1String("SCAN l USING ")))
-        return false;
-    for (const QString &s : std::as_const(lookup))
-        if (!s.startsWith(QLatin1String("SEARCH ")))
-            return false;
-    const QSet<QString> read = indexes(plain.steps);
-    return !read.isEmpty() && read == indexes(lookup);
 }
 
 bool DataSet::buildKeyList() const

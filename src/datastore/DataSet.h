@@ -220,24 +220,6 @@ private:
     // apart: a statement that sorts the whole rows of a joined view lets the
     // engine walk the records in an index's order, a random read per row.
     bool sortedKeys(bool reverse, int limit, QVariantList *keys) const;
-    // How the engine would read a statement: the steps that read rows, and
-    // whether it sorts (all the rows, or only those with equal first values).
-    struct Plan
-    {
-        QStringList steps;
-        bool ok = false;
-        bool sorts = false;
-        bool sortsAll = false;
-    };
-    Plan planOf(const QString &statement, const QVariantList &params) const;
-    // Whether the keys are better read by the narrowed statement: the engine
-    // would sort the rows of the plain one (no index in its order) and read them
-    // another way than the narrowed one does.
-    bool sortsApart(const Plan &plain, const QString &narrowed, const QVariantList &params) const;
-    // Whether the plain sorted statement reads the table's rows in an index's order for the sorted field.
-    bool readsRowsAtRandom(const Plan &plain, const QString &source) const;
-    // Whether a sort through a lookup reads the set's rows as the plain statement would.
-    bool readsAlike(const Plan &plain, const QString &throughLookup, const QVariantList &params) const;
     // The rows of the given keys, in the keys' order (rows gone meanwhile leave no gap).
     QList<QVariantList> rowsByKeys(const QVariantList &keys, bool *ok) const;
     void dropPages();
