@@ -1,5 +1,6 @@
 #include "DataSet.h"
 
+#include "CountAside.h"
 #include "EnginePlan.h"
 
 #include "Config.h"
@@ -10,21 +11,13 @@
 #include "Transaction.h"
 
 #include <QFileInfo>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QUrl>
-#include <QUuid>
 
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 namespace {
 
@@ -106,47 +99,11 @@ DataSet::DataSet(QString connectionName, QObject *parent)
 {
 }
 
-// A count running on a connection of its own, so that a long list shows its
-// first rows at once. The opening waits a moment for it; after that the
-// result comes to the data set through its event loop.
-struct DataSet::Counter
-{
-    std::thread thread;
-    std::mutex mutex;
-    std::condition_variable finished;
-    sqlite3 *handle = nullptr;     // the count's connection, to interrupt it
-    PGcancel *serverCancel = nullptr; // or the server's, to cancel its statement
-    bool stopped = false;
-    bool done = false;
-    bool ok = false;
-    bool waiting = true;           // the opening still waits for it
-    qint64 count = 0;
-    QVariantList sums;
-
-    void stop()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stopped = true;
-            if (handle)
-                sqlite3_interrupt(handle);
-            if (serverCancel) {
-                char reason[256];
-                PQcancel(serverCancel, reason, sizeof reason);
-            }
-        }
-        if (thread.joinable())
-            thread.join();
-    }
-};
-
 DataSet::~DataSet() { stopCounting(); }
 
 void DataSet::stopCounting()
 {
-    if (m_counter)
-        m_counter->stop();
-    m_counter.reset();
+    m_counter.reset(); // stops it and waits for its thread
     m_counting = false;
 }
 
@@ -203,129 +160,56 @@ void DataSet::takeCount(qint64 count, const QVariantList &sums)
 
 bool DataSet::countAside(bool wait)
 {
+    const CountAside::Source source = CountAside::sourceOf(m_connection);
     QSqlDatabase main = QSqlDatabase::database(m_connection, false);
-    const bool server = main.driverName() == QLatin1String("QPSQL");
-    QString path = main.databaseName();
-    if (path.startsWith(QLatin1String("file:")))
-        path = QUrl(path).toLocalFile();
-    Config::DbServer settings;
-    if (server) {
-        settings.host = main.hostName();
-        settings.port = main.port();
-        settings.user = main.userName();
-        settings.password = main.password();
-    }
     // Only what another connection sees the same: the account set's own tables
     // and views, not temporary ones, and nothing this connection has not committed.
-    bool own = (server || (main.driverName() == QLatin1String("QSQLITE") && QFileInfo(path).isFile()))
+    bool own = (source.server || (main.driverName() == QLatin1String("QSQLITE") && QFileInfo(source.path).isFile()))
         && !Transaction::open(m_connection);
     if (own) {
         QSqlQuery t(main);
-        own = t.exec(server ? QStringLiteral("select relname from pg_class where relnamespace = pg_my_temp_schema()")
-                            : QStringLiteral("select name from temp.sqlite_master"));
+        own = t.exec(source.server ? QStringLiteral("select relname from pg_class where relnamespace = pg_my_temp_schema()")
+                                   : QStringLiteral("select name from temp.sqlite_master"));
         const QString statement = m_table.isEmpty() ? m_select : m_table;
         while (own && t.next())
             own = !statement.contains(t.value(0).toString(), Qt::CaseInsensitive);
     }
     if (!own)
         return countNow();
-    auto counter = std::make_shared<Counter>();
     QVariantList params;
     const QString sql = countStatement(&params);
-    const int sums = int(m_sumFields.size());
     QPointer<DataSet> self(this);
-    counter->thread = std::thread([counter, server, settings, path, sql, params, sums, self] {
-        const QString name = QStringLiteral("count-") + QUuid::createUuid().toString(QUuid::Id128);
-        {
-            QString error;
-            bool ok = false;
-            QSqlDatabase db;
-            if (server) {
-                ok = ServerDb::open(name, settings, path, &error);
-                db = QSqlDatabase::database(name, false);
-            } else {
-                db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-                db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro"));
-                db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
-                ok = db.open() && Engine::prepareConnection(db, &error);
-                // The count reads its rows once, in order: a page cache of the
-                // engine's usual size serves it better than the large one of
-                // the program's connections, which a new connection would first
-                // have to allocate page by page.
-                ok = ok && QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size=-2000"));
-            }
-            if (ok) {
-                std::lock_guard<std::mutex> lock(counter->mutex);
-                const QVariant h = db.driver()->handle();
-                if (server)
-                    counter->serverCancel = PQgetCancel(*static_cast<PGconn *const *>(h.constData()));
-                else
-                    counter->handle = *static_cast<sqlite3 *const *>(h.constData());
-                ok = !counter->stopped;
-            }
-            qint64 count = 0;
-            QVariantList values;
-            if (ok) {
-                QSqlQuery q(db);
-                q.setForwardOnly(true);
-                ok = q.prepare(sql);
-                SqlDialect::bindAll(q, params);
-                ok = ok && q.exec() && q.next();
-                if (ok) {
-                    count = q.value(0).toLongLong();
-                    for (int i = 0; i < sums; ++i)
-                        values << q.value(i + 1);
-                }
-            }
-            std::unique_lock<std::mutex> lock(counter->mutex);
-            counter->handle = nullptr;
-            if (counter->serverCancel) {
-                PQfreeCancel(counter->serverCancel);
-                counter->serverCancel = nullptr;
-            }
-            counter->done = true;
-            counter->ok = ok;
-            counter->count = count;
-            counter->sums = values;
-            if (counter->waiting) {
-                counter->finished.notify_all();
-            } else if (ok && !counter->stopped) {
-                // The opening has gone on: the result comes through the event loop (dropped with the data set).
-                QMetaObject::invokeMethod(self.data(), [self, counter] {
-                    if (self && self->m_counter == counter)
-                        self->takeCount(counter->count, counter->sums);
-                }, Qt::QueuedConnection);
-            }
-        }
-        QSqlDatabase::removeDatabase(name);
+    const quint64 generation = ++m_countGeneration;
+    m_counter.reset();
+    m_counter = std::make_unique<CountAside>(source, sql, params, int(m_sumFields.size()), [self, generation](const CountAside::Result &r) {
+        // The opening has gone on: the result comes through the event loop (dropped with the data set or a newer count).
+        QMetaObject::invokeMethod(self.data(), [self, generation, r] {
+            if (self && self->m_counter && self->m_countGeneration == generation)
+                self->takeCount(r.count, r.sums);
+        }, Qt::QueuedConnection);
     });
-    m_counter = counter;
-    std::unique_lock<std::mutex> lock(counter->mutex);
-    counter->finished.wait_for(lock, std::chrono::milliseconds(wait ? 20 : 0), [&] { return counter->done; });
-    counter->waiting = false;
-    if (!counter->done) {
+    if (!m_counter->waitFor(wait ? 20 : 0)) {
         m_counting = true;
         return true;
     }
-    lock.unlock();
-    counter->thread.join();
+    const CountAside::Result r = m_counter->result();
     m_counter.reset();
     if (!wait) {
         // Started again outside an opening: the result goes the way of a count that ran on.
         m_counting = false;
-        if (counter->ok)
-            takeCount(counter->count, counter->sums);
+        if (r.ok)
+            takeCount(r.count, r.sums);
         else
             emit countReady();
         return true;
     }
     // A count that failed aside (a busy file, a statement of this connection's own) is made here.
-    if (!counter->ok)
+    if (!r.ok)
         return countNow();
-    m_count = int(counter->count);
+    m_count = int(r.count);
     m_sums.clear();
-    for (int i = 0; i < m_sumFields.size() && i < counter->sums.size(); ++i)
-        m_sums.insert(m_sumFields[i], counter->sums[i]);
+    for (int i = 0; i < m_sumFields.size() && i < r.sums.size(); ++i)
+        m_sums.insert(m_sumFields[i], r.sums[i]);
     return true;
 }
 

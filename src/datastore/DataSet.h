@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include "CountAside.h"
 #include "DbError.h"
 #include "ListQuery.h"
 
@@ -274,8 +275,8 @@ private:
     QStringList m_fenSums;
     mutable QHash<QString, QVariant> m_sums;
     bool m_counting = false;
-    struct Counter;
-    std::shared_ptr<Counter> m_counter;
+    std::unique_ptr<CountAside> m_counter; // a count running aside
+    quint64 m_countGeneration = 0;         // which count a result that comes late belongs to
     QVariantList m_buffer;          // the row being edited or inserted
     QString m_sortField;
     QHash<QString, SortLookup> m_sortLookups;
