@@ -1,4 +1,5 @@
-// The payroll operations of TZg: selection sets, the wage computation and the settlement.
+// The payroll operations of TZg: selection sets, the wage computation, the
+// settlement and the fixed wages' total.
 #include "production/TZg.h"
 
 #include "datastore/DataModule1.h"
@@ -9,6 +10,7 @@
 #include "datastore/Transaction.h"
 #include "datastore/Uglobal.h"
 #include "payroll/PayRun.h"
+#include "payroll/WageCalc.h"
 
 #include <QSqlError>
 
@@ -155,4 +157,30 @@ void TZg::Gzff(double jjgz, double jsgz, double kkjb, const QString &apc, const 
     } catch (const DbError &e) {
         m = QStringLiteral("编号:") + bh + QStringLiteral("姓名:") + xm + QStringLiteral("工资发放失败!错误信息：") + e.text();
     }
+}
+
+double TZg::CalSalary() const
+{
+    SqlStatement q(TDataModule1::ADOConnection1);
+    q.setSql(QStringLiteral("select a.gzxmdm, a.je, b.kk, b.autocal, b.jsffdm from gdgz a, gzdmb b "
+                            "where a.gzxmdm = b.dm and a.zgbh = ?"),
+             {bh});
+    q.open();
+    double total = 0;
+    for (const QVariantList &row : q.rows()) {
+        double v = Money::fromDb(row.value(1)).toYuan();
+        if (row.value(3).toBool()) {
+            v = 0;
+            if (row.value(4).toString() == WageCalc::WorkAgeMethod) {
+                v = WageCalc::CalcWorkAgeWage(bh);
+                // The marker is no amount: the total cannot be given without the parameters.
+                if (v == WageCalc::WorkAgeMarker)
+                    throw DbError(WageCalc::MissingParametersText);
+            }
+        }
+        if (row.value(2).toBool())
+            v = -v;
+        total += v;
+    }
+    return total;
 }

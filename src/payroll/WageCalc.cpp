@@ -223,29 +223,3 @@ double shownItemValue(const QString &bh, const QString &itemCode, double amount)
 }
 
 } // namespace WageCalc
-
-double TZg::CalSalary() const
-{
-    SqlStatement q(TDataModule1::ADOConnection1);
-    q.setSql(QStringLiteral("select a.gzxmdm, a.je, b.kk, b.autocal, b.jsffdm from gdgz a, gzdmb b "
-                            "where a.gzxmdm = b.dm and a.zgbh = ?"),
-             {bh});
-    q.open();
-    double total = 0;
-    for (const QVariantList &row : q.rows()) {
-        double v = Money::fromDb(row.value(1)).toYuan();
-        if (row.value(3).toBool()) {
-            v = 0;
-            if (row.value(4).toString() == WageCalc::WorkAgeMethod) {
-                v = WageCalc::CalcWorkAgeWage(bh);
-                // The marker is no amount: the total cannot be given without the parameters.
-                if (v == WageCalc::WorkAgeMarker)
-                    throw DbError(WageCalc::MissingParametersText);
-            }
-        }
-        if (row.value(2).toBool())
-            v = -v;
-        total += v;
-    }
-    return total;
-}
