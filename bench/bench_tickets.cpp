@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <QFile>
+
 #include <cstdio>
 
 int ticketsBench(QStringList args)
@@ -98,6 +100,27 @@ int ticketsBench(QStringList args)
     const qint64 limitNs = t.nsecsElapsed();
     office.close(d);
 
+    // With --formula: the same tickets from the template with =TODAY() in its
+    // header (a formula outside the detail rows), against the plain run above.
+    double formulaRun = -1;
+    if (args.contains(QLatin1String("--formula"))) {
+        const QString tmpl = dir.filePath(QStringLiteral("记工票模板.xls"));
+        const SpreadsheetApp::Doc td = office.open(tmpl);
+        const QSize used = office.usedArea(td, 0);
+        office.setData(td, 0, 0, qMax(1, used.width() - 1), {{QStringLiteral("=TODAY()")}});
+        // The program writes none of its own files: the bench saves beside it and puts it in place.
+        const QString changed = dir.filePath(QStringLiteral("formula-template.xls"));
+        office.saveAs(td, changed);
+        office.close(td);
+        QFile::remove(tmpl);
+        QFile::rename(changed, tmpl);
+        t.restart();
+        const QList<WorkTickets::Ticket> again =
+            WorkTickets::exportPieceTickets(summary, range, QString(), dir.filePath(QStringLiteral("tickets-formula.xls"))).written;
+        formulaRun = t.nsecsElapsed() / 1e9;
+        if (again.size() != summary.size())
+            return 1;
+    }
     const double run = runNs / 1e9, limit = limitNs / 1e9;
     std::printf("tickets: %lld employees with %d records each into one workbook\n", qlonglong(written.size()), records);
     std::printf("run   %.2f s, %.1f tickets per second (%.0f%% in the office, %.1f office calls per ticket)\n", run,
@@ -105,6 +128,9 @@ int ticketsBench(QStringList args)
     std::printf("limit %.2f s, %.1f tickets per second (the same cells, one bulk write per ticket, one save)\n", limit,
                 written.size() / limit);
     std::printf("ratio=%.2f\n", run / limit);
+    if (formulaRun >= 0)
+        std::printf("template with a formula (=TODAY() in its header): %.2f s against the plain template's %.2f s, formula ratio=%.2f\n",
+                    formulaRun, run, formulaRun / run);
     office.shutdown();
     return 0;
 }

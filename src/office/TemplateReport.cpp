@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QRect>
+#include <QRegularExpression>
 
 namespace {
 
@@ -229,7 +230,7 @@ struct TemplateRead
     int sheet = -1;
     QList<QVariantList> cells;     // the marker column included
     Layout layout;
-    bool formulasAround = false;   // formulas above or below the detail rows keep a run on whole work sheets
+    bool formulasAround = false;   // formulas above or below the detail rows that refer to cells keep a run on whole work sheets
 };
 TemplateRead g_read;
 
@@ -597,6 +598,19 @@ void finishAppending(SpreadsheetApp &app)
 
 enum class Appended { Done, Failed, Unsuitable };
 
+} // namespace
+
+bool PositionFreeFormula(const QString &formula)
+{
+    static const QRegularExpression texts(QStringLiteral("\"[^\"]*\""));
+    static const QRegularExpression reference(QStringLiteral("(\\$?[A-Za-z]{1,3}\\$?[0-9]+)|[:!\\[]|\\b(R|C)\\[?-?[0-9]"));
+    QString bare = formula;
+    bare.remove(texts);
+    return !reference.match(bare).hasMatch();
+}
+
+namespace {
+
 // Appends one report of a run to the output sheet (see Appending). Throws
 // SpreadsheetError; Unsuitable when the template or the statement ask for
 // the whole work sheet (formulas around the detail rows, no records, a
@@ -618,7 +632,7 @@ Appended AppendReport(SpreadsheetApp &app, const ReportRequest &request, const Q
             for (int r = 0; r < f.size(); ++r)
                 if (r < t.layout.start || r > t.layout.end)
                     for (const QString &text : f[r])
-                        t.formulasAround = t.formulasAround || text.startsWith(u'=');
+                        t.formulasAround = t.formulasAround || (text.startsWith(u'=') && !PositionFreeFormula(text));
         }
         t.doc = tmpl;
         t.sheetName = request.templateSheet;

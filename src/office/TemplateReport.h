@@ -52,6 +52,12 @@ inline const QString ReportWorkSheet = QStringLiteral("NewSheetLarchmoorByQuen")
 // Templates with more field cells are refused.
 inline constexpr int MaxTemplateFields = 1000;
 
+// Whether a formula gives the same wherever it is copied: no cell or range of
+// the sheet in it (outside its texts), as =TODAY() or =1+1. A template whose
+// formulas around the detail rows are all such is filled by copying rows, as
+// one without formulas; a formula that refers to cells needs the work sheet.
+bool PositionFreeFormula(const QString &formula);
+
 // Opens a workbook on its sheetNumber-th sheet (from 1) and reads the used
 // area as displayed text, for the imports. False after "打开Excel失败" when
 // the spreadsheet application cannot start, or after the error's message.

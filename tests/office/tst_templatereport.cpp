@@ -80,6 +80,8 @@ private slots:
     void deliveredTicket();
     void batchKeepsWhatWasFilled();
     void batchAfterTheOfficeWasKilled();
+    void positionFreeFormulas_data();
+    void positionFreeFormulas();
     void batchWritesWhatSingleReportsWrite_data();
     void batchWritesWhatSingleReportsWrite();
 
@@ -379,6 +381,28 @@ void tst_templatereport::batchAfterTheOfficeWasKilled()
 // A run appends each report straight into the output sheet; what it writes is
 // what the same reports give one by one: texts, parameters, merges, page breaks,
 // footers whose last lines stay empty, and templates with formulas around the records.
+void tst_templatereport::positionFreeFormulas_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<bool>("free");
+    QTest::newRow("today") << "=TODAY()" << true;
+    QTest::newRow("arithmetic") << "=1+2*3" << true;
+    QTest::newRow("a text that looks like a cell") << "=\"A1\"&\"号\"" << true;
+    QTest::newRow("a cell") << "=A1" << false;
+    QTest::newRow("an absolute cell") << "=$B$2*2" << false;
+    QTest::newRow("a range") << "=SUM(C2:C9)" << false;
+    QTest::newRow("another sheet") << "=Sheet2.A1" << false;
+    QTest::newRow("a whole column") << "=SUM(C:C)" << false;
+    QTest::newRow("a function whose name ends in digits") << "=LOG10(100)" << false;
+}
+
+void tst_templatereport::positionFreeFormulas()
+{
+    QFETCH(QString, formula);
+    QFETCH(bool, free);
+    QCOMPARE(PositionFreeFormula(formula), free);
+}
+
 void tst_templatereport::batchWritesWhatSingleReportsWrite_data()
 {
     QTest::addColumn<QList<QVariantList>>("rows");
@@ -391,6 +415,9 @@ void tst_templatereport::batchWritesWhatSingleReportsWrite_data()
                                            << QStringLiteral("尾,");
     QTest::newRow("no footer") << QList<QVariantList>{{"", "[参数-1]"}, {"<细节>", "[bh]", "[xm]"}} << QString();
     QTest::newRow("formula below") << QList<QVariantList>{{"", "票头"}, {"<细节>", "[bh]", 2.0}, {"", "=SUM(C2:C2)"}} << QString();
+    // Formulas that give the same wherever they stand are copied with the rows around the details.
+    QTest::newRow("formula of no cell above and below")
+        << QList<QVariantList>{{"", "票头", "=TODAY()"}, {"<细节>", "[bh]", "[xm]"}, {"", "=1+1", "=\"A1\"&\"号\""}} << QString();
 }
 
 void tst_templatereport::batchWritesWhatSingleReportsWrite()
