@@ -4,8 +4,8 @@
 // For each: the time to the first rows, to the count and the footers, to the
 // last page unsorted, to the first rows and the last page sorted by a clicked
 // column (the correction list three times: by the employee's name, by his
-// number and by a column its index does not carry); last the ratio of the slowest first-rows time to one sequential
-// scan of the piece-work table, measured in the same run.
+// number and by a column its index does not carry); last the ratio of the slowest step of them all to one
+// sequential scan of the piece-work table, measured in the same run.
 // Usage: jjgz-bench grid [--records M] [--folder DIR]
 // With --folder the program folder is made (and filled) there once and used
 // as it is by later runs, so that a run can be repeated on the same records.
@@ -200,13 +200,21 @@ int gridBench(QStringList args)
                                          [](QWidget *w) { return static_cast<TFormZgqkwh *>(w)->pane->grid; }, QStringLiteral("姓名"))};
 
     std::printf("one sequential scan of jjgzl: %.3f s\n", scanSeconds);
-    double slowestFirst = 0;
+    double slowest = 0;
+    QString slowestStep;
     for (const Row &r : rows) {
         const Steps &s = r.steps;
         std::printf("%s:\n  first rows %.3f s, count and footers %.3f s, last page %.3f s, sorted first rows %.3f s, sorted last page %.3f s\n",
                     r.name, s.firstRows, s.countAndFooters, s.lastPage, s.sortedFirstRows, s.sortedLastPage);
-        slowestFirst = qMax(slowestFirst, s.firstRows);
+        for (const auto &[step, t] : {std::pair{"first rows", s.firstRows}, {"count and footers", s.countAndFooters}, {"last page", s.lastPage},
+                                      {"sorted first rows", s.sortedFirstRows}, {"sorted last page", s.sortedLastPage}}) {
+            if (t > slowest) {
+                slowest = t;
+                slowestStep = QString::fromUtf8(r.name) + QStringLiteral(": ") + QLatin1String(step);
+            }
+        }
     }
-    std::printf("ratio=%.2f\n", slowestFirst / scanSeconds);
+    std::printf("slowest step: %s, %.3f s\n", qPrintable(slowestStep), slowest);
+    std::printf("ratio=%.2f\n", slowest / scanSeconds);
     return 0;
 }
