@@ -290,7 +290,7 @@ void tst_ctl::lockedDatabase()
     QCOMPARE(count("select yxbz from jjgzl where gzrq = '2024-05-05 00:00:00'"), 1);
 }
 
-// Text cells are quoted as RFC 4180 asks, and a text a spreadsheet would
+// Text cells are quoted where CSV needs it, and a text a spreadsheet would
 // evaluate is kept as text; amounts stay numbers.
 void tst_ctl::csvCells()
 {
