@@ -135,7 +135,7 @@ int makedb(const QStringList &args)
     return 0;
 }
 
-// A text cell of the CSV output: quoted as RFC 4180 asks (a comma, a quote,
+// A text cell of the CSV output: quoted when it holds a separator (a comma, a quote,
 // a line feed or a carriage return inside), and a text that a spreadsheet
 // would take for a formula (=, +, -, @ first) is kept as text by a leading
 // apostrophe. Numbers are written by the caller as they are.
