@@ -11,6 +11,7 @@
 #include "datastore/DataModule1.h"
 #include "datastore/Delivery.h"
 #include "datastore/Engine.h"
+#include "datastore/ServerDb.h"
 #include "datastore/SqlDialect.h"
 #include "payroll/MonthlyTable.h"
 #include "payroll/WageCalc.h"
@@ -23,6 +24,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <cstdio>
 
@@ -111,21 +113,58 @@ bool warm(QSqlDatabase db)
 // item names.
 bool limit(QSqlDatabase db, const QString &ym, const QString &now)
 {
-    const QString months = QStringLiteral("(abs(julianday(?) - julianday(z.gzsj)) / 30.4375)");
-    const QString marks = QStringLiteral("(select coalesce(sum(ts), 0) from cqb c where c.zgbh = gdgz.zgbh and c.lx = '%1' "
-                                         "and (c.pc is null or c.pc = '') and substr(c.rq, 1, 7) = '2024-03')");
-    const QString days = QStringLiteral("(case when julianday(?) - julianday(z.gzsj) < 26 then max(cast(julianday(?) - julianday(z.gzsj) as integer), 0) else 26 end)");
+    if (db.driverName() == QLatin1String("QPSQL")) {
+        // The same five statements in the server's words, each update one join (the month's marks summed once).
+        const QString elapsed = QStringLiteral("(extract(epoch from (?::timestamp - z.gzsj::timestamp)) / 86400.0)");
+        const QString days = QStringLiteral("(case when %1 < 26 then greatest(floor(%1), 0) else 26 end)").arg(elapsed);
+        // The server prepares no transaction statement: the driver's own begin and commit.
+        return db.transaction()
+               && run(db,
+                      QStringLiteral("update gdgz set je = case when z.gzsj > ? then 0 else floor(floor(abs(%1) / 30.4375) / 12) * 500000 end "
+                                     "from zgqk z where z.bh = gdgz.zgbh and gdgz.gzxmdm = 'GL'")
+                          .arg(elapsed),
+                      {now, now})
+               && run(db,
+                      QStringLiteral("update gdgz set je = case when coalesce(m.leave, 0) >= 3 or coalesce(m.absent, 0) >= 1 "
+                                     "or coalesce(m.late, 0) >= 3 or coalesce(m.early, 0) >= 3 then 0 "
+                                     "else (%1 * 10 - coalesce(m.leave, 0) * 10) * 10000 end "
+                                     "from zgqk z left join (select zgbh, sum(ts) filter (where lx = '请假') as leave, "
+                                     "sum(ts) filter (where lx = '旷工') as absent, sum(ts) filter (where lx = '迟到') as late, "
+                                     "sum(ts) filter (where lx = '早退') as early from cqb where (pc is null or pc = '') "
+                                     "and substr(rq, 1, 7) = '2024-03' group by zgbh) m on m.zgbh = z.bh "
+                                     "where z.bh = gdgz.zgbh and gdgz.gzxmdm = 'KQ'")
+                          .arg(days),
+                      {now, now})
+               && run(db, QStringLiteral("update cqb set pc = ? where (pc is null or pc = '') and substr(rq, 1, 7) = '2024-03' "
+                                         "and zgbh in (select zgbh from gdgz where gzxmdm = 'KQ')"),
+                      {ym})
+               && run(db,
+                      QStringLiteral("insert into ygzffb(zgbh, xm, gzxmdm, je, ny) select g.zgbh, z.xm, g.gzxmdm, "
+                                     "case when d.kk <> 0 then -%1 else %1 end, ? "
+                                     "from gdgz g join zgqk z on z.bh = g.zgbh join gzdmb d on d.dm = g.gzxmdm where z.zt = '在职'")
+                          .arg(SqlDialect::fenRounded(QStringLiteral("coalesce(g.je, 0)"))),
+                      {ym})
+               && run(db, QStringLiteral("insert into nygzdmb(dm, mc, ny) select dm, mc, ? from gzdmb"), {ym}) && db.commit();
+    }
+    // Each update one join, the month's marks summed once (the file's engine takes UPDATE ... FROM too).
+    const QString elapsed = QStringLiteral("(julianday(?) - julianday(z.gzsj))");
+    const QString days = QStringLiteral("(case when %1 < 26 then max(cast(%1 as integer), 0) else 26 end)").arg(elapsed);
     return run(db, QStringLiteral("begin immediate"))
            && run(db,
-                  QStringLiteral("update gdgz set je = (select case when z.gzsj > ? then 0 else cast(cast(%1 as integer) / 12 as integer) * 500000 end "
-                                 "from zgqk z where z.bh = gdgz.zgbh) where gzxmdm = 'GL'")
-                      .arg(months),
+                  QStringLiteral("update gdgz set je = case when z.gzsj > ? then 0 else cast(cast(abs(%1) / 30.4375 as integer) / 12 as integer) * 500000 end "
+                                 "from zgqk z where z.bh = gdgz.zgbh and gdgz.gzxmdm = 'GL'")
+                      .arg(elapsed),
                   {now, now})
            && run(db,
-                  QStringLiteral("update gdgz set je = (select case when %1 >= 3 or %2 >= 1 or %3 >= 3 or %4 >= 3 then 0 "
-                                 "else (%5 * 10 - %1 * 10) * 10000 end from zgqk z where z.bh = gdgz.zgbh) where gzxmdm = 'KQ'")
-                      .arg(marks.arg(QStringLiteral("请假")), marks.arg(QStringLiteral("旷工")), marks.arg(QStringLiteral("迟到")),
-                           marks.arg(QStringLiteral("早退")), days),
+                  QStringLiteral("update gdgz set je = case when coalesce(m.leave, 0) >= 3 or coalesce(m.absent, 0) >= 1 "
+                                 "or coalesce(m.late, 0) >= 3 or coalesce(m.early, 0) >= 3 then 0 "
+                                 "else (%1 * 10 - coalesce(m.leave, 0) * 10) * 10000 end "
+                                 "from zgqk z left join (select zgbh, sum(case when lx = '请假' then ts end) as leave, "
+                                 "sum(case when lx = '旷工' then ts end) as absent, sum(case when lx = '迟到' then ts end) as late, "
+                                 "sum(case when lx = '早退' then ts end) as early from cqb where (pc is null or pc = '') "
+                                 "and substr(rq, 1, 7) = '2024-03' group by zgbh) m on m.zgbh = z.bh "
+                                 "where z.bh = gdgz.zgbh and gdgz.gzxmdm = 'KQ'")
+                      .arg(days),
                   {now, now})
            && run(db, QStringLiteral("update cqb set pc = ? where (pc is null or pc = '') and substr(rq, 1, 7) = '2024-03' "
                                      "and zgbh in (select zgbh from gdgz where gzxmdm = 'KQ')"),
@@ -158,9 +197,132 @@ QByteArray tableDigest(QSqlDatabase db, const QString &ym, qint64 *rows)
 
 } // namespace
 
+namespace {
+
+struct Measured
+{
+    double seconds = 0;
+    QByteArray digest;
+    qint64 rows = 0;
+};
+
+// The program's table on the account set opened as dm opens it, and the limit on
+// the copy's connection; both from a warm cache.
+bool measureProgram(const QString &ym, Measured *m)
+{
+    if (!warm(QSqlDatabase::database(TDataModule1::ADOConnection1, false)))
+        return false;
+    QElapsedTimer t;
+    t.start();
+    const DbResult made = MonthlyTable::make(ym, false);
+    m->seconds = t.nsecsElapsed() / 1e9;
+    if (!made) {
+        std::fprintf(stderr, "%s\n", qPrintable(made.message()));
+        return false;
+    }
+    m->digest = tableDigest(QSqlDatabase::database(TDataModule1::ADOConnection1, false), ym, &m->rows);
+    return true;
+}
+
+bool measureLimit(QSqlDatabase db, const QString &ym, const QString &now, Measured *m)
+{
+    if (!warm(db))
+        return false;
+    QElapsedTimer t;
+    t.start();
+    if (!limit(db, ym, now))
+        return false;
+    m->seconds = t.nsecsElapsed() / 1e9;
+    m->digest = tableDigest(db, ym, &m->rows);
+    return true;
+}
+
+int report(const Measured &program, const Measured &lim, const char *where)
+{
+    std::printf("monthly table%s (the screen's code): %.2f s, %lld rows\n", where, program.seconds, program.rows);
+    std::printf("limit%s (five set statements, BEGIN to COMMIT): %.2f s, %lld rows\n", where, lim.seconds, lim.rows);
+    std::printf("same table: %s\n", program.digest == lim.digest ? "yes" : "NO");
+    std::printf("ratio=%.2f\n", program.seconds / qMax(1e-9, lim.seconds));
+    return program.digest == lim.digest ? 0 : 3;
+}
+
+// On a server given by --host/--port/--user (its normal durability settings):
+// the databases made for the run, a copy for the limit made from them, all dropped after.
+int monthlyBenchOnServer(Config::DbServer server, int employees)
+{
+    server.name = QStringLiteral("benchm") + QUuid::createUuid().toString(QUuid::Id128).left(10);
+    const QString account = Delivery::serverAccountName(server.name);
+    const QString copy = server.name + QStringLiteral("_limit");
+    QTemporaryDir dir;
+    QString error;
+    if (!Delivery::makeServerDatabases(server, &error) || !Delivery::makeServerProgramFolder(dir.path(), server, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    auto dropAll = [&] {
+        for (const QString &db : {copy, account, server.name})
+            ServerDb::drop(server, db, nullptr);
+    };
+    Globals().programFolder = dir.path() + u'/';
+    Config::ReadConfig();
+    {
+        TDataModule1 dm;
+        if (!dm.openAccount(account, &error) || !generate(QSqlDatabase::database(TDataModule1::ADOConnection1, false), employees)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            dropAll();
+            return 1;
+        }
+        QSqlQuery(QSqlDatabase::database(TDataModule1::ADOConnection1, false)).exec(QStringLiteral("analyze"));
+    }
+    {
+        const QString admin = QStringLiteral("bench-admin");
+        if (ServerDb::open(admin, server.administration(), QStringLiteral("postgres"), &error)) {
+            QSqlQuery q(QSqlDatabase::database(admin, false));
+            if (!q.exec(QStringLiteral("create database %1 template %2").arg(ServerDb::quotedName(copy), ServerDb::quotedName(account))))
+                error = q.lastError().text();
+        }
+        QSqlDatabase::removeDatabase(admin);
+    }
+    const QString ym = QStringLiteral("202403");
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    Measured program, lim;
+    bool ok = false;
+    {
+        TDataModule1 dm;
+        ok = dm.openAccount(account, &error) && measureProgram(ym, &program);
+    }
+    if (ok) {
+        const QString name = QStringLiteral("limit");
+        ok = ServerDb::open(name, server.administration(), copy, &error) && measureLimit(QSqlDatabase::database(name, false), ym, now, &lim);
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+    dropAll();
+    if (!ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    return report(program, lim, " on the server");
+}
+
+} // namespace
+
 int monthlyBench(QStringList args)
 {
     const int employees = intOption(args, "--employees", 10000);
+    if (args.contains(QLatin1String("--engine")) && args.value(args.indexOf(QLatin1String("--engine")) + 1) == QLatin1String("postgresql")) {
+        Config::DbServer server;
+        server.user = QString::fromUtf8(qgetenv("USER"));
+        server.password = QString::fromUtf8(qgetenv("JJGZ_DB_PASSWORD"));
+        const int h = int(args.indexOf(QLatin1String("--host")));
+        if (h >= 0)
+            server.host = args.value(h + 1);
+        server.port = intOption(args, "--port", server.port);
+        const int u = int(args.indexOf(QLatin1String("--user")));
+        if (u >= 0)
+            server.user = args.value(u + 1);
+        return monthlyBenchOnServer(server, employees);
+    }
     QTemporaryDir dir;
     if (!makeBenchFolder(dir))
         return 1;

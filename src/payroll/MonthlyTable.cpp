@@ -48,10 +48,12 @@ void storeComputed(SqlStatement &q, const QString &item, const QHash<QString, do
         const QStringList &who = it.value();
         for (qsizetype from = 0; from < who.size(); from += Run) {
             const QStringList part = who.mid(from, Run);
-            QVariantList params{Money::fromUnits(it.key()).toDb(), item};
+            // An amount that stands already is not written again.
+            QVariantList params{Money::fromUnits(it.key()).toDb(), item, Money::fromUnits(it.key()).toDb()};
             for (const QString &bh : part)
                 params << bh;
-            exec(q, QStringLiteral("update gdgz set je = ? where gzxmdm = ? and zgbh in (%1)").arg(QStringList(part.size(), QStringLiteral("?")).join(u',')),
+            exec(q, QStringLiteral("update gdgz set je = ? where gzxmdm = ? and (je is null or je <> ?) and zgbh in (%1)")
+                        .arg(QStringList(part.size(), QStringLiteral("?")).join(u',')),
                  params);
         }
     }
