@@ -2,10 +2,16 @@
 
 // What the benchmarks share: their options and the program folder they run in.
 #include "datastore/AppContext.h"
+#include "datastore/Config.h"
 #include "datastore/Delivery.h"
+#include "datastore/ServerDb.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <cstdio>
 
@@ -28,3 +34,65 @@ inline bool makeBenchFolder(const QTemporaryDir &dir)
     Globals().programFolder = dir.path() + u'/';
     return true;
 }
+
+// A benchmark's databases on a server (given with its normal durability
+// settings): a system database and an account set made for the run, a program
+// folder naming them (made the program's own), and, once the data are in, a
+// copy of the account set for the limit; all dropped when it goes.
+class ServerBench
+{
+public:
+    explicit ServerBench(Config::DbServer settings, const char *prefix) : server(std::move(settings))
+    {
+        server.name = QLatin1String(prefix) + QUuid::createUuid().toString(QUuid::Id128).left(10);
+        account = Delivery::serverAccountName(server.name);
+        copy = server.name + QStringLiteral("_limit");
+    }
+    ~ServerBench()
+    {
+        if (made)
+            for (const QString &db : {copy, account, server.name})
+                ServerDb::drop(server, db, nullptr);
+    }
+    ServerBench(const ServerBench &) = delete;
+    ServerBench &operator=(const ServerBench &) = delete;
+
+    // False (said on standard error) when the databases or the folder cannot be made.
+    bool make()
+    {
+        QString error;
+        made = Delivery::makeServerDatabases(server, &error);
+        if (!made || !Delivery::makeServerProgramFolder(dir.path(), server, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return false;
+        }
+        Globals().programFolder = dir.path() + u'/';
+        Config::ReadConfig();
+        return true;
+    }
+    // The limit's copy, made while nobody is connected to the account set.
+    bool makeCopy()
+    {
+        QString error;
+        const QString admin = QStringLiteral("bench-admin");
+        if (ServerDb::open(admin, server.administration(), QStringLiteral("postgres"), &error)) {
+            QSqlQuery q(QSqlDatabase::database(admin, false));
+            if (!q.exec(QStringLiteral("create database %1 template %2").arg(ServerDb::quotedName(copy), ServerDb::quotedName(account))))
+                error = q.lastError().text();
+        }
+        QSqlDatabase::removeDatabase(admin);
+        if (!ServerDb::exists(server, copy, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return false;
+        }
+        return true;
+    }
+
+    Config::DbServer server;
+    QString account;
+    QString copy;
+    QTemporaryDir dir;
+
+private:
+    bool made = false;
+};

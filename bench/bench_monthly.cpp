@@ -24,7 +24,6 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <cstdio>
 
@@ -113,47 +112,21 @@ bool warm(QSqlDatabase db)
 // item names.
 bool limit(QSqlDatabase db, const QString &ym, const QString &now)
 {
-    if (db.driverName() == QLatin1String("QPSQL")) {
-        // The same five statements in the server's words, each update one join (the month's marks summed once).
-        const QString elapsed = QStringLiteral("(extract(epoch from (?::timestamp - z.gzsj::timestamp)) / 86400.0)");
-        const QString days = QStringLiteral("(case when %1 < 26 then greatest(floor(%1), 0) else 26 end)").arg(elapsed);
-        // The server prepares no transaction statement: the driver's own begin and commit.
-        return db.transaction()
-               && run(db,
-                      QStringLiteral("update gdgz set je = case when z.gzsj > ? then 0 else floor(floor(abs(%1) / 30.4375) / 12) * 500000 end "
-                                     "from zgqk z where z.bh = gdgz.zgbh and gdgz.gzxmdm = 'GL'")
-                          .arg(elapsed),
-                      {now, now})
-               && run(db,
-                      QStringLiteral("update gdgz set je = case when coalesce(m.leave, 0) >= 3 or coalesce(m.absent, 0) >= 1 "
-                                     "or coalesce(m.late, 0) >= 3 or coalesce(m.early, 0) >= 3 then 0 "
-                                     "else (%1 * 10 - coalesce(m.leave, 0) * 10) * 10000 end "
-                                     "from zgqk z left join (select zgbh, sum(ts) filter (where lx = '请假') as leave, "
-                                     "sum(ts) filter (where lx = '旷工') as absent, sum(ts) filter (where lx = '迟到') as late, "
-                                     "sum(ts) filter (where lx = '早退') as early from cqb where (pc is null or pc = '') "
-                                     "and substr(rq, 1, 7) = '2024-03' group by zgbh) m on m.zgbh = z.bh "
-                                     "where z.bh = gdgz.zgbh and gdgz.gzxmdm = 'KQ'")
-                          .arg(days),
-                      {now, now})
-               && run(db, QStringLiteral("update cqb set pc = ? where (pc is null or pc = '') and substr(rq, 1, 7) = '2024-03' "
-                                         "and zgbh in (select zgbh from gdgz where gzxmdm = 'KQ')"),
-                      {ym})
-               && run(db,
-                      QStringLiteral("insert into ygzffb(zgbh, xm, gzxmdm, je, ny) select g.zgbh, z.xm, g.gzxmdm, "
-                                     "case when d.kk <> 0 then -%1 else %1 end, ? "
-                                     "from gdgz g join zgqk z on z.bh = g.zgbh join gzdmb d on d.dm = g.gzxmdm where z.zt = '在职'")
-                          .arg(SqlDialect::fenRounded(QStringLiteral("coalesce(g.je, 0)"))),
-                      {ym})
-               && run(db, QStringLiteral("insert into nygzdmb(dm, mc, ny) select dm, mc, ? from gzdmb"), {ym}) && db.commit();
-    }
-    // Each update one join, the month's marks summed once (the file's engine takes UPDATE ... FROM too).
-    const QString elapsed = QStringLiteral("(julianday(?) - julianday(z.gzsj))");
-    const QString days = QStringLiteral("(case when %1 < 26 then max(cast(%1 as integer), 0) else 26 end)").arg(elapsed);
-    return run(db, QStringLiteral("begin immediate"))
+    // Each update one join, the month's marks summed once; the two engines
+    // differ only in their date arithmetic and in how a transaction begins.
+    const bool server = db.driverName() == QLatin1String("QPSQL");
+    const QString elapsed = server ? QStringLiteral("(extract(epoch from (?::timestamp - z.gzsj::timestamp)) / 86400.0)")
+                                   : QStringLiteral("(julianday(?) - julianday(z.gzsj))");
+    auto whole = [server](const QString &e) { return server ? QStringLiteral("floor(%1)").arg(e) : QStringLiteral("cast(%1 as integer)").arg(e); };
+    const QString days = QStringLiteral("(case when %1 < 26 then %2 else 26 end)")
+                             .arg(elapsed, server ? QStringLiteral("greatest(%1, 0)").arg(whole(elapsed)) : QStringLiteral("max(%1, 0)").arg(whole(elapsed)));
+    const QString steps = whole(whole(QStringLiteral("abs(%1) / 30.4375").arg(elapsed)) + QStringLiteral(" / 12"));
+    // The server prepares no transaction statement: the driver's own begin and commit there.
+    return (server ? db.transaction() : run(db, QStringLiteral("begin immediate")))
            && run(db,
-                  QStringLiteral("update gdgz set je = case when z.gzsj > ? then 0 else cast(cast(abs(%1) / 30.4375 as integer) / 12 as integer) * 500000 end "
+                  QStringLiteral("update gdgz set je = case when z.gzsj > ? then 0 else %1 * 500000 end "
                                  "from zgqk z where z.bh = gdgz.zgbh and gdgz.gzxmdm = 'GL'")
-                      .arg(elapsed),
+                      .arg(steps),
                   {now, now})
            && run(db,
                   QStringLiteral("update gdgz set je = case when coalesce(m.leave, 0) >= 3 or coalesce(m.absent, 0) >= 1 "
@@ -175,7 +148,8 @@ bool limit(QSqlDatabase db, const QString &ym, const QString &now)
                                  "from gdgz g join zgqk z on z.bh = g.zgbh join gzdmb d on d.dm = g.gzxmdm where z.zt = '在职'")
                       .arg(SqlDialect::fenRounded(QStringLiteral("coalesce(g.je, 0)"))),
                   {ym})
-           && run(db, QStringLiteral("insert into nygzdmb(dm, mc, ny) select dm, mc, ? from gzdmb"), {ym}) && run(db, QStringLiteral("commit"));
+           && run(db, QStringLiteral("insert into nygzdmb(dm, mc, ny) select dm, mc, ? from gzdmb"), {ym})
+           && (server ? db.commit() : run(db, QStringLiteral("commit")));
 }
 
 // The table's rows in order, as one digest (the program's and the limit's must agree).
@@ -248,41 +222,26 @@ int report(const Measured &program, const Measured &lim, const char *where)
 
 // On a server given by --host/--port/--user (its normal durability settings):
 // the databases made for the run, a copy for the limit made from them, all dropped after.
-int monthlyBenchOnServer(Config::DbServer server, int employees)
+int monthlyBenchOnServer(const Config::DbServer &settings, int employees)
 {
-    server.name = QStringLiteral("benchm") + QUuid::createUuid().toString(QUuid::Id128).left(10);
-    const QString account = Delivery::serverAccountName(server.name);
-    const QString copy = server.name + QStringLiteral("_limit");
-    QTemporaryDir dir;
-    QString error;
-    if (!Delivery::makeServerDatabases(server, &error) || !Delivery::makeServerProgramFolder(dir.path(), server, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    ServerBench bench(settings, "benchm");
+    if (!bench.make())
         return 1;
-    }
-    auto dropAll = [&] {
-        for (const QString &db : {copy, account, server.name})
-            ServerDb::drop(server, db, nullptr);
-    };
-    Globals().programFolder = dir.path() + u'/';
-    Config::ReadConfig();
+    const Config::DbServer &server = bench.server;
+    const QString &account = bench.account;
+    const QString &copy = bench.copy;
+    QString error;
     {
         TDataModule1 dm;
         if (!dm.openAccount(account, &error) || !generate(QSqlDatabase::database(TDataModule1::ADOConnection1, false), employees)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
-            dropAll();
             return 1;
         }
+        // The server's statistics of the new rows, as its autovacuum would gather them.
         QSqlQuery(QSqlDatabase::database(TDataModule1::ADOConnection1, false)).exec(QStringLiteral("analyze"));
     }
-    {
-        const QString admin = QStringLiteral("bench-admin");
-        if (ServerDb::open(admin, server.administration(), QStringLiteral("postgres"), &error)) {
-            QSqlQuery q(QSqlDatabase::database(admin, false));
-            if (!q.exec(QStringLiteral("create database %1 template %2").arg(ServerDb::quotedName(copy), ServerDb::quotedName(account))))
-                error = q.lastError().text();
-        }
-        QSqlDatabase::removeDatabase(admin);
-    }
+    if (!bench.makeCopy())
+        return 1;
     const QString ym = QStringLiteral("202403");
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     Measured program, lim;
@@ -297,7 +256,6 @@ int monthlyBenchOnServer(Config::DbServer server, int employees)
         QSqlDatabase::database(name, false).close();
         QSqlDatabase::removeDatabase(name);
     }
-    dropAll();
     if (!ok) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;

@@ -201,56 +201,33 @@ bool generateOnServer(QSqlDatabase db, int employees, int records)
     return db.commit() && QSqlQuery(db).exec(QStringLiteral("analyze"));
 }
 
-int payoutBenchOnServer(Config::DbServer server, int employees, int records)
+int payoutBenchOnServer(Config::DbServer settings, int employees, int records)
 {
-    server.name = QStringLiteral("bench") + QUuid::createUuid().toString(QUuid::Id128).left(10);
-    const QString account = Delivery::serverAccountName(server.name);
-    const QString copy = server.name + QStringLiteral("_limit");
-    QTemporaryDir dir;
-    QString error;
-    if (!Delivery::makeServerDatabases(server, &error) || !Delivery::makeServerProgramFolder(dir.path(), server, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    ServerBench bench(settings, "bench");
+    if (!bench.make())
         return 1;
-    }
-    auto dropAll = [&] {
-        for (const QString &db : {copy, account, server.name})
-            ServerDb::drop(server, db, nullptr);
-    };
-    Globals().programFolder = dir.path() + u'/';
-    Config::ReadConfig();
+    const Config::DbServer &server = bench.server;
+    const QString &account = bench.account;
+    const QString &copy = bench.copy;
+    QString error;
     {
         TDataModule1 dm;
         QElapsedTimer g;
         g.start();
         if (!dm.openAccount(account, &error) || !generateOnServer(QSqlDatabase::database(TDataModule1::ADOConnection1, false), employees, records)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
-            dropAll();
             return 1;
         }
         std::printf("generated %d employees, %d piece records on the server in %.1f s\n", employees, records, g.elapsed() / 1000.0);
     }
-    // The limit's copy, made while nobody is connected to the account set.
-    {
-        const QString admin = QStringLiteral("bench-admin");
-        if (ServerDb::open(admin, server, QStringLiteral("postgres"), &error)) {
-            QSqlQuery q(QSqlDatabase::database(admin, false));
-            if (!q.exec(QStringLiteral("create database %1 template %2").arg(ServerDb::quotedName(copy), ServerDb::quotedName(account))))
-                error = q.lastError().text();
-        }
-        QSqlDatabase::removeDatabase(admin);
-        if (!ServerDb::exists(server, copy, &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            dropAll();
-            return 1;
-        }
-    }
+    if (!bench.makeCopy())
+        return 1;
     double payoutSeconds = 0;
     int paid = 0;
     {
         TDataModule1 dm;
         if (!dm.openAccount(account, &error) || !dm.openSystem(QString(), &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
-            dropAll();
             return 1;
         }
         PayRun::startSelection();
@@ -282,11 +259,9 @@ int payoutBenchOnServer(Config::DbServer server, int employees, int records)
         QSqlDatabase::removeDatabase(name);
         if (!ok) {
             std::fprintf(stderr, "limit failed %s\n", qPrintable(error));
-            dropAll();
             return 1;
         }
     }
-    dropAll();
     const int all = records + records / 20 + records / 50;
     std::printf("pay-out on the server (the screen's code): %.2f s, %d employees paid, %.0f employees and %.0f records per second\n",
                 payoutSeconds, paid, employees / payoutSeconds, all / payoutSeconds);
@@ -446,14 +421,7 @@ int reverseBench(QStringList args)
             QSqlDatabase db = QSqlDatabase::database(QStringLiteral("limit"), false);
             if (!warm(db))
                 return 1;
-            QStringList creates;
-            for (const char *ix : {"ix_jjgzl_valid", "ix_jsgzl_valid", "ix_kkjb_valid"}) {
-                QSqlQuery q(db);
-                q.prepare(QStringLiteral("select sql from sqlite_master where name = ?"));
-                q.addBindValue(QLatin1String(ix));
-                if (q.exec() && q.next())
-                    creates << q.value(0).toString();
-            }
+            const QStringList creates = validIndexes(db);
             const PayRun::PagesHeldUntilCommit held(QStringLiteral("limit"));
             QElapsedTimer t;
             t.start();

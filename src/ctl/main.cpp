@@ -26,7 +26,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include "payroll/SpecialDeductions.h"
+#include "payroll/AdditionalDeductions.h"
 #include "payroll/WithholdingSheet.h"
 #include <QStringDecoder>
 #include "office/TemplateReport.h"
@@ -646,12 +646,12 @@ int importDeductions(const Options &o)
 {
     QList<QStringList> cells;
     QString unread;
-    if (!SpecialDeductions::readFile(QDir(o.file).absolutePath(), &cells, &unread)) {
+    if (!AdditionalDeductions::readFile(QDir(o.file).absolutePath(), &cells, &unread)) {
         std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(unread));
         return 2;
     }
-    const SpecialDeductions::Outcome r = SpecialDeductions::importCells(o.ym, cells);
-    for (const SpecialDeductions::Refusal &f : r.refused)
+    const AdditionalDeductions::Outcome r = AdditionalDeductions::importCells(o.ym, cells);
+    for (const AdditionalDeductions::Refusal &f : r.refused)
         std::fprintf(stderr, "jjgzctl: 第%d行 %s: %s\n", f.line, qPrintable(f.number), qPrintable(f.reason));
     if (!r.error.isEmpty()) {
         std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(r.error));

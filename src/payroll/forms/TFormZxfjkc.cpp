@@ -6,7 +6,7 @@
 #include "datastore/Prompt.h"
 #include "datastore/Uglobal.h"
 #include "payroll/MonthlyTable.h"
-#include "payroll/SpecialDeductions.h"
+#include "payroll/AdditionalDeductions.h"
 #include "widgets/EntryKeys.h"
 #include "widgets/GridPane.h"
 
@@ -45,7 +45,7 @@ TFormZxfjkc::TFormZxfjkc(QWidget *parent) : QWidget(parent), ds(TDataModule1::AD
     ds.setTable(QStringLiteral("zxfjkc"), {QStringLiteral("zgbh"), QStringLiteral("ny")});
     ds.setCondition(QStringLiteral("ny = ?"), {m_shown});
     ds.setDefault(QStringLiteral("ny"), m_shown);
-    for (const SpecialDeductions::Category &c : SpecialDeductions::categories())
+    for (const AdditionalDeductions::Category &c : AdditionalDeductions::categories())
         ds.setDefault(c.column, 0);
     ds.open();
     GridColumn name = GridColumn::text(QStringLiteral("xm"), QStringLiteral("姓名"), 8);
@@ -57,13 +57,13 @@ TFormZxfjkc::TFormZxfjkc(QWidget *parent) : QWidget(parent), ds(TDataModule1::AD
             .onlyListed()
             .label(QStringLiteral("合计")),
         name.noSort().count()};
-    for (const SpecialDeductions::Category &c : SpecialDeductions::categories())
+    for (const AdditionalDeductions::Category &c : AdditionalDeductions::categories())
         columns << GridColumn::text(c.column, c.title, 10).as(GridColumn::Kind::Money).sum();
     // A row's total, and the month's total in its footer: the sums of what the rows show.
     GridColumn total = GridColumn::text(QStringLiteral("hj"), QStringLiteral("合计"), 10).as(GridColumn::Kind::Money);
     auto rowTotal = [this](int row) {
         Money m;
-        for (const SpecialDeductions::Category &c : SpecialDeductions::categories())
+        for (const AdditionalDeductions::Category &c : AdditionalDeductions::categories())
             m += Money::fromDb(ds.value(row, c.column)).rounded(2);
         return m;
     };
@@ -151,12 +151,12 @@ void TFormZxfjkc::importFile(const QString &path)
         return;
     QList<QStringList> cells;
     QString unread;
-    if (!SpecialDeductions::readFile(path, &cells, &unread)) {
+    if (!AdditionalDeductions::readFile(path, &cells, &unread)) {
         Ui::prompt().message(unread, QString(), Prompt::Icon::Error);
         return;
     }
     Ui::BusyCursor busy;
-    const SpecialDeductions::Outcome r = SpecialDeductions::importCells(m_shown, cells);
+    const AdditionalDeductions::Outcome r = AdditionalDeductions::importCells(m_shown, cells);
     busy.release();
     if (!r.error.isEmpty()) {
         Ui::prompt().message(r.error, QString(), Prompt::Icon::Error);

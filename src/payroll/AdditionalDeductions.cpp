@@ -1,4 +1,4 @@
-#include "SpecialDeductions.h"
+#include "AdditionalDeductions.h"
 
 #include "datastore/DataModule1.h"
 #include "datastore/DbError.h"
@@ -15,7 +15,7 @@
 #include <QSet>
 #include <QStringDecoder>
 
-namespace SpecialDeductions {
+namespace AdditionalDeductions {
 
 const QList<Category> &categories()
 {
@@ -228,4 +228,4 @@ bool readFile(const QString &path, QList<QStringList> *cells, QString *message)
     return true;
 }
 
-} // namespace SpecialDeductions
+} // namespace AdditionalDeductions

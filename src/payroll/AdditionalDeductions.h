@@ -9,7 +9,7 @@
 // The special additional deductions of income tax (专项附加扣除), per
 // employee and month, as the factory receives them: a sheet with a 职工编号
 // column and one column per category.
-namespace SpecialDeductions {
+namespace AdditionalDeductions {
 
 // The seven categories: their titles in a sheet and their columns in zxfjkc.
 struct Category
@@ -53,4 +53,4 @@ QList<QStringList> csvCells(const QByteArray &text);
 // when the file cannot be read.
 bool readFile(const QString &path, QList<QStringList> *cells, QString *message);
 
-} // namespace SpecialDeductions
+} // namespace AdditionalDeductions
