@@ -5,6 +5,7 @@
 #include "datastore/Config.h"
 #include "datastore/Delivery.h"
 #include "datastore/ServerDb.h"
+#include "ResultText.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -27,7 +28,7 @@ inline int intOption(const QStringList &args, const char *name, int fallback)
 inline bool makeBenchFolder(const QTemporaryDir &dir)
 {
     QString error;
-    if (!Delivery::makeProgramFolder(dir.path(), &error)) {
+    if (!succeeded(Delivery::makeProgramFolder(dir.path()), &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;
     }
@@ -52,7 +53,7 @@ public:
     {
         if (made)
             for (const QString &db : {copy, account, server.name})
-                ServerDb::drop(server, db, nullptr);
+                ServerDb::drop(server, db);
     }
     ServerBench(const ServerBench &) = delete;
     ServerBench &operator=(const ServerBench &) = delete;
@@ -61,8 +62,8 @@ public:
     bool make()
     {
         QString error;
-        made = Delivery::makeServerDatabases(server, &error);
-        if (!made || !Delivery::makeServerProgramFolder(dir.path(), server, &error)) {
+        made = succeeded(Delivery::makeServerDatabases(server), &error);
+        if (!made || !succeeded(Delivery::makeServerProgramFolder(dir.path(), server), &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return false;
         }
@@ -75,13 +76,13 @@ public:
     {
         QString error;
         const QString admin = QStringLiteral("bench-admin");
-        if (ServerDb::open(admin, server.administration(), QStringLiteral("postgres"), &error)) {
+        if (succeeded(ServerDb::open(admin, server.administration(), QStringLiteral("postgres")), &error)) {
             QSqlQuery q(QSqlDatabase::database(admin, false));
             if (!q.exec(QStringLiteral("create database %1 template %2").arg(ServerDb::quotedName(copy), ServerDb::quotedName(account))))
                 error = q.lastError().text();
         }
         QSqlDatabase::removeDatabase(admin);
-        if (!ServerDb::exists(server, copy, &error)) {
+        if (!valueKept(ServerDb::exists(server, copy), &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return false;
         }

@@ -13,6 +13,7 @@
 #include "datastore/DataModule1.h"
 #include "datastore/DataSet.h"
 #include "datastore/Delivery.h"
+#include "ResultText.h"
 #include "employees/forms/TFormZgqkwh.h"
 #include "piecework/forms/TFormJjgzlxg.h"
 #include "reports/forms/TFormJjgzlcx.h"
@@ -133,14 +134,14 @@ int gridBench(QStringList args)
     const QDir dir(folder.isEmpty() ? temporary.path() : folder);
     const bool reused = !folder.isEmpty() && QFileInfo::exists(dir.filePath(QStringLiteral("jjgz.mdb")));
     QString error;
-    if (!reused && (!QDir().mkpath(dir.path()) || !Delivery::makeProgramFolder(dir.path(), &error))) {
+    if (!reused && (!QDir().mkpath(dir.path()) || !succeeded(Delivery::makeProgramFolder(dir.path()), &error))) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
     Globals().programFolder = dir.path() + u'/';
     Globals().operatorName = QStringLiteral("系统管理员");
     TDataModule1 dm;
-    if (!dm.openAccount(dir.filePath(QStringLiteral("jjgz.mdb")), &error) || !dm.openSystem(dir.filePath(QStringLiteral("db.mdb")), &error)) {
+    if (!succeeded(dm.openAccount(dir.filePath(QStringLiteral("jjgz.mdb"))), &error) || !succeeded(dm.openSystem(dir.filePath(QStringLiteral("db.mdb"))), &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

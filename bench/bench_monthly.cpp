@@ -233,7 +233,7 @@ int monthlyBenchOnServer(const Config::DbServer &settings, int employees)
     QString error;
     {
         TDataModule1 dm;
-        if (!dm.openAccount(account, &error) || !generate(QSqlDatabase::database(TDataModule1::ADOConnection1, false), employees)) {
+        if (!succeeded(dm.openAccount(account), &error) || !generate(QSqlDatabase::database(TDataModule1::ADOConnection1, false), employees)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
@@ -248,11 +248,11 @@ int monthlyBenchOnServer(const Config::DbServer &settings, int employees)
     bool ok = false;
     {
         TDataModule1 dm;
-        ok = dm.openAccount(account, &error) && measureProgram(ym, &program);
+        ok = succeeded(dm.openAccount(account), &error) && measureProgram(ym, &program);
     }
     if (ok) {
         const QString name = QStringLiteral("limit");
-        ok = ServerDb::open(name, server.administration(), copy, &error) && measureLimit(QSqlDatabase::database(name, false), ym, now, &lim);
+        ok = succeeded(ServerDb::open(name, server.administration(), copy), &error) && measureLimit(QSqlDatabase::database(name, false), ym, now, &lim);
         QSqlDatabase::database(name, false).close();
         QSqlDatabase::removeDatabase(name);
     }
@@ -289,7 +289,7 @@ int monthlyBench(QStringList args)
     const QString copy = dir.filePath(QStringLiteral("limit.mdb"));
     {
         TDataModule1 dm;
-        if (!dm.openAccount(account, &error) || !generate(QSqlDatabase::database(TDataModule1::ADOConnection1, false), employees)) {
+        if (!succeeded(dm.openAccount(account), &error) || !generate(QSqlDatabase::database(TDataModule1::ADOConnection1, false), employees)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
@@ -303,7 +303,7 @@ int monthlyBench(QStringList args)
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     {
         TDataModule1 dm;
-        if (!dm.openAccount(account, &error) || !warm(QSqlDatabase::database(TDataModule1::ADOConnection1, false)))
+        if (!succeeded(dm.openAccount(account), &error) || !warm(QSqlDatabase::database(TDataModule1::ADOConnection1, false)))
             return 1;
         QElapsedTimer t;
         t.start();
@@ -319,7 +319,7 @@ int monthlyBench(QStringList args)
     QByteArray limitDigest;
     qint64 limitRows = 0;
     {
-        if (!Engine::openFile(QStringLiteral("limit"), copy, Config::databasePassword(), &error)) {
+        if (!succeeded(Engine::openFile(QStringLiteral("limit"), copy, Config::databasePassword()), &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }

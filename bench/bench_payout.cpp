@@ -214,7 +214,7 @@ int payoutBenchOnServer(Config::DbServer settings, int employees, int records)
         TDataModule1 dm;
         QElapsedTimer g;
         g.start();
-        if (!dm.openAccount(account, &error) || !generateOnServer(QSqlDatabase::database(TDataModule1::ADOConnection1, false), employees, records)) {
+        if (!succeeded(dm.openAccount(account), &error) || !generateOnServer(QSqlDatabase::database(TDataModule1::ADOConnection1, false), employees, records)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
@@ -226,7 +226,7 @@ int payoutBenchOnServer(Config::DbServer settings, int employees, int records)
     int paid = 0;
     {
         TDataModule1 dm;
-        if (!dm.openAccount(account, &error) || !dm.openSystem(QString(), &error)) {
+        if (!succeeded(dm.openAccount(account), &error) || !succeeded(dm.openSystem(QString()), &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
@@ -246,7 +246,7 @@ int payoutBenchOnServer(Config::DbServer settings, int employees, int records)
     double limitSeconds = 0;
     {
         const QString name = QStringLiteral("limit");
-        bool ok = ServerDb::open(name, server, copy, &error);
+        bool ok = succeeded(ServerDb::open(name, server, copy), &error);
         if (ok) {
             QSqlDatabase db = QSqlDatabase::database(name, false);
             ok = dropIndexes(db) && warm(db);
@@ -304,7 +304,7 @@ int payoutBench(QStringList args)
     const QString copy = dir.filePath(QStringLiteral("limit.mdb"));
     {
         TDataModule1 dm;
-        if (!dm.openAccount(account, &error))
+        if (!succeeded(dm.openAccount(account), &error))
             return 1;
         QElapsedTimer g;
         g.start();
@@ -319,7 +319,7 @@ int payoutBench(QStringList args)
     int paid = 0;
     {
         TDataModule1 dm;
-        if (!dm.openAccount(account, &error) || !dm.openSystem(dir.filePath(QStringLiteral("db.mdb")), &error))
+        if (!succeeded(dm.openAccount(account), &error) || !succeeded(dm.openSystem(dir.filePath(QStringLiteral("db.mdb"))), &error))
             return 1;
         // The selection is made and the cache warmed before the timer starts.
         PayRun::startSelection();
@@ -340,7 +340,7 @@ int payoutBench(QStringList args)
     {
         QString e;
         // The program's own connection set-up: the same key and pragmas.
-        if (!Engine::openFile(QStringLiteral("limit"), copy, Config::databasePassword(), &e)) {
+        if (!succeeded(Engine::openFile(QStringLiteral("limit"), copy, Config::databasePassword()), &e)) {
             std::fprintf(stderr, "%s\n", qPrintable(e));
             return 1;
         }
@@ -387,7 +387,7 @@ int reverseBench(QStringList args)
     QString label;
     {
         TDataModule1 dm;
-        if (!dm.openAccount(account, &error) || !dm.openSystem(dir.filePath(QStringLiteral("db.mdb")), &error)
+        if (!succeeded(dm.openAccount(account), &error) || !succeeded(dm.openSystem(dir.filePath(QStringLiteral("db.mdb"))), &error)
             || !generate(QSqlDatabase::database(TDataModule1::ADOConnection1, false), employees, records))
             return 1;
         PayRun::startSelection();
@@ -402,7 +402,7 @@ int reverseBench(QStringList args)
     double reverseSeconds = 0;
     {
         TDataModule1 dm;
-        if (!dm.openAccount(account, &error) || !warm(QSqlDatabase::database(TDataModule1::ADOConnection1, false)))
+        if (!succeeded(dm.openAccount(account), &error) || !warm(QSqlDatabase::database(TDataModule1::ADOConnection1, false)))
             return 1;
         QElapsedTimer t;
         t.start();
@@ -415,7 +415,7 @@ int reverseBench(QStringList args)
     }
     double limitSeconds = 0;
     {
-        if (!Engine::openFile(QStringLiteral("limit"), copy, Config::databasePassword(), &error))
+        if (!succeeded(Engine::openFile(QStringLiteral("limit"), copy, Config::databasePassword()), &error))
             return 1;
         {
             QSqlDatabase db = QSqlDatabase::database(QStringLiteral("limit"), false);

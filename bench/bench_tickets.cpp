@@ -28,7 +28,7 @@ int ticketsBench(QStringList args)
         return 1;
     QString error;
     TDataModule1 dm;
-    if (!dm.openAccount(dir.filePath(QStringLiteral("jjgz.mdb")), &error))
+    if (!succeeded(dm.openAccount(dir.filePath(QStringLiteral("jjgz.mdb"))), &error))
         return 1;
     QSqlDatabase db = QSqlDatabase::database(TDataModule1::ADOConnection1, false);
     db.transaction();
@@ -48,7 +48,7 @@ int ticketsBench(QStringList args)
     q.exec();
     db.commit();
     SpreadsheetApp &office = SpreadsheetApp::instance();
-    if (!office.start(&error)) {
+    if (!succeeded(office.start(), &error)) {
         std::fprintf(stderr, "office: %s\n", qPrintable(error));
         return 1;
     }

@@ -23,7 +23,7 @@ QString deliveredTemplateFolder()
     static bool made = false;
     if (!made) {
         QString error;
-        if (!Delivery::makeProgramFolder(dir.path(), &error))
+        if (!succeeded(Delivery::makeProgramFolder(dir.path()), &error))
             qFatal("cannot make the delivered folder: %s", qPrintable(error));
         made = true;
     }
@@ -65,7 +65,7 @@ QSqlDatabase arrangement(const QString &connection)
     }
     Config::DbServer server;
     QString error;
-    if (!Config::usesServer(&server) || !ServerDb::open(name, server.administration(), program.databaseName(), &error))
+    if (!Config::usesServer(&server) || !succeeded(ServerDb::open(name, server.administration(), program.databaseName()), &error))
         qWarning("arrangement connection not opened: %s", qPrintable(error));
     return QSqlDatabase::database(name, false);
 }
@@ -117,11 +117,11 @@ const Config::DbServer &serverTemplate()
         t = testServer();
         t.name = QStringLiteral("t") + t.name.mid(1);
         QString error;
-        if (!Delivery::makeServerDatabases(t, &error))
+        if (!succeeded(Delivery::makeServerDatabases(t), &error))
             qFatal("server template databases: %s", qPrintable(error));
         qAddPostRoutine([] {
-            ServerDb::drop(t, Delivery::serverAccountName(t.name), nullptr);
-            ServerDb::drop(t, t.name, nullptr);
+            ServerDb::drop(t, Delivery::serverAccountName(t.name));
+            ServerDb::drop(t, t.name);
         });
     }
     return t;
@@ -136,7 +136,7 @@ void copyServerDatabases(const Config::DbServer &server)
     const Config::DbServer &t = serverTemplate();
     const QString admin = QStringLiteral("test-copy-") + server.name;
     QString error;
-    bool ok = ServerDb::open(admin, server.administration(), QStringLiteral("postgres"), &error);
+    bool ok = succeeded(ServerDb::open(admin, server.administration(), QStringLiteral("postgres")), &error);
     if (ok) {
         QSqlQuery q(QSqlDatabase::database(admin, false));
         for (const auto &[copy, source] : {std::pair{server.name, t.name},
@@ -159,10 +159,10 @@ void copyServerDatabases(const Config::DbServer &server)
         }
     }
     QSqlDatabase::removeDatabase(admin);
-    ok = ok && ServerDb::grantDayToDay(server, server.name, &error)
-         && ServerDb::grantDayToDay(server, Delivery::serverAccountName(server.name), &error);
+    ok = ok && succeeded(ServerDb::grantDayToDay(server, server.name), &error)
+         && succeeded(ServerDb::grantDayToDay(server, Delivery::serverAccountName(server.name)), &error);
     if (ok) {
-        ok = ServerDb::open(admin, server.administration(), server.name, &error);
+        ok = succeeded(ServerDb::open(admin, server.administration(), server.name), &error);
         QSqlQuery q(QSqlDatabase::database(admin, false));
         q.prepare(QStringLiteral("update zt set filename = ? where filename = ?"));
         q.addBindValue(Delivery::serverAccountName(server.name));
@@ -210,8 +210,8 @@ TestHome::~TestHome()
         }
     }
     if (!m_server.name.isEmpty()) {
-        ServerDb::drop(m_server, Delivery::serverAccountName(m_server.name), nullptr);
-        ServerDb::drop(m_server, m_server.name, nullptr);
+        ServerDb::drop(m_server, Delivery::serverAccountName(m_server.name));
+        ServerDb::drop(m_server, m_server.name);
     }
     Globals() = AppContext();
 }
@@ -222,10 +222,10 @@ TDataModule1 &TestHome::openDataModule()
 {
     m_dm = std::make_unique<TDataModule1>();
     QString error;
-    if (!m_dm->openSystem(file(QStringLiteral("db.mdb")), &error))
+    if (!succeeded(m_dm->openSystem(file(QStringLiteral("db.mdb"))), &error))
         qFatal("system database: %s", qPrintable(error));
     const QString account = m_server.name.isEmpty() ? file(QStringLiteral("jjgz.mdb")) : Delivery::serverAccountName(m_server.name);
-    if (!m_dm->openAccount(account, &error))
+    if (!succeeded(m_dm->openAccount(account), &error))
         qFatal("account database: %s", qPrintable(error));
     return *m_dm;
 }

@@ -3,6 +3,7 @@
 #include "datastore/Config.h"
 #include "datastore/DataModule1.h"
 #include "datastore/Engine.h"
+#include "ResultText.h"
 
 #include <QSqlDatabase>
 #include <QString>

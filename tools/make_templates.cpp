@@ -37,9 +37,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(dir);
-    QString error;
-    if (!SpreadsheetApp::instance().start(&error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (const DbResult started = SpreadsheetApp::instance().start(); !started) {
+        std::fprintf(stderr, "%s\n", qPrintable(started.message()));
         return 1;
     }
     // The work ticket: column A holds the markers; the ticket itself starts in column B.

@@ -115,10 +115,11 @@ int makedb(const QStringList &args)
             return usage();
         server.password = QString::fromUtf8(qgetenv("JJGZ_DB_PASSWORD"));
         server.adminPassword = QString::fromUtf8(qgetenv("JJGZ_DB_ADMIN_PASSWORD"));
-        QString error;
-        if (!Delivery::makeServerDatabases(server, &error)
-            || (!dir.isEmpty() && !Delivery::makeServerProgramFolder(dir, server, &error))) {
-            std::fprintf(stderr, "makedb: %s\n", qPrintable(error));
+        DbResult made = Delivery::makeServerDatabases(server);
+        if (made && !dir.isEmpty())
+            made = Delivery::makeServerProgramFolder(dir, server);
+        if (!made) {
+            std::fprintf(stderr, "makedb: %s\n", qPrintable(made.message()));
             return 1;
         }
         std::printf("%s,%s\n", qPrintable(server.name), qPrintable(Delivery::serverAccountName(server.name)));
@@ -127,9 +128,8 @@ int makedb(const QStringList &args)
     // A folder must be named: an empty name is no folder (not the current one).
     if (args.size() != 1 || args.first().trimmed().isEmpty())
         return usage(QStringLiteral("makedb needs a folder"));
-    QString error;
-    if (!Delivery::makeProgramFolder(args.first(), &error)) {
-        std::fprintf(stderr, "makedb: %s\n", qPrintable(error));
+    if (const DbResult made = Delivery::makeProgramFolder(args.first()); !made) {
+        std::fprintf(stderr, "makedb: %s\n", qPrintable(made.message()));
         return 1;
     }
     return 0;
@@ -464,9 +464,8 @@ int tickets(const Options &o)
             return 2;
         }
     }
-    QString officeError;
-    if (!SpreadsheetApp::instance().start(&officeError)) {
-        std::fprintf(stderr, "jjgzctl: 打开Excel失败 %s\n", qPrintable(officeError));
+    if (const DbResult started = SpreadsheetApp::instance().start(); !started) {
+        std::fprintf(stderr, "jjgzctl: 打开Excel失败 %s\n", qPrintable(started.message()));
         return 1;
     }
     const WorkTickets::Range range{QDate::fromString(o.from, QStringLiteral("yyyy-MM-dd")), QDate::fromString(o.to, QStringLiteral("yyyy-MM-dd"))};
@@ -501,9 +500,8 @@ int repairGuard()
     for (const QString &p : before)
         std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(p));
     QStringList left;
-    QString error;
-    if (!AccountGuard::repairOf(TDataModule1::ADOConnection1, &left, &error)) {
-        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(error));
+    if (const DbResult repaired = AccountGuard::repairOf(TDataModule1::ADOConnection1, &left); !repaired) {
+        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(repaired.message()));
         return 1;
     }
     if (!left.isEmpty()) {
@@ -532,7 +530,6 @@ int reverse(const Options &o)
 int paySheet(const Options &o)
 {
     PaySheets::Sheet sheet;
-    QString message;
     const QString out = QDir(o.file).absolutePath();
     // Nothing is read or written for a file of the program's own, or a bank file of another format.
     if (const QString refused = OwnFiles::refusal(out); !refused.isEmpty()) {
@@ -543,16 +540,16 @@ int paySheet(const Options &o)
         std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(PaySheets::BankFormatText));
         return 2;
     }
-    const bool found = o.reversed       ? PaySheets::ofReversal(o.batch, &sheet, &message)
-                       : o.batch.isEmpty() ? PaySheets::ofMonth(o.ym, &sheet, &message)
-                                           : PaySheets::ofBatch(o.batch, &sheet, &message);
+    const DbResult found = o.reversed          ? PaySheets::ofReversal(o.batch, &sheet)
+                           : o.batch.isEmpty() ? PaySheets::ofMonth(o.ym, &sheet)
+                                               : PaySheets::ofBatch(o.batch, &sheet);
     if (!found) {
-        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(message));
+        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(found.message()));
         return 1;
     }
     if (o.command == QLatin1String("slips")) {
-        if (!SlipPrinter::writePdf(out, sheet, o.onePerPage, &message)) {
-            std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(message));
+        if (const DbResult written = SlipPrinter::writePdf(out, sheet, o.onePerPage); !written) {
+            std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(written.message()));
             return 1;
         }
         std::printf("%lld,%s\n", qlonglong(sheet.rows.size()), qPrintable(sheet.total().toString(2)));
@@ -567,8 +564,8 @@ int paySheet(const Options &o)
             std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(e));
         return 1;
     }
-    if (!PaySheets::writeBankFile(list, out, &message)) {
-        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(message));
+    if (const DbResult written = PaySheets::writeBankFile(list, out); !written) {
+        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(written.message()));
         return 1;
     }
     if (const DbResult recorded = PaySheets::recordBankFile(sheet, list, out, Globals().operatorName); !recorded) {
@@ -602,9 +599,8 @@ int migrate(const Options &o)
     std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(r.message));
     if (!r.ok)
         return 1;
-    QString error;
-    if (!Migration::listOnServer(server, database, Globals().accountName, &error)) {
-        std::fprintf(stderr, "jjgzctl: 帐套已复制，但没有登记到服务器的系统数据库: %s\n", qPrintable(error));
+    if (const DbResult listed = Migration::listOnServer(server, database, Globals().accountName); !listed) {
+        std::fprintf(stderr, "jjgzctl: 帐套已复制，但没有登记到服务器的系统数据库: %s\n", qPrintable(listed.message()));
         return 1;
     }
     std::fprintf(stderr, "jjgzctl: 帐套%s已登记在数据库服务器的系统数据库%s中。\n", qPrintable(Globals().accountName),
@@ -614,8 +610,8 @@ int migrate(const Options &o)
         return 0;
     }
     QString kept;
-    if (!Migration::switchFolder(Globals().programFolder, server, database, &kept, &error)) {
-        std::fprintf(stderr, "jjgzctl: 帐套已复制并登记，但本程序文件夹没有改用服务器: %s\n", qPrintable(error));
+    if (const DbResult switched = Migration::switchFolder(Globals().programFolder, server, database, &kept); !switched) {
+        std::fprintf(stderr, "jjgzctl: 帐套已复制并登记，但本程序文件夹没有改用服务器: %s\n", qPrintable(switched.message()));
         return 1;
     }
     std::fprintf(stderr, "jjgzctl: 本程序文件夹已改用数据库服务器上的帐套%s；原来的设置保存在%s，帐套文件保留不变。\n",
@@ -628,13 +624,12 @@ int migrate(const Options &o)
 // connections; on the file: the safety copy old_<name>.mdb).
 int listReplaced()
 {
-    QString error;
-    const QStringList kept = Backup::replacedData(&error);
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(error));
+    const DbValue<QStringList> kept = Backup::replacedData();
+    if (!kept) {
+        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(kept.message()));
         return 1;
     }
-    for (const QString &k : kept)
+    for (const QString &k : kept.value())
         std::printf("%s\n", qPrintable(k));
     return 0;
 }
@@ -645,9 +640,8 @@ int listReplaced()
 int importDeductions(const Options &o)
 {
     QList<QStringList> cells;
-    QString unread;
-    if (!AdditionalDeductions::readFile(QDir(o.file).absolutePath(), &cells, &unread)) {
-        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(unread));
+    if (const DbResult read = AdditionalDeductions::readFile(QDir(o.file).absolutePath(), &cells); !read) {
+        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(read.message()));
         return 2;
     }
     const AdditionalDeductions::Outcome r = AdditionalDeductions::importCells(o.ym, cells);
@@ -739,15 +733,14 @@ int payroll(const QStringList &args)
     if (!Config::ReadConfig())
         return 1;
     TDataModule1 dm;
-    QString error;
-    if (!dm.openSystem(g.programFolder + QLatin1String(Delivery::SystemDbName), &error)) {
-        std::fprintf(stderr, "jjgzctl: 无法连接到系统数据库: %s\n", qPrintable(error));
+    if (const DbResult opened = dm.openSystem(g.programFolder + QLatin1String(Delivery::SystemDbName)); !opened) {
+        std::fprintf(stderr, "jjgzctl: 无法连接到系统数据库: %s\n", qPrintable(opened.message()));
         return 1;
     }
     // The repair opens a file whose guard was doctored, to reinstall it.
     const auto guard = o.command == QLatin1String("repair") ? TDataModule1::Guard::Skip : TDataModule1::Guard::Check;
-    if (!dm.openAccount(Config::resolvePath(g.accountFile), &error, guard)) {
-        std::fprintf(stderr, "jjgzctl: 无法连接到数据库! %s\n", qPrintable(error));
+    if (const DbResult opened = dm.openAccount(Config::resolvePath(g.accountFile), guard); !opened) {
+        std::fprintf(stderr, "jjgzctl: 无法连接到数据库! %s\n", qPrintable(opened.message()));
         return 1;
     }
     // The operator signs in as at the login window, and needs the command's grant.
@@ -818,8 +811,8 @@ int payroll(const QStringList &args)
                                QDate::fromString(o.to, QStringLiteral("yyyy-MM-dd")));
 
     if (o.command == QLatin1String("budget")) {
-        if (!PayRun::budget(selected, period, o.precision, &error)) {
-            std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(error));
+        if (const DbResult made = PayRun::budget(selected, period, o.precision); !made) {
+            std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(made.message()));
             return 1;
         }
         std::printf("bh,xm,cjdm,jjgz,jsgz,kkjb,hj\n");

@@ -68,8 +68,7 @@ const Schema &reference()
             bool ok = true;
             for (const QString &res : Delivery::accountScripts()) {
                 QFile f(res);
-                QString error;
-                ok = ok && f.open(QIODevice::ReadOnly) && Engine::runScript(db, QString::fromUtf8(f.readAll()), &error);
+                ok = ok && f.open(QIODevice::ReadOnly) && Engine::runScript(db, QString::fromUtf8(f.readAll())).ok();
             }
             if (ok) {
                 schema = read(db);
@@ -132,23 +131,18 @@ QString refusalText(const QStringList &problems)
         + QStringLiteral("。请系统管理员在帐套管理中“修复”这个帐套，或者用“jjgzctl repair”重新安装保护规则。");
 }
 
-bool repair(QSqlDatabase &db, QStringList *left, QString *error)
+DbResult repair(QSqlDatabase &db, QStringList *left)
 {
     const Schema &want = reference();
-    if (want.isEmpty()) {
-        *error = QStringLiteral("无法读取程序自带的数据库结构");
-        return false;
-    }
+    if (want.isEmpty())
+        return DbFailure::other(QStringLiteral("无法读取程序自带的数据库结构"));
     const Schema have = read(db);
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("begin immediate"))) {
-        *error = QStringLiteral("帐套文件正被其他用户使用，请稍后再试。");
-        return false;
-    }
+    if (!q.exec(QStringLiteral("begin immediate")))
+        return DbFailure::other(QStringLiteral("帐套文件正被其他用户使用，请稍后再试。"));
     auto run = [&](const QString &sql) {
         if (q.exec(sql))
             return true;
-        *error = QStringLiteral("重新安装保护规则失败，帐套没有改变。");
         qWarning("guard repair: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
         return false;
     };
@@ -180,9 +174,11 @@ bool repair(QSqlDatabase &db, QStringList *left, QString *error)
     }
     if (ok)
         ok = run(QStringLiteral("commit"));
-    if (!ok)
+    if (!ok) {
         QSqlQuery(db).exec(QStringLiteral("rollback"));
-    return ok;
+        return DbFailure::other(QStringLiteral("重新安装保护规则失败，帐套没有改变。"));
+    }
+    return {};
 }
 
 QStringList problemsOf(const QString &connectionName)
@@ -191,10 +187,10 @@ QStringList problemsOf(const QString &connectionName)
     return problems(db);
 }
 
-bool repairOf(const QString &connectionName, QStringList *left, QString *error)
+DbResult repairOf(const QString &connectionName, QStringList *left)
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-    return repair(db, left, error);
+    return repair(db, left);
 }
 
 } // namespace AccountGuard

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DbError.h"
+
 class QSqlDatabase;
 #include <QString>
 #include <QStringList>
@@ -20,10 +22,10 @@ QString refusalText(const QStringList &problems);
 // Reinstalls the guard: foreign and changed triggers and views go, the
 // delivered ones (and missing indexes and tables) are created again, in one
 // transaction. Foreign tables are not dropped (they may hold data): they are
-// named in *left and the file stays refused. False with *error on failure.
-bool repair(QSqlDatabase &db, QStringList *left, QString *error);
+// named in *left and the file stays refused.
+DbResult repair(QSqlDatabase &db, QStringList *left);
 // The same on an open connection, by its name.
 QStringList problemsOf(const QString &connectionName);
-bool repairOf(const QString &connectionName, QStringList *left, QString *error);
+DbResult repairOf(const QString &connectionName, QStringList *left);
 
 } // namespace AccountGuard

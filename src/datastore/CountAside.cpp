@@ -57,7 +57,6 @@ CountAside::CountAside(const Source &source, const QString &sql, const QVariantL
     state->thread = std::thread([state, source, sql, params, sums, ranOn] {
         const QString name = QStringLiteral("count-") + QUuid::createUuid().toString(QUuid::Id128);
         {
-            QString error;
             bool ok = false;
             QSqlDatabase db;
             if (source.server) {
@@ -66,13 +65,13 @@ CountAside::CountAside(const Source &source, const QString &sql, const QVariantL
                 settings.port = source.port;
                 settings.user = source.user;
                 settings.password = source.password;
-                ok = ServerDb::open(name, settings, source.path, &error);
+                ok = ServerDb::open(name, settings, source.path).ok();
                 db = QSqlDatabase::database(name, false);
             } else {
                 db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
                 db.setDatabaseName(QUrl::fromLocalFile(source.path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro"));
                 db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
-                ok = db.open() && Engine::prepareConnection(db, &error);
+                ok = db.open() && Engine::prepareConnection(db).ok();
                 // The count reads its rows once, in order: a page cache of the
                 // engine's usual size serves it better than the large one of
                 // the program's connections, which a new connection would first

@@ -35,48 +35,46 @@ static QString serverDatabase(const QString &path)
 }
 
 // Opens a connection to the server's database; a connection that did not open is not left behind.
-static bool openOnServer(const QString &connection, const Config::DbServer &server, const QString &database, QString *error)
+static DbResult openOnServer(const QString &connection, const Config::DbServer &server, const QString &database)
 {
     Engine::closeConnection(connection);
-    const bool ok = ServerDb::open(connection, server, database, error);
-    if (!ok)
+    const DbResult opened = ServerDb::open(connection, server, database);
+    if (!opened)
         Engine::closeConnection(connection);
-    return ok;
+    return opened;
 }
 
-bool TDataModule1::openAccount(const QString &path, QString *error, Guard guard)
+DbResult TDataModule1::openAccount(const QString &path, Guard guard)
 {
     ADOQueryComm.close();
     Config::DbServer server;
     if (Config::usesServer(&server)) {
-        const bool ok = openOnServer(ADOConnection1, server, serverDatabase(path), error);
-        m_accountPath = ok ? serverDatabase(path) : QString();
-        if (ok)
+        const DbResult opened = openOnServer(ADOConnection1, server, serverDatabase(path));
+        m_accountPath = opened ? serverDatabase(path) : QString();
+        if (opened)
             DbFailure::connectionRestored();
-        return ok;
+        return opened;
     }
-    bool ok = Engine::openFile(ADOConnection1, path, Config::databasePassword(), error);
-    if (ok) {
+    DbResult opened = Engine::openFile(ADOConnection1, path, Config::databasePassword());
+    if (opened) {
         // Files of earlier versions get the paid-record protection on opening.
         QSqlDatabase db = QSqlDatabase::database(ADOConnection1, false);
-        ok = Engine::upgradeAccount(db, error);
+        opened = Engine::upgradeAccount(db);
         // A file whose guard was doctored is not opened for work (only for its repair).
-        if (ok && guard == Guard::Check && Engine::accountFormatVersion(db) >= Engine::CurrentAccountFormat) {
+        if (opened && guard == Guard::Check && Engine::accountFormatVersion(db) >= Engine::CurrentAccountFormat) {
             const QStringList problems = AccountGuard::problems(db);
             if (!problems.isEmpty()) {
                 qWarning("account guard: %s", qPrintable(problems.join(QStringLiteral("; "))));
-                if (error)
-                    *error = AccountGuard::refusalText(problems);
-                ok = false;
+                opened = DbFailure::other(AccountGuard::refusalText(problems));
             }
         }
-        if (!ok)
+        if (!opened)
             Engine::closeConnection(ADOConnection1);
     }
-    m_accountPath = ok ? path : QString();
-    if (ok)
+    m_accountPath = opened ? path : QString();
+    if (opened)
         DbFailure::connectionRestored();
-    return ok;
+    return opened;
 }
 
 bool TDataModule1::connectionsAlive() const
@@ -93,40 +91,43 @@ bool TDataModule1::connectionsAlive() const
     return true;
 }
 
-bool TDataModule1::reopen(QString *error)
+DbResult TDataModule1::reopen()
 {
     const QString system = m_systemPath, account = m_accountPath;
-    return (system.isEmpty() || openSystem(system, error)) && (account.isEmpty() || openAccount(account, error));
+    if (!system.isEmpty())
+        if (DbResult opened = openSystem(system); !opened)
+            return opened;
+    if (!account.isEmpty())
+        return openAccount(account);
+    return {};
 }
 
-bool TDataModule1::openSystem(const QString &path, QString *error)
+DbResult TDataModule1::openSystem(const QString &path)
 {
     ADOQueryComm2.close();
     Config::DbServer server;
-    if (Config::usesServer(&server)) {
-        if (!openOnServer(ADOConnection2, server, server.name, error))
-            return false;
-    } else if (!Engine::openFile(ADOConnection2, path, Config::databasePassword(), error)) {
-        return false;
-    }
+    const DbResult opened = Config::usesServer(&server) ? openOnServer(ADOConnection2, server, server.name)
+                                                        : Engine::openFile(ADOConnection2, path, Config::databasePassword());
+    if (!opened)
+        return opened;
     // The selection and budget tables of this program, private to it.
     QSqlDatabase db = QSqlDatabase::database(ADOConnection2, false);
-    if (!Engine::makeWorkingTablesPrivate(db, error)) {
+    if (DbResult made = Engine::makeWorkingTablesPrivate(db); !made) {
         Engine::closeConnection(ADOConnection2);
-        return false;
+        return made;
     }
     m_systemPath = path;
-    return true;
+    return {};
 }
 
-bool TDataModule1::openScratch(const QString &path, QString *error)
+DbResult TDataModule1::openScratch(const QString &path)
 {
     Config::DbServer server;
     if (Config::usesServer(&server)) {
         // The scratch connection serves the making of account sets: the administration role.
-        return openOnServer(ADOConnection3, server.administration(), serverDatabase(path), error);
+        return openOnServer(ADOConnection3, server.administration(), serverDatabase(path));
     }
-    return Engine::openFile(ADOConnection3, path, Config::databasePassword(), error);
+    return Engine::openFile(ADOConnection3, path, Config::databasePassword());
 }
 
 void TDataModule1::closeAccount()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DbError.h"
+
 #include "SqlStatement.h"
 
 #include <QString>
@@ -20,13 +22,13 @@ public:
     TDataModule1(const TDataModule1 &) = delete;
     TDataModule1 &operator=(const TDataModule1 &) = delete;
 
-    // Each closes its connection first; false with the error text on failure.
-    // Guard::Check refuses a file whose guard was doctored (error says what);
+    // Each closes its connection first.
+    // Guard::Check refuses a file whose guard was doctored (the failure says what);
     // Guard::Skip opens it anyway, for the repair that reinstalls the guard.
     enum class Guard { Check, Skip };
-    bool openAccount(const QString &path, QString *error = nullptr, Guard guard = Guard::Check);
-    bool openSystem(const QString &path, QString *error = nullptr);
-    bool openScratch(const QString &path, QString *error = nullptr);
+    DbResult openAccount(const QString &path, Guard guard = Guard::Check);
+    DbResult openSystem(const QString &path);
+    DbResult openScratch(const QString &path);
     void closeAccount();
     void closeSystem();
     void closeScratch();
@@ -36,8 +38,8 @@ public:
     // databases (a server's answers a statement, a file's is open).
     bool connectionsAlive() const;
     // Opens the account and system connections again on the databases they
-    // had (after a lost connection); false with the error text.
-    bool reopen(QString *error = nullptr);
+    // had (after a lost connection).
+    DbResult reopen();
 
     bool accountOpen() const;
     bool systemOpen() const;

@@ -72,6 +72,24 @@ private:
     DbFailure m_failure;
 };
 
+// The outcome of a call that yields a value: the value, or the failure.
+template <class T>
+class DbValue
+{
+public:
+    DbValue(T value) : m_value(std::move(value)) {} // NOLINT: a value converts
+    DbValue(const DbFailure &f) : m_result(f) {}    // NOLINT: a failure converts
+    DbValue(const DbResult &r) : m_result(r) {}     // NOLINT: a failed result converts
+    bool ok() const { return m_result.ok(); }
+    explicit operator bool() const { return ok(); }
+    const T &value() const { return m_value; }
+    const DbResult &result() const { return m_result; }
+    QString message() const { return m_result.message(); }
+private:
+    T m_value{};
+    DbResult m_result;
+};
+
 // A failed database call. text() is the message for the operator.
 class DbError : public std::runtime_error
 {

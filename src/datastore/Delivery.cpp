@@ -28,15 +28,15 @@ QStringList accountScripts()
             QStringLiteral(":/schema/account_tax.sql"),      QStringLiteral(":/schema/account_pretax.sql")};
 }
 
-bool createAccountDatabase(const QString &path, const QString &password, QString *error)
+DbResult createAccountDatabase(const QString &path, const QString &password)
 {
-    return Engine::createFile(path, accountScripts(), password, error);
+    return Engine::createFile(path, accountScripts(), password);
 }
 
-bool createSystemDatabase(const QString &path, const QString &password, QString *error)
+DbResult createSystemDatabase(const QString &path, const QString &password)
 {
     initResources();
-    return Engine::createFile(path, {QStringLiteral(":/schema/system.sql")}, password, error);
+    return Engine::createFile(path, {QStringLiteral(":/schema/system.sql")}, password);
 }
 
 QStringList deliveredFileNames()
@@ -47,23 +47,22 @@ QStringList deliveredFileNames()
 
 namespace {
 
-bool listShippedAccount(const QString &systemDb, const QString &password, QString *error)
+DbResult listShippedAccount(const QString &systemDb, const QString &password)
 {
     const QString name = QStringLiteral("delivery-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    bool ok = Engine::openFile(name, systemDb, password, error);
-    if (ok) {
+    DbResult result = Engine::openFile(name, systemDb, password);
+    if (result) {
         QSqlQuery q(QSqlDatabase::database(name, false));
         q.prepare(QStringLiteral("insert into zt(name, filename, filepath, memo) values (?, ?, ?, ?)"));
         q.addBindValue(QStringLiteral("默认"));
         q.addBindValue(QLatin1String(AccountDbName));
         q.addBindValue(QStringLiteral(".\\"));
         q.addBindValue(QStringLiteral("系统自带的空帐套"));
-        ok = q.exec();
-        if (!ok && error)
-            *error = DbFailure::fromSqlError(q.lastError()).message();
+        if (!q.exec())
+            result = DbFailure::fromSqlError(q.lastError());
     }
     Engine::closeConnection(name);
-    return ok;
+    return result;
 }
 
 // The help file and the workbook templates, written when missing.
@@ -79,17 +78,14 @@ void writeHelpAndTemplates(const QDir &d)
 }
 
 // The delivered jjgz.ini written at ini.
-bool writeDeliveredIni(const QString &ini, QString *error)
+DbResult writeDeliveredIni(const QString &ini)
 {
     initResources();
     QFile tmpl(QStringLiteral(":/delivery/jjgz.ini"));
     QFile out(ini);
-    if (!tmpl.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || out.write(tmpl.readAll()) < 0 || !out.flush()) {
-        if (error)
-            *error = QStringLiteral("无法写入配置文件:") + ini;
-        return false;
-    }
-    return true;
+    if (!tmpl.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || out.write(tmpl.readAll()) < 0 || !out.flush())
+        return DbFailure::other(QStringLiteral("无法写入配置文件:") + ini);
+    return {};
 }
 
 } // namespace
@@ -109,46 +105,41 @@ bool writeServerSettings(const QString &ini, const Config::DbServer &server)
         && settings.writeString(QStringLiteral("Account"), QStringLiteral("File"), serverAccountName(server.name));
 }
 
-bool makeProgramFolder(const QString &dir, QString *error)
+DbResult makeProgramFolder(const QString &dir)
 {
     QDir d(dir);
-    if (!d.exists() && !QDir().mkpath(dir)) {
-        if (error)
-            *error = QStringLiteral("无法创建目录:") + dir;
-        return false;
-    }
+    if (!d.exists() && !QDir().mkpath(dir))
+        return DbFailure::other(QStringLiteral("无法创建目录:") + dir);
     const QString ini = d.filePath(QStringLiteral("jjgz.ini"));
     const QString sys = d.filePath(QLatin1String(SystemDbName));
     const QString acc = d.filePath(QLatin1String(AccountDbName));
     for (const QString &f : {ini, sys, acc}) {
-        if (QFile::exists(f)) {
-            if (error)
-                *error = QStringLiteral("文件已经存在，不会覆盖:") + f;
-            return false;
-        }
+        if (QFile::exists(f))
+            return DbFailure::other(QStringLiteral("文件已经存在，不会覆盖:") + f);
     }
-    if (!writeDeliveredIni(ini, error))
-        return false;
+    if (DbResult written = writeDeliveredIni(ini); !written)
+        return written;
     IniFile settings(ini);
     QString password = QString::fromUtf8(qgetenv("JJGZ_DB_PASSWORD"));
     if (!password.isEmpty())
         settings.writeString(QStringLiteral("DataBase"), QStringLiteral("Password"), password);
     else
         password = settings.readString(QStringLiteral("DataBase"), QStringLiteral("Password"), QString());
-    if (password.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("没有设置数据库密码");
-        return false;
-    }
-    if (!createSystemDatabase(sys, password, error) || !listShippedAccount(sys, password, error)
-        || !createAccountDatabase(acc, password, error)) {
+    if (password.isEmpty())
+        return DbFailure::other(QStringLiteral("没有设置数据库密码"));
+    DbResult result = createSystemDatabase(sys, password);
+    if (result)
+        result = listShippedAccount(sys, password);
+    if (result)
+        result = createAccountDatabase(acc, password);
+    if (!result) {
         QFile::remove(ini);
         QFile::remove(sys);
         QFile::remove(acc);
-        return false;
+        return result;
     }
     writeHelpAndTemplates(d);
-    return true;
+    return {};
 }
 
 QString serverAccountName(const QString &systemName)
@@ -162,69 +153,58 @@ QStringList serverAccountScripts()
             QStringLiteral(":/schema/postgresql/account_current.sql")};
 }
 
-bool makeServerDatabases(const Config::DbServer &server, QString *error)
+DbResult makeServerDatabases(const Config::DbServer &server)
 {
     initResources();
     const QString account = serverAccountName(server.name);
     for (const QString &db : {server.name, account}) {
-        QString lookError;
-        const bool found = ServerDb::exists(server, db, &lookError);
-        if (!lookError.isEmpty() || found) {
-            if (error)
-                *error = found ? QStringLiteral("数据库服务器上已经有这个数据库，不会覆盖:") + db : lookError;
-            return false;
-        }
+        const DbValue<bool> found = ServerDb::exists(server, db);
+        if (!found)
+            return found.result();
+        if (found.value())
+            return DbFailure::other(QStringLiteral("数据库服务器上已经有这个数据库，不会覆盖:") + db);
     }
-    if (!ServerDb::create(server, server.name, {QStringLiteral(":/schema/postgresql/system.sql")}, error))
-        return false;
-    bool ok = ServerDb::create(server, account, serverAccountScripts(), error);
-    if (ok) {
+    if (DbResult made = ServerDb::create(server, server.name, {QStringLiteral(":/schema/postgresql/system.sql")}); !made)
+        return made;
+    DbResult result = ServerDb::create(server, account, serverAccountScripts());
+    if (result) {
         const QString name = QStringLiteral("delivery-") + QUuid::createUuid().toString(QUuid::Id128);
-        ok = ServerDb::open(name, server.administration(), server.name, error);
-        if (ok) {
+        result = ServerDb::open(name, server.administration(), server.name);
+        if (result) {
             QSqlQuery q(QSqlDatabase::database(name, false));
             q.prepare(QStringLiteral("insert into zt(name, filename, filepath, memo) values (?, ?, ?, ?)"));
             q.addBindValue(QStringLiteral("默认"));
             q.addBindValue(account);
             q.addBindValue(QString());
             q.addBindValue(QStringLiteral("系统自带的空帐套"));
-            ok = q.exec();
-            if (!ok && error)
-                *error = DbFailure::fromSqlError(q.lastError()).message();
+            if (!q.exec())
+                result = DbFailure::fromSqlError(q.lastError());
         }
         QSqlDatabase::removeDatabase(name);
     }
-    if (!ok) {
-        ServerDb::drop(server, account, nullptr);
-        ServerDb::drop(server, server.name, nullptr);
+    if (!result) {
+        ServerDb::drop(server, account);
+        ServerDb::drop(server, server.name);
     }
-    return ok;
+    return result;
 }
 
-bool makeServerProgramFolder(const QString &dir, const Config::DbServer &server, QString *error)
+DbResult makeServerProgramFolder(const QString &dir, const Config::DbServer &server)
 {
     QDir d(dir);
-    if (!d.exists() && !QDir().mkpath(dir)) {
-        if (error)
-            *error = QStringLiteral("无法创建目录:") + dir;
-        return false;
-    }
+    if (!d.exists() && !QDir().mkpath(dir))
+        return DbFailure::other(QStringLiteral("无法创建目录:") + dir);
     const QString ini = d.filePath(QStringLiteral("jjgz.ini"));
-    if (QFile::exists(ini)) {
-        if (error)
-            *error = QStringLiteral("文件已经存在，不会覆盖:") + ini;
-        return false;
-    }
-    if (!writeDeliveredIni(ini, error))
-        return false;
+    if (QFile::exists(ini))
+        return DbFailure::other(QStringLiteral("文件已经存在，不会覆盖:") + ini);
+    if (DbResult written = writeDeliveredIni(ini); !written)
+        return written;
     if (!writeServerSettings(ini, server)) {
         QFile::remove(ini);
-        if (error)
-            *error = QStringLiteral("无法写入配置文件:") + ini;
-        return false;
+        return DbFailure::other(QStringLiteral("无法写入配置文件:") + ini);
     }
     writeHelpAndTemplates(d);
-    return true;
+    return {};
 }
 
 } // namespace Delivery

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Config.h"
+#include "DbError.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,7 +16,7 @@ inline constexpr const char *AccountDbName = "jjgz.mdb";
 // Writes the delivered files into dir (created when missing). Refuses to
 // overwrite any of them. The database password is $JJGZ_DB_PASSWORD when set
 // (and then written into the new jjgz.ini), else the delivered setting.
-bool makeProgramFolder(const QString &dir, QString *error);
+DbResult makeProgramFolder(const QString &dir);
 
 // The names of the help and the templates delivered into a program folder.
 QStringList deliveredFileNames();
@@ -24,13 +25,13 @@ QStringList deliveredFileNames();
 QStringList accountScripts();
 
 // A new empty account database or system database file, with password.
-bool createAccountDatabase(const QString &path, const QString &password, QString *error);
-bool createSystemDatabase(const QString &path, const QString &password, QString *error);
+DbResult createAccountDatabase(const QString &path, const QString &password);
+DbResult createSystemDatabase(const QString &path, const QString &password);
 
 // The system database and the shipped account set on a PostgreSQL server:
 // the system database server.name listing the account set "默认" in the
 // database ServerAccountName(server.name). Refuses when either exists.
-bool makeServerDatabases(const Config::DbServer &server, QString *error);
+DbResult makeServerDatabases(const Config::DbServer &server);
 QString serverAccountName(const QString &systemName);
 // The account set databases on a server are made from these scripts.
 QStringList serverAccountScripts();
@@ -38,7 +39,7 @@ QStringList serverAccountScripts();
 // Writes jjgz.ini (and the help and templates) into dir for a server
 // install: [DataBase] Engine=postgresql with the server's settings; the
 // password is not written (JJGZ_DB_PASSWORD or the delivered setting).
-bool makeServerProgramFolder(const QString &dir, const Config::DbServer &server, QString *error);
+DbResult makeServerProgramFolder(const QString &dir, const Config::DbServer &server);
 // Points an existing jjgz.ini at the server: [DataBase] Engine, Host, Port,
 // User, Name (Password emptied) and [Account] File, the shipped set's database.
 bool writeServerSettings(const QString &ini, const Config::DbServer &server);

@@ -165,14 +165,11 @@ QString wrongPasswordText()
     return QStringLiteral("数据库密码不正确，或者不是本系统的数据库文件。");
 }
 
-bool prepareConnection(QSqlDatabase &db, QString *error)
+DbResult prepareConnection(QSqlDatabase &db)
 {
     sqlite3 *h = rawHandle(db);
-    if (!h) {
-        if (error)
-            *error = QStringLiteral("数据库驱动不可用");
-        return false;
-    }
+    if (!h)
+        return DbFailure::other(QStringLiteral("数据库驱动不可用"));
     const int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     sqlite3_create_function_v2(h, "year", 1, pure, nullptr, fnYear, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "month", 1, pure, nullptr, fnMonth, nullptr, nullptr, nullptr);
@@ -189,16 +186,13 @@ bool prepareConnection(QSqlDatabase &db, QString *error)
     // A page cache of 64 MB keeps a large account set's record indexes in
     // memory during a pay-out; durability stays the default (full sync).
     for (const char *pragma : {"PRAGMA foreign_keys=ON", "PRAGMA journal_mode=DELETE", "PRAGMA cache_size=-65536"}) {
-        if (!q.exec(QLatin1String(pragma))) {
-            if (error)
-                *error = DbFailure::fromSqlError(q.lastError()).message();
-            return false;
-        }
+        if (!q.exec(QLatin1String(pragma)))
+            return DbFailure::fromSqlError(q.lastError());
     }
-    return true;
+    return {};
 }
 
-bool writeGuard(QSqlDatabase &db, const QString &password, QString *error)
+DbResult writeGuard(QSqlDatabase &db, const QString &password)
 {
     QString stored;
     {
@@ -212,62 +206,51 @@ bool writeGuard(QSqlDatabase &db, const QString &password, QString *error)
     }
     if (stored.isEmpty())
         stored = PasswordHash::make(password);
+    if (stored.isEmpty())
+        return DbFailure::other(QStringLiteral("无法生成密码散列"));
     QSqlQuery q(db);
-    if (stored.isEmpty() || !q.exec(QStringLiteral("create table if not exists jjgz_guard (hash text not null)"))
-        || !q.exec(QStringLiteral("delete from jjgz_guard"))) {
-        if (error)
-            *error = stored.isEmpty() ? QStringLiteral("无法生成密码散列") : DbFailure::fromSqlError(q.lastError()).message();
-        return false;
-    }
+    if (!q.exec(QStringLiteral("create table if not exists jjgz_guard (hash text not null)"))
+        || !q.exec(QStringLiteral("delete from jjgz_guard")))
+        return DbFailure::fromSqlError(q.lastError());
     q.prepare(QStringLiteral("insert into jjgz_guard(hash) values (?)"));
     q.addBindValue(stored);
-    if (!q.exec()) {
-        if (error)
-            *error = DbFailure::fromSqlError(q.lastError()).message();
-        return false;
-    }
+    if (!q.exec())
+        return DbFailure::fromSqlError(q.lastError());
     QMutexLocker lock(&g_verifiedLock);
     g_verified.insert(verifiedKey(stored, password));
     if (!g_knownGuards.contains(stored))
         g_knownGuards << stored;
-    return true;
+    return {};
 }
 
-bool checkGuard(QSqlDatabase &db, const QString &password, QString *error)
+DbResult checkGuard(QSqlDatabase &db, const QString &password)
 {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("select hash from jjgz_guard"))) {
         const QString e = q.lastError().databaseText();
         // A file that is no database at all says so; a database without the
         // guard belongs to another installation.
-        if (error)
-            *error = e.contains(QLatin1String("no such table")) ? wrongPasswordText()
-                                                               : DbFailure::fromEngineText(e).message();
-        return false;
+        if (e.contains(QLatin1String("no such table")))
+            return DbFailure::other(wrongPasswordText());
+        return DbFailure::fromEngineText(e);
     }
-    if (!q.next()) {
-        if (error)
-            *error = wrongPasswordText();
-        return false;
-    }
+    if (!q.next())
+        return DbFailure::other(wrongPasswordText());
     const QString stored = q.value(0).toString();
     q.finish();
     const QByteArray key = verifiedKey(stored, password);
     {
         QMutexLocker lock(&g_verifiedLock);
         if (g_verified.contains(key))
-            return true;
+            return {};
     }
-    if (!PasswordHash::verify(stored, password)) {
-        if (error)
-            *error = wrongPasswordText();
-        return false;
-    }
+    if (!PasswordHash::verify(stored, password))
+        return DbFailure::other(wrongPasswordText());
     QMutexLocker lock(&g_verifiedLock);
     g_verified.insert(key);
     if (!g_knownGuards.contains(stored))
         g_knownGuards << stored;
-    return true;
+    return {};
 }
 
 void closeConnection(const QString &connectionName)
@@ -282,16 +265,13 @@ void closeConnection(const QString &connectionName)
     QSqlDatabase::removeDatabase(connectionName);
 }
 
-bool openFile(const QString &connectionName, const QString &path, const QString &password, QString *error)
+DbResult openFile(const QString &connectionName, const QString &path, const QString &password)
 {
     closeConnection(connectionName);
     const QFileInfo fi(path);
-    if (path.isEmpty() || !fi.isFile()) {
-        if (error)
-            *error = QStringLiteral("找不到数据库文件:") + path;
-        return false;
-    }
-    bool ok = false;
+    if (path.isEmpty() || !fi.isFile())
+        return DbFailure::other(QStringLiteral("找不到数据库文件:") + path);
+    DbResult result;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         // mode=rw: an open never creates a missing file.
@@ -300,20 +280,21 @@ bool openFile(const QString &connectionName, const QString &path, const QString 
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
             qWarning("open %s: %s", qPrintable(path), qPrintable(db.lastError().text()));
-            if (error)
-                *error = QStringLiteral("无法打开数据库文件:") + path;
+            result = DbFailure::other(QStringLiteral("无法打开数据库文件:") + path);
         } else {
-            ok = prepareConnection(db, error) && checkGuard(db, password, error);
-            if (!ok)
+            result = prepareConnection(db);
+            if (result)
+                result = checkGuard(db, password);
+            if (!result)
                 db.close();
         }
     }
-    if (!ok)
+    if (!result)
         QSqlDatabase::removeDatabase(connectionName);
-    return ok;
+    return result;
 }
 
-bool runScript(QSqlDatabase &db, const QString &script, QString *error)
+DbResult runScript(QSqlDatabase &db, const QString &script)
 {
     QSqlQuery q(db);
     QByteArray pending;
@@ -328,81 +309,75 @@ bool runScript(QSqlDatabase &db, const QString &script, QString *error)
         if (stmt.isEmpty() || stmt == QLatin1String(";"))
             continue;
         if (!q.exec(stmt)) {
-            if (error)
-                *error = DbFailure::fromSqlError(q.lastError()).message() + u'\n' + stmt;
-            return false;
+            DbFailure f = DbFailure::fromSqlError(q.lastError());
+            // The statement that failed goes into the message: a script is the developer's, not the clerk's.
+            return DbFailure::other(f.message() + u'\n' + stmt);
         }
     }
-    return true;
+    return {};
 }
 
-bool createFile(const QString &path, const QStringList &scriptResources, const QString &password, QString *error)
+DbResult createFile(const QString &path, const QStringList &scriptResources, const QString &password)
 {
-    if (QFile::exists(path)) {
-        if (error)
-            *error = QStringLiteral("文件已经存在:") + path;
-        return false;
-    }
+    if (QFile::exists(path))
+        return DbFailure::other(QStringLiteral("文件已经存在:") + path);
     const QString name = uniqueName("create-");
-    bool ok = false;
+    DbResult result;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         if (!db.open()) {
-            if (error)
-                *error = DbFailure::fromSqlError(db.lastError()).message();
-        } else if (prepareConnection(db, error)) {
-            ok = db.transaction();
+            result = DbFailure::fromSqlError(db.lastError());
+        } else if ((result = prepareConnection(db))) {
+            if (!db.transaction())
+                result = DbFailure::fromSqlError(db.lastError());
             for (const QString &res : scriptResources) {
-                if (!ok)
+                if (!result)
                     break;
                 QFile f(res);
                 if (!f.open(QIODevice::ReadOnly)) {
-                    if (error)
-                        *error = QStringLiteral("缺少数据库结构文件:") + res;
-                    ok = false;
+                    result = DbFailure::other(QStringLiteral("缺少数据库结构文件:") + res);
                     break;
                 }
-                ok = runScript(db, QString::fromUtf8(f.readAll()), error);
+                result = runScript(db, QString::fromUtf8(f.readAll()));
             }
-            ok = ok && writeGuard(db, password, error);
-            if (ok)
-                ok = db.commit();
-            else
+            if (result)
+                result = writeGuard(db, password);
+            if (result) {
+                if (!db.commit())
+                    result = DbFailure::fromSqlError(db.lastError());
+            } else {
                 db.rollback();
+            }
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    if (!ok)
+    if (!result)
         QFile::remove(path);
-    return ok;
+    return result;
 }
 
-bool compact(const QString &source, const QString &target, const QString &password, QString *error)
+DbResult compact(const QString &source, const QString &target, const QString &password)
 {
-    if (QFile::exists(target) && QFileInfo(target).size() != 0) {
-        if (error)
-            *error = QStringLiteral("目标文件已经存在:") + target;
-        return false;
-    }
+    if (QFile::exists(target) && QFileInfo(target).size() != 0)
+        return DbFailure::other(QStringLiteral("目标文件已经存在:") + target);
     const QString name = uniqueName("compact-");
-    bool ok = openFile(name, source, password, error);
-    if (ok) {
+    DbResult result = openFile(name, source, password);
+    if (result) {
         {
             QSqlDatabase db = QSqlDatabase::database(name, false);
             QSqlQuery q(db);
             q.prepare(QStringLiteral("VACUUM INTO ?"));
             q.addBindValue(target);
-            ok = q.exec();
-            if (!ok && error)
-                *error = DbFailure::fromSqlError(q.lastError()).message();
+            if (!q.exec())
+                result = DbFailure::fromSqlError(q.lastError());
         }
         closeConnection(name);
     }
-    if (!ok && QFile::exists(target))
+    if (!result && QFile::exists(target))
         QFile::remove(target);
-    return ok;
+    return result;
 }
 
 namespace {
@@ -461,20 +436,26 @@ bool copyThroughHandle(sqlite3 *db, int fd)
 
 } // namespace
 
-ReplaceResult replaceContent(const QString &source, const QString &target, const QString &keepAs,
-                             const QString &alsoLocked, const std::function<bool()> &whileLocked, QString *error)
+DbResult replaceContent(const QString &source, const QString &target, const QString &keepAs,
+                        const QString &alsoLocked, const std::function<bool()> &whileLocked)
 {
-    auto failed = [error](ReplaceResult r, const QString &text) {
-        if (error)
-            *error = text;
-        return r;
+    // Busy: another connection holds the file; the engine's text goes to the log only.
+    auto failed = [](bool isBusy, const QString &text) {
+        DbFailure f = DbFailure::other(text);
+        if (isBusy) {
+            f.kind = DbFailure::Kind::Busy;
+            f.engineText = text;
+            f.text.clear();
+        }
+        return DbResult(f);
     };
+    const bool Failed = false;
     RawConnection from, to, other;
     if (!from.open(source, SQLITE_OPEN_READONLY))
-        return failed(ReplaceResult::Failed, QStringLiteral("无法打开数据库文件:") + source);
+        return failed(Failed, QStringLiteral("无法打开数据库文件:") + source);
     const bool existed = QFileInfo(target).isFile();
     if (!to.open(target, SQLITE_OPEN_READWRITE | (existed ? 0 : SQLITE_OPEN_CREATE))) {
-        return failed(ReplaceResult::Failed, QStringLiteral("无法打开数据库文件:") + target);
+        return failed(Failed, QStringLiteral("无法打开数据库文件:") + target);
     }
     auto removeCreated = [&] {
         if (!existed) {
@@ -487,26 +468,26 @@ ReplaceResult replaceContent(const QString &source, const QString &target, const
         && QFileInfo(alsoLocked).canonicalFilePath() != QFileInfo(target).canonicalFilePath()) {
         if (!other.open(alsoLocked, SQLITE_OPEN_READWRITE)) {
             removeCreated();
-            return failed(ReplaceResult::Failed, QStringLiteral("无法打开数据库文件:") + alsoLocked);
+            return failed(Failed, QStringLiteral("无法打开数据库文件:") + alsoLocked);
         }
         const int rc = other.exec("BEGIN EXCLUSIVE");
         if (rc != SQLITE_OK) {
             removeCreated();
-            return failed(busy(rc) ? ReplaceResult::Busy : ReplaceResult::Failed, DbFailure::fromEngineText(other.message()).message());
+            return failed(busy(rc), DbFailure::fromEngineText(other.message()).message());
         }
     }
     // The content is the engine's to replace page by page; a rollback journal
     // keeps it whole if the program dies halfway.
     if (existed && to.exec("PRAGMA journal_mode=DELETE") != SQLITE_OK) {
         const QString text = to.message();
-        return failed(busy(sqlite3_errcode(to.db)) ? ReplaceResult::Busy : ReplaceResult::Failed,
+        return failed(busy(sqlite3_errcode(to.db)),
                       DbFailure::fromEngineText(text).message());
     }
     sqlite3_backup *copy = sqlite3_backup_init(to.db, "main", from.db, "main");
     if (!copy) {
         const QString text = to.message();
         removeCreated();
-        return failed(ReplaceResult::Failed, DbFailure::fromEngineText(text).message());
+        return failed(Failed, DbFailure::fromEngineText(text).message());
     }
     // The first step copies nothing: it takes the write lock on target (and
     // waits for a transaction of another connection as any writer does).
@@ -514,14 +495,14 @@ ReplaceResult replaceContent(const QString &source, const QString &target, const
     if (rc != SQLITE_OK && rc != SQLITE_DONE) {
         sqlite3_backup_finish(copy);
         removeCreated();
-        return failed(busy(rc) ? ReplaceResult::Busy : ReplaceResult::Failed, DbFailure::fromEngineText(to.message()).message());
+        return failed(busy(rc), DbFailure::fromEngineText(to.message()).message());
     }
     pauseAt("restore-locked");
     if (existed && !keepAs.isEmpty()) {
         TempFile kept(keepAs, "old");
         if (!kept.ok() || !copyThroughHandle(to.db, kept.handle()) || !kept.moveTo(keepAs)) {
             sqlite3_backup_finish(copy);
-            return failed(ReplaceResult::Failed, QStringLiteral("无法保存原来的数据:") + keepAs);
+            return failed(Failed, QStringLiteral("无法保存原来的数据:") + keepAs);
         }
     }
     const int pages = sqlite3_backup_pagecount(copy);
@@ -534,13 +515,13 @@ ReplaceResult replaceContent(const QString &source, const QString &target, const
         // The destination's transaction is rolled back: target as it was.
         sqlite3_backup_finish(copy);
         removeCreated();
-        return failed(busy(rc) ? ReplaceResult::Busy : ReplaceResult::Failed, DbFailure::fromEngineText(to.message()).message());
+        return failed(busy(rc), DbFailure::fromEngineText(to.message()).message());
     }
     if (sqlite3_backup_finish(copy) != SQLITE_OK)
-        return failed(ReplaceResult::Failed, DbFailure::fromEngineText(to.message()).message());
+        return failed(Failed, DbFailure::fromEngineText(to.message()).message());
     if (whileLocked && !whileLocked())
-        return failed(ReplaceResult::Failed, QString());
-    return ReplaceResult::Done;
+        return failed(Failed, QString());
+    return {};
 }
 
 void pauseAt(const char *point)
@@ -695,37 +676,30 @@ ServerGrantScope::~ServerGrantScope()
         serverScope(m_server, m_name, -1);
 }
 
-bool makeWorkingTablesPrivate(QSqlDatabase &db, QString *error)
+DbResult makeWorkingTablesPrivate(QSqlDatabase &db)
 {
     loadSchemaResources();
     const bool server = db.driverName() == QLatin1String("QPSQL");
     QFile f(server ? QStringLiteral(":/schema/postgresql/system_private.sql") : QStringLiteral(":/schema/system_private.sql"));
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("缺少数据库结构文件:system_private.sql");
-        return false;
-    }
+    if (!f.open(QIODevice::ReadOnly))
+        return DbFailure::other(QStringLiteral("缺少数据库结构文件:system_private.sql"));
     QString scriptError;
-    bool ok = true;
     if (server) {
         QSqlQuery q(db);
         for (const QString &statement : ServerDb::splitScript(QString::fromUtf8(f.readAll()))) {
             if (!q.exec(statement)) {
                 scriptError = q.lastError().text();
-                ok = false;
                 break;
             }
         }
-    } else {
-        ok = runScript(db, QString::fromUtf8(f.readAll()), &scriptError);
+    } else if (const DbResult r = runScript(db, QString::fromUtf8(f.readAll())); !r) {
+        scriptError = r.message();
     }
-    if (!ok) {
+    if (!scriptError.isEmpty()) {
         qWarning("private working tables: %s", qPrintable(scriptError));
-        if (error)
-            *error = QStringLiteral("无法建立工作表");
-        return false;
+        return DbFailure::other(QStringLiteral("无法建立工作表"));
     }
-    return true;
+    return {};
 }
 
 int accountFormatVersion(QSqlDatabase &db)
@@ -743,12 +717,12 @@ int accountFormatVersion(QSqlDatabase &db)
     return best;
 }
 
-bool upgradeAccount(QSqlDatabase &db, QString *error)
+DbResult upgradeAccount(QSqlDatabase &db)
 {
     const int version = accountFormatVersion(db);
     // No version table: an older backup; it is read, never written.
     if (version == 0 || version >= CurrentAccountFormat)
-        return true;
+        return {};
     loadSchemaResources();
     // The steps from the file's format to the current one, in order.
     QString script;
@@ -760,28 +734,20 @@ bool upgradeAccount(QSqlDatabase &db, QString *error)
         if (version >= from)
             continue;
         QFile f(QStringLiteral(":/schema/") + QLatin1String(name));
-        if (!f.open(QIODevice::ReadOnly)) {
-            if (error)
-                *error = QStringLiteral("缺少数据库结构文件:") + QLatin1String(name);
-            return false;
-        }
+        if (!f.open(QIODevice::ReadOnly))
+            return DbFailure::other(QStringLiteral("缺少数据库结构文件:") + QLatin1String(name));
         script += QString::fromUtf8(f.readAll()) + u'\n';
     }
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("begin immediate"))) {
-        if (error)
-            *error = QStringLiteral("帐套文件正被其他用户使用，无法升级，请稍后再试。");
-        return false;
-    }
-    QString scriptError;
-    if (!runScript(db, script, &scriptError) || !q.exec(QStringLiteral("commit"))) {
-        qWarning("account upgrade failed: %s", qPrintable(scriptError.isEmpty() ? DbFailure::fromSqlError(q.lastError()).message() : scriptError));
+    if (!q.exec(QStringLiteral("begin immediate")))
+        return DbFailure::other(QStringLiteral("帐套文件正被其他用户使用，无法升级，请稍后再试。"));
+    const DbResult ran = runScript(db, script);
+    if (!ran || !q.exec(QStringLiteral("commit"))) {
+        qWarning("account upgrade failed: %s", qPrintable(ran ? DbFailure::fromSqlError(q.lastError()).message() : ran.message()));
         QSqlQuery(db).exec(QStringLiteral("rollback"));
-        if (error)
-            *error = QStringLiteral("帐套文件升级失败，帐套没有改变。");
-        return false;
+        return DbFailure::other(QStringLiteral("帐套文件升级失败，帐套没有改变。"));
     }
-    return true;
+    return {};
 }
 
 } // namespace Engine

@@ -2,6 +2,8 @@
 
 class QSqlDatabase;
 struct sqlite3;
+#include "DbError.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,9 +16,8 @@ namespace Engine {
 
 // Opens an existing file under a connection name (any previous connection of
 // that name is closed and replaced). The file is never created. Checks the
-// password guard against password. On failure returns false with a message in
-// *error and leaves the connection closed.
-bool openFile(const QString &connectionName, const QString &path, const QString &password, QString *error);
+// password guard against password. On failure leaves the connection closed.
+DbResult openFile(const QString &connectionName, const QString &path, const QString &password);
 // Closes and removes a connection of that name, if any.
 void closeConnection(const QString &connectionName);
 
@@ -24,22 +25,22 @@ void closeConnection(const QString &connectionName);
 sqlite3 *rawHandle(QSqlDatabase &db);
 
 // Registers year, month, day and now on an open connection, and sets the pragmas.
-bool prepareConnection(QSqlDatabase &db, QString *error);
+DbResult prepareConnection(QSqlDatabase &db);
 
 // Creates a new database file from schema resources (":/schema/account.sql" ...),
 // stamped with the password guard. Fails if the file exists.
-bool createFile(const QString &path, const QStringList &scriptResources, const QString &password, QString *error);
+DbResult createFile(const QString &path, const QStringList &scriptResources, const QString &password);
 
 // Runs a script of ';'-separated statements (triggers kept whole) on db.
-bool runScript(QSqlDatabase &db, const QString &script, QString *error);
+DbResult runScript(QSqlDatabase &db, const QString &script);
 
 // Writes a compacted copy of the closed file source into target (which must
 // not exist or be empty), keeping its password guard.
-bool compact(const QString &source, const QString &target, const QString &password, QString *error);
+DbResult compact(const QString &source, const QString &target, const QString &password);
 
 // The guard: a salted Argon2id hash of the password in the table jjgz_guard.
-bool writeGuard(QSqlDatabase &db, const QString &password, QString *error);
-bool checkGuard(QSqlDatabase &db, const QString &password, QString *error);
+DbResult writeGuard(QSqlDatabase &db, const QString &password);
+DbResult checkGuard(QSqlDatabase &db, const QString &password);
 
 // A table or column name as SQL text: double-quoted, embedded quotes doubled.
 QString quotedName(const QString &name);
@@ -119,11 +120,12 @@ private:
 // database file (the account file the program used until now, when it is not
 // target), is held locked meanwhile: a transaction on it also gives Busy.
 // whileLocked runs once the content is in place, before the locks go (false
-// from it is reported as Failed, the content stays replaced). source and an
-// existing target are never changed when the result is not Done.
-enum class ReplaceResult { Done, Busy, Failed };
-ReplaceResult replaceContent(const QString &source, const QString &target, const QString &keepAs,
-                             const QString &alsoLocked, const std::function<bool()> &whileLocked, QString *error);
+// from it is a failure without a message, the content stays replaced). A
+// failure of kind Busy: another connection held target or alsoLocked. source
+// and an existing target are never changed when the result is a failure
+// (other than whileLocked's).
+DbResult replaceContent(const QString &source, const QString &target, const QString &keepAs,
+                        const QString &alsoLocked, const std::function<bool()> &whileLocked);
 
 // For tests that stop a run at a given point (to kill it there, or to run
 // another program beside it): when $JJGZ_PAUSE_AT names point, writes
@@ -133,7 +135,7 @@ void pauseAt(const char *point);
 
 // Gives a system database connection its own selection and budget tables
 // (zgb, xzzgb, gzb and their views) as temporary tables.
-bool makeWorkingTablesPrivate(QSqlDatabase &db, QString *error);
+DbResult makeWorkingTablesPrivate(QSqlDatabase &db);
 
 // The account format: 10 for "1.0", 11 for "1.1", ... 18 for "1.8"; 0 without a version table.
 constexpr int CurrentAccountFormat = 19;
@@ -142,6 +144,6 @@ int accountFormatVersion(QSqlDatabase &db);
 // (the paid-record protection, the reversal of pay batches); the file's data
 // stay as they are. A file
 // without a version table (an older backup) is left alone.
-bool upgradeAccount(QSqlDatabase &db, QString *error);
+DbResult upgradeAccount(QSqlDatabase &db);
 
 } // namespace Engine

@@ -12,7 +12,7 @@ MemTable::MemTable(const QList<MemField> &fields)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(QStringLiteral(":memory:"));
-    if (!db.open() || !Engine::prepareConnection(db, nullptr))
+    if (!db.open() || !Engine::prepareConnection(db))
         return;
     QStringList cols;
     for (const MemField &f : fields) {

@@ -23,14 +23,11 @@ QString uniqueName(const char *prefix)
 // The server's maintenance database, where databases are made and dropped.
 const QString MaintenanceDb = QStringLiteral("postgres");
 
-bool validName(const QString &name, QString *error)
+DbResult validName(const QString &name)
 {
-    if (name.trimmed().isEmpty() || name.toUtf8().size() > 63 || name.contains(QChar(0))) {
-        if (error)
-            *error = QStringLiteral("数据库名称不能为空，也不能超过63个字节:") + name;
-        return false;
-    }
-    return true;
+    if (name.trimmed().isEmpty() || name.toUtf8().size() > 63 || name.contains(QChar(0)))
+        return DbFailure::other(QStringLiteral("数据库名称不能为空，也不能超过63个字节:") + name);
+    return {};
 }
 
 } // namespace
@@ -132,20 +129,14 @@ QString connectionMessage(const QSqlError &error, const Config::DbServer &server
         .arg(server.port);
 }
 
-bool open(const QString &connectionName, const Config::DbServer &server, const QString &database, QString *error)
+DbResult open(const QString &connectionName, const Config::DbServer &server, const QString &database)
 {
-    if (!validName(database, error))
-        return false;
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
-        if (error)
-            *error = QStringLiteral("缺少PostgreSQL数据库驱动(软件包libqt6sql6-psql)。");
-        return false;
-    }
-    if (!server.settingError.isEmpty()) {
-        if (error)
-            *error = server.settingError;
-        return false;
-    }
+    if (DbResult named = validName(database); !named)
+        return named;
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        return DbFailure::other(QStringLiteral("缺少PostgreSQL数据库驱动(软件包libqt6sql6-psql)。"));
+    if (!server.settingError.isEmpty())
+        return DbFailure::other(server.settingError);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
     db.setHostName(server.host);
     db.setPort(server.port);
@@ -164,11 +155,8 @@ bool open(const QString &connectionName, const Config::DbServer &server, const Q
     if (!server.sslRootCert.isEmpty() && !server.sslRootCert.contains(u';'))
         options += QStringLiteral(";sslrootcert=") + quoted(server.sslRootCert);
     db.setConnectOptions(options);
-    if (!db.open()) {
-        if (error)
-            *error = connectionMessage(db.lastError(), server, database);
-        return false;
-    }
+    if (!db.open())
+        return DbFailure::other(connectionMessage(db.lastError(), server, database));
     QSqlQuery q(db);
     // A writer waits for another's lock as long as a file's writer waits for
     // the file (then it is told who holds it); a transaction left open by a
@@ -184,31 +172,32 @@ bool open(const QString &connectionName, const Config::DbServer &server, const Q
         // A zone the server does not know: the server's own zone stays.
         qWarning("server time zone not set: %s", qPrintable(q.lastError().text()));
     }
-    return true;
+    return {};
 }
 
-bool exists(const Config::DbServer &server, const QString &database, QString *error)
+DbValue<bool> exists(const Config::DbServer &server, const QString &database)
 {
     const QString name = uniqueName("pg-exists-");
-    bool found = false;
-    if (open(name, server, MaintenanceDb, error)) {
+    DbValue<bool> found = open(name, server, MaintenanceDb);
+    if (found) {
         QSqlQuery q(QSqlDatabase::database(name, false));
         q.prepare(QStringLiteral("select 1 from pg_database where datname = ?"));
         q.addBindValue(database);
         if (q.exec())
             found = q.next();
-        else if (error)
-            *error = DbFailure::fromSqlError(q.lastError()).message();
+        else
+            found = DbFailure::fromSqlError(q.lastError());
     }
     QSqlDatabase::removeDatabase(name);
     return found;
 }
 
-QStringList databases(const Config::DbServer &server, const QString &prefix, QString *error)
+DbValue<QStringList> databases(const Config::DbServer &server, const QString &prefix)
 {
     const QString name = uniqueName("pg-list-");
     QStringList found;
-    if (open(name, server, MaintenanceDb, error)) {
+    DbResult result = open(name, server, MaintenanceDb);
+    if (result) {
         QSqlQuery q(QSqlDatabase::database(name, false));
         q.prepare(QStringLiteral("select datname from pg_database where not datistemplate and left(datname, ?) = ? order by datname"));
         q.addBindValue(int(prefix.size()));
@@ -216,11 +205,13 @@ QStringList databases(const Config::DbServer &server, const QString &prefix, QSt
         if (q.exec()) {
             while (q.next())
                 found << q.value(0).toString();
-        } else if (error) {
-            *error = DbFailure::fromSqlError(q.lastError()).message();
+        } else {
+            result = DbFailure::fromSqlError(q.lastError());
         }
     }
     QSqlDatabase::removeDatabase(name);
+    if (!result)
+        return result;
     return found;
 }
 
@@ -229,42 +220,42 @@ namespace {
 // A new empty database (UTF-8), refused when the server has one of that name;
 // then the statements of settings about it ("%1": its quoted name). A database
 // whose settings fail is dropped again.
-bool makeEmpty(const Config::DbServer &server, const QString &database, const QStringList &settings, QString *error)
+DbResult makeEmpty(const Config::DbServer &server, const QString &database, const QStringList &settings)
 {
-    if (!validName(database, error))
-        return false;
-    QString lookError;
-    if (exists(server, database, &lookError) || !lookError.isEmpty()) {
-        if (error)
-            *error = lookError.isEmpty() ? QStringLiteral("数据库服务器上已经有这个数据库:") + database : lookError;
-        return false;
-    }
+    if (DbResult named = validName(database); !named)
+        return named;
+    const DbValue<bool> there = exists(server, database);
+    if (!there)
+        return there.result();
+    if (there.value())
+        return DbFailure::other(QStringLiteral("数据库服务器上已经有这个数据库:") + database);
     const QString admin = uniqueName("pg-create-");
-    bool made = false, set = false;
-    if (open(admin, server.administration(), MaintenanceDb, error)) {
+    bool made = false;
+    DbResult result = open(admin, server.administration(), MaintenanceDb);
+    if (result) {
         QSqlQuery q(QSqlDatabase::database(admin, false));
         made = q.exec(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(quotedName(database)));
-        set = made;
+        bool set = made;
         for (const QString &setting : settings)
             set = set && q.exec(setting.arg(quotedName(database)));
-        if (!set && error)
-            *error = QStringLiteral("无法在数据库服务器上建立数据库%1: %2")
-                         .arg(database, DbFailure::fromSqlError(q.lastError()).message());
+        if (!set)
+            result = DbFailure::other(QStringLiteral("无法在数据库服务器上建立数据库%1: %2")
+                                          .arg(database, DbFailure::fromSqlError(q.lastError()).message()));
     }
     QSqlDatabase::removeDatabase(admin);
-    if (made && !set)
-        drop(server, database, nullptr);
-    return set;
+    if (made && !result)
+        drop(server, database);
+    return result;
 }
 
 // The day-to-day role's rights on a database the administration role made:
 // connecting, temporary tables, reading and writing the rows of every table
 // and using their sequences; nothing it could own, no table or trigger to
 // change, no scope of its own (jjgz_scopes is only read). Run as the owner.
-bool grantClerk(QSqlDatabase &db, const QString &database, const QString &clerk, QString *error)
+DbResult grantClerk(QSqlDatabase &db, const QString &database, const QString &clerk)
 {
     if (clerk.isEmpty())
-        return true;
+        return {};
     const QString role = quotedName(clerk);
     // The owner sees the day-to-day role's sessions (whose scopes it checks,
     // also where it acts for them, as in a cascade) and ends them at a
@@ -273,12 +264,9 @@ bool grantClerk(QSqlDatabase &db, const QString &database, const QString &clerk,
         QSqlQuery member(db);
         member.prepare(QStringLiteral("select pg_has_role(current_user, ?, 'USAGE')"));
         member.addBindValue(clerk);
-        if (!member.exec() || !member.next() || !member.value(0).toBool()) {
-            if (error)
-                *error = QStringLiteral("数据库服务器上的管理角色%1必须是日常角色%2的成员(由超级用户执行: grant %2 to %1)。")
-                             .arg(db.userName(), clerk);
-            return false;
-        }
+        if (!member.exec() || !member.next() || !member.value(0).toBool())
+            return DbFailure::other(QStringLiteral("数据库服务器上的管理角色%1必须是日常角色%2的成员(由超级用户执行: grant %2 to %1)。")
+                                        .arg(db.userName(), clerk));
     }
     const QStringList statements{
         QStringLiteral("revoke all on database %1 from public").arg(quotedName(database)),
@@ -299,107 +287,100 @@ bool grantClerk(QSqlDatabase &db, const QString &database, const QString &clerk,
     for (const QString &statement : statements) {
         if (!q.exec(statement)) {
             qWarning("grant statement failed: %s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
-            if (error)
-                *error = QStringLiteral("无法给数据库用户%1授权: %2").arg(clerk, DbFailure::fromSqlError(q.lastError()).message());
-            return false;
+            return DbFailure::other(QStringLiteral("无法给数据库用户%1授权: %2").arg(clerk, DbFailure::fromSqlError(q.lastError()).message()));
         }
     }
-    return true;
+    return {};
 }
 
 } // namespace
 
-bool grantDayToDay(const Config::DbServer &server, const QString &database, QString *error)
+DbResult grantDayToDay(const Config::DbServer &server, const QString &database)
 {
     if (server.clerkRole().isEmpty())
-        return true;
-    if (!validName(database, error))
-        return false;
+        return {};
+    if (DbResult named = validName(database); !named)
+        return named;
     const QString work = uniqueName("pg-grant-");
-    bool ok = open(work, server.administration(), database, error);
-    if (ok) {
+    DbResult result = open(work, server.administration(), database);
+    if (result) {
         QSqlDatabase db = QSqlDatabase::database(work, false);
-        ok = grantClerk(db, database, server.clerkRole(), error);
+        result = grantClerk(db, database, server.clerkRole());
         db.close();
     }
     QSqlDatabase::removeDatabase(work);
-    return ok;
+    return result;
 }
 
-bool create(const Config::DbServer &server, const QString &database, const QStringList &scriptResources, QString *error)
+DbResult create(const Config::DbServer &server, const QString &database, const QStringList &scriptResources)
 {
-    if (!makeEmpty(server, database, {}, error))
-        return false;
+    if (DbResult made = makeEmpty(server, database, {}); !made)
+        return made;
     const QString work = uniqueName("pg-schema-");
-    bool ok = open(work, server.administration(), database, error);
-    if (ok) {
+    DbResult result = open(work, server.administration(), database);
+    if (result) {
         QSqlDatabase db = QSqlDatabase::database(work, false);
-        ok = db.transaction();
+        if (!db.transaction())
+            result = DbFailure::fromSqlError(db.lastError());
         for (const QString &res : scriptResources) {
-            if (!ok)
+            if (!result)
                 break;
             QFile f(res);
             if (!f.open(QIODevice::ReadOnly)) {
-                if (error)
-                    *error = QStringLiteral("缺少数据库结构文件:") + res;
-                ok = false;
+                result = DbFailure::other(QStringLiteral("缺少数据库结构文件:") + res);
                 break;
             }
             QSqlQuery q(db);
             for (const QString &statement : splitScript(QString::fromUtf8(f.readAll()))) {
                 if (!q.exec(statement)) {
                     qWarning("schema statement failed: %s", qPrintable(q.lastError().text()));
-                    if (error)
-                        *error = DbFailure::fromSqlError(q.lastError()).message() + u'\n' + statement;
-                    ok = false;
+                    result = DbFailure::other(DbFailure::fromSqlError(q.lastError()).message() + u'\n' + statement);
                     break;
                 }
             }
         }
-        if (ok)
-            ok = grantClerk(db, database, server.clerkRole(), error);
-        if (ok)
-            ok = db.commit();
-        else
+        if (result)
+            result = grantClerk(db, database, server.clerkRole());
+        if (result) {
+            if (!db.commit())
+                result = DbFailure::fromSqlError(db.lastError());
+        } else {
             db.rollback();
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(work);
-    if (!ok)
-        drop(server, database, nullptr);
-    return ok;
+    if (!result)
+        drop(server, database);
+    return result;
 }
 
-bool drop(const Config::DbServer &server, const QString &database, QString *error)
+DbResult drop(const Config::DbServer &server, const QString &database)
 {
-    if (!validName(database, error))
-        return false;
+    if (DbResult named = validName(database); !named)
+        return named;
     const QString admin = uniqueName("pg-drop-");
-    bool ok = false;
-    if (open(admin, server.administration(), MaintenanceDb, error)) {
+    DbResult result = open(admin, server.administration(), MaintenanceDb);
+    if (result) {
         QSqlQuery q(QSqlDatabase::database(admin, false));
-        ok = q.exec(QStringLiteral("drop database if exists %1").arg(quotedName(database)));
-        if (!ok && error)
-            *error = q.lastError().databaseText().contains(QLatin1String("being accessed by other users"))
-                ? QStringLiteral("数据库%1正被其他用户使用，不能删除。").arg(database)
-                : DbFailure::fromSqlError(q.lastError()).message();
+        if (!q.exec(QStringLiteral("drop database if exists %1").arg(quotedName(database))))
+            result = q.lastError().databaseText().contains(QLatin1String("being accessed by other users"))
+                ? DbFailure::other(QStringLiteral("数据库%1正被其他用户使用，不能删除。").arg(database))
+                : DbFailure::fromSqlError(q.lastError());
     }
     QSqlDatabase::removeDatabase(admin);
-    return ok;
+    return result;
 }
 
 namespace {
 
 // Runs one of the server's client programs with the connection's settings;
 // the password goes through the environment, never the command line.
-bool runClient(const Config::DbServer &server, const QString &program, const QStringList &args, QString *error)
+DbResult runClient(const Config::DbServer &server, const QString &program, const QStringList &args)
 {
     const QString path = QStandardPaths::findExecutable(program);
-    if (path.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("缺少PostgreSQL客户端程序%1(软件包postgresql-client)。").arg(program);
-        return false;
-    }
+    if (path.isEmpty())
+        return DbFailure::other(QStringLiteral("缺少PostgreSQL客户端程序%1(软件包postgresql-client)。").arg(program));
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!server.password.isEmpty())
@@ -415,65 +396,60 @@ bool runClient(const Config::DbServer &server, const QString &program, const QSt
                       + args);
     const bool finished = p.waitForFinished(-1);
     if (finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-        return true;
+        return {};
     qWarning("%s failed: %s", qPrintable(program), qPrintable(QString::fromLocal8Bit(p.readAllStandardError())));
-    if (error)
-        *error = QStringLiteral("%1没有成功完成。").arg(program);
-    return false;
+    return DbFailure::other(QStringLiteral("%1没有成功完成。").arg(program));
 }
 
 } // namespace
 
-bool dump(const Config::DbServer &server, const QString &database, const QString &file, QString *error)
+DbResult dump(const Config::DbServer &server, const QString &database, const QString &file)
 {
-    if (!validName(database, error))
-        return false;
-    if (!runClient(server, QStringLiteral("pg_dump"),
-                   {QStringLiteral("-Fc"), QStringLiteral("--exclude-table-data=jjgz_scopes"), QStringLiteral("-f"), file,
-                    QStringLiteral("-d"), database},
-                   error)) {
+    if (DbResult named = validName(database); !named)
+        return named;
+    const DbResult dumped = runClient(server, QStringLiteral("pg_dump"),
+                                      {QStringLiteral("-Fc"), QStringLiteral("--exclude-table-data=jjgz_scopes"),
+                                       QStringLiteral("-f"), file, QStringLiteral("-d"), database});
+    if (!dumped)
         QFile::remove(file);
-        return false;
-    }
-    return true;
+    return dumped;
 }
 
-bool restoreNew(const Config::DbServer &server, const QString &file, const QString &database, QString *error)
+DbResult restoreNew(const Config::DbServer &server, const QString &file, const QString &database)
 {
-    if (!validName(database, error))
-        return false;
+    if (DbResult named = validName(database); !named)
+        return named;
     // A pg_dump archive starts with "PGDMP".
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly) || f.read(5) != "PGDMP") {
-        if (error)
-            *error = QStringLiteral("不是数据库服务器的备份文件:") + file;
-        return false;
-    }
+    if (!f.open(QIODevice::ReadOnly) || f.read(5) != "PGDMP")
+        return DbFailure::other(QStringLiteral("不是数据库服务器的备份文件:") + file);
     f.close();
     // The program's functions come first, on the restored database as on a new one.
-    if (!makeEmpty(server, database, {QStringLiteral("alter database %1 set search_path = public, pg_catalog")}, error))
-        return false;
+    if (DbResult made = makeEmpty(server, database, {QStringLiteral("alter database %1 set search_path = public, pg_catalog")});
+        !made)
+        return made;
     // Restored by the administration role, which owns what it restores; the
     // day-to-day role gets its rights again.
-    if (!runClient(server.administration(), QStringLiteral("pg_restore"),
-                   {QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"), QStringLiteral("--no-owner"),
-                    QStringLiteral("--no-privileges"), QStringLiteral("-d"), database, file},
-                   error)
-        || !grantDayToDay(server, database, error)) {
-        drop(server, database, nullptr);
-        return false;
-    }
-    return true;
+    DbResult result = runClient(server.administration(), QStringLiteral("pg_restore"),
+                                {QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"),
+                                 QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("-d"),
+                                 database, file});
+    if (result)
+        result = grantDayToDay(server, database);
+    if (!result)
+        drop(server, database);
+    return result;
 }
 
-bool replaceDatabase(const Config::DbServer &server, const QString &current, const QString &restored, const QString &replaced,
-                     bool *busy, QString *error)
+DbResult replaceDatabase(const Config::DbServer &server, const QString &current, const QString &restored,
+                         const QString &replaced)
 {
-    *busy = false;
-    if (!validName(current, error) || !validName(restored, error) || !validName(replaced, error))
-        return false;
+    for (const QString &name : {current, restored, replaced})
+        if (DbResult named = validName(name); !named)
+            return named;
     const QString admin = uniqueName("pg-replace-");
-    bool ok = open(admin, server.administration(), MaintenanceDb, error);
+    DbResult result = open(admin, server.administration(), MaintenanceDb);
+    bool ok = result.ok();
     if (ok) {
         QSqlDatabase db = QSqlDatabase::database(admin, false);
         QSqlQuery q(db);
@@ -490,8 +466,7 @@ bool replaceDatabase(const Config::DbServer &server, const QString &current, con
             }
             if (done)
                 return true;
-            if (error)
-                *error = DbFailure::fromSqlError(q.lastError()).message();
+            result = DbFailure::fromSqlError(q.lastError());
             qWarning("replace database: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
             return false;
         };
@@ -502,7 +477,9 @@ bool replaceDatabase(const Config::DbServer &server, const QString &current, con
                    {current})
             && q.next();
         if (ok && q.value(0).toInt() > 0) {
-            *busy = true;
+            DbFailure busy;
+            busy.kind = DbFailure::Kind::Busy;
+            result = busy;
             ok = false;
         }
         // The idle connections of other programs end (they say so at their
@@ -529,29 +506,27 @@ bool replaceDatabase(const Config::DbServer &server, const QString &current, con
         db.close();
     }
     QSqlDatabase::removeDatabase(admin);
-    return ok;
+    if (!ok && result)
+        result = DbFailure::other(QStringLiteral("数据库服务器上的数据库没有替换。"));
+    return result;
 }
 
-QStringList replacedDatabases(const Config::DbServer &server, const QString &database, QString *error)
+DbValue<QStringList> replacedDatabases(const Config::DbServer &server, const QString &database)
 {
-    QStringList out;
-    for (const QString &name : databases(server, database.left(38) + QStringLiteral("_old_"), error))
-        out << name;
-    return out;
+    return databases(server, database.left(38) + QStringLiteral("_old_"));
 }
 
-bool vacuum(const Config::DbServer &server, const QString &database, QString *error)
+DbResult vacuum(const Config::DbServer &server, const QString &database)
 {
     const QString name = uniqueName("pg-vacuum-");
-    bool ok = open(name, server.administration(), database, error);
-    if (ok) {
+    DbResult result = open(name, server.administration(), database);
+    if (result) {
         QSqlQuery q(QSqlDatabase::database(name, false));
-        ok = q.exec(QStringLiteral("vacuum (analyze)"));
-        if (!ok && error)
-            *error = DbFailure::fromSqlError(q.lastError()).message();
+        if (!q.exec(QStringLiteral("vacuum (analyze)")))
+            result = DbFailure::fromSqlError(q.lastError());
     }
     QSqlDatabase::removeDatabase(name);
-    return ok;
+    return result;
 }
 
 } // namespace ServerDb

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Config.h"
+#include "DbError.h"
 
 #include <QSqlError>
 #include <QString>
@@ -16,44 +17,43 @@ QStringList splitScript(const QString &script);
 
 // Opens a connection (added under connectionName) to a database on the
 // server. Date-times are stored as local text, so the connection works in the
-// time zone of this machine. A failure gives the Chinese message in *error.
-bool open(const QString &connectionName, const Config::DbServer &server, const QString &database, QString *error);
+// time zone of this machine.
+DbResult open(const QString &connectionName, const Config::DbServer &server, const QString &database);
 
-// Whether the database exists on the server (false with *error when the
-// server cannot be asked).
-bool exists(const Config::DbServer &server, const QString &database, QString *error);
+// Whether the database exists on the server (a failure when the server cannot be asked).
+DbValue<bool> exists(const Config::DbServer &server, const QString &database);
 // The databases of the server whose names start with prefix, by name.
-QStringList databases(const Config::DbServer &server, const QString &prefix, QString *error);
+DbValue<QStringList> databases(const Config::DbServer &server, const QString &prefix);
 // A new database with the scripts (resource paths) run in it in one
 // transaction; a database whose scripts fail is dropped again. An existing
 // database is refused, never changed.
-bool create(const Config::DbServer &server, const QString &database, const QStringList &scriptResources, QString *error);
+DbResult create(const Config::DbServer &server, const QString &database, const QStringList &scriptResources);
 // Drops a database of the server (refused while others are connected to it).
-bool drop(const Config::DbServer &server, const QString &database, QString *error);
+DbResult drop(const Config::DbServer &server, const QString &database);
 
 // A backup of a database: a pg_dump archive (custom format) written to file
-// (package postgresql-client). False with the Chinese message on failure.
-bool dump(const Config::DbServer &server, const QString &database, const QString &file, QString *error);
+// (package postgresql-client).
+DbResult dump(const Config::DbServer &server, const QString &database, const QString &file);
 // A pg_dump archive restored into the new database `database`; a database
 // whose restore fails is dropped again. Refuses a file that is no archive.
 // Gives the day-to-day role (server.clerkRole()) its rights on database, as
 // the administration role; nothing to do when the two are one.
-bool grantDayToDay(const Config::DbServer &server, const QString &database, QString *error);
-bool restoreNew(const Config::DbServer &server, const QString &file, const QString &database, QString *error);
+DbResult grantDayToDay(const Config::DbServer &server, const QString &database);
+DbResult restoreNew(const Config::DbServer &server, const QString &file, const QString &database);
 
 // Puts the database restored in the place of current under current's name,
 // so that every program folder naming current opens the restored data next
 // time; current is kept as replaced, closed to connections (a program still
 // connected to it is disconnected and told so at its next statement).
-// Refused (*busy true, nothing changed) while another connection to current
-// is inside a transaction or running a statement.
-bool replaceDatabase(const Config::DbServer &server, const QString &current, const QString &restored, const QString &replaced,
-                     bool *busy, QString *error);
+// Refused (a failure of kind Busy, nothing changed) while another connection
+// to current is inside a transaction or running a statement.
+DbResult replaceDatabase(const Config::DbServer &server, const QString &current, const QString &restored,
+                         const QString &replaced);
 // The databases a restore replaced for an account set's database (named
 // database + "_old_" + time), for the administrator to drop.
-QStringList replacedDatabases(const Config::DbServer &server, const QString &database, QString *error);
+DbValue<QStringList> replacedDatabases(const Config::DbServer &server, const QString &database);
 // VACUUM (ANALYZE) of a database: the server's compaction.
-bool vacuum(const Config::DbServer &server, const QString &database, QString *error);
+DbResult vacuum(const Config::DbServer &server, const QString &database);
 
 // The Chinese message for a connection that failed or was lost.
 QString connectionMessage(const QSqlError &error, const Config::DbServer &server, const QString &database);

@@ -208,24 +208,22 @@ bool CopyFileTo(const QString &source, const QString &target)
 
 bool CompactDatabase(const QString &source, const QString &target)
 {
-    QString error;
-    return Engine::compact(source, target, Config::databasePassword(), &error);
+    return Engine::compact(source, target, Config::databasePassword()).ok();
 }
 
 bool RepairOnServer(const QString &database)
 {
     Config::DbServer server;
     Config::usesServer(&server);
-    QString error;
-    bool ok;
+    DbResult vacuumed;
     {
         Ui::BusyCursor busy;
-        ok = ServerDb::vacuum(server, QFileInfo(database).fileName(), &error);
+        vacuumed = ServerDb::vacuum(server, QFileInfo(database).fileName());
     }
-    Ui::prompt().message(ok ? QStringLiteral("帐套数据库已经整理完毕。数据库服务器上的帐套由服务器保证完整，不需要修复；"
-                                             "如果服务器报告数据损坏，请数据库管理员用备份恢复。")
-                            : QStringLiteral("修复操作失败！") + error);
-    return ok;
+    Ui::prompt().message(vacuumed ? QStringLiteral("帐套数据库已经整理完毕。数据库服务器上的帐套由服务器保证完整，不需要修复；"
+                                                   "如果服务器报告数据损坏，请数据库管理员用备份恢复。")
+                                  : QStringLiteral("修复操作失败！") + vacuumed.message());
+    return vacuumed.ok();
 }
 
 void RepairDatabase(const QString &file)

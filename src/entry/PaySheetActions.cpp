@@ -18,13 +18,12 @@ namespace {
 
 bool load(Source source, const QString &key, PaySheets::Sheet *sheet)
 {
-    QString message;
-    const bool ok = source == Source::Batch    ? PaySheets::ofBatch(key, sheet, &message)
-                    : source == Source::Month  ? PaySheets::ofMonth(key, sheet, &message)
-                                               : PaySheets::ofReversal(key, sheet, &message);
-    if (!ok)
-        Ui::prompt().message(message);
-    return ok;
+    const DbResult read = source == Source::Batch   ? PaySheets::ofBatch(key, sheet)
+                          : source == Source::Month ? PaySheets::ofMonth(key, sheet)
+                                                    : PaySheets::ofReversal(key, sheet);
+    if (!read)
+        Ui::prompt().message(read.message());
+    return read.ok();
 }
 
 } // namespace
@@ -61,7 +60,6 @@ void saveBankFile(Source source, const QString &key)
         Ui::prompt().message(PaySheets::BankFormatText);
         return;
     }
-    QString message;
     try {
         // A batch (or month) already sent to the bank is not sent again unasked.
         const QStringList earlier = PaySheets::sentBefore(sheet);
@@ -71,8 +69,8 @@ void saveBankFile(Source source, const QString &key)
         Ui::prompt().message(e.text());
         return;
     }
-    if (!PaySheets::writeBankFile(list, path, &message)) {
-        Ui::prompt().message(message);
+    if (const DbResult written = PaySheets::writeBankFile(list, path); !written) {
+        Ui::prompt().message(written.message());
         return;
     }
     if (const DbResult recorded = PaySheets::recordBankFile(sheet, list, path, Globals().operatorName); !recorded) {

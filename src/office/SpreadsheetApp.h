@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/DbError.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -30,8 +32,8 @@ public:
     static SpreadsheetApp &instance();
     ~SpreadsheetApp();
 
-    // Starts the office when it is not running; false with the reason.
-    bool start(QString *error = nullptr);
+    // Starts the office when it is not running; the failure tells why.
+    DbResult start();
     void shutdown();
     bool isRunning() const;
     void setTimeout(int milliseconds);

@@ -818,9 +818,8 @@ bool refillRun(SpreadsheetApp &app)
 {
     if (g_batch.filled.isEmpty() || (g_output.doc && app.isRunning() && app.isOpen(g_output.doc)))
         return true;
-    QString error;
-    if (!app.start(&error))
-        throw SpreadsheetError(error);
+    if (const DbResult started = app.start(); !started)
+        throw SpreadsheetError(started.message());
     const QList<ReportRequest> again = g_batch.filled;
     g_batch.filled.clear();
     g_batch.pendingPath.clear();
@@ -941,22 +940,18 @@ bool ReportBatch::finish()
 
 ReportBatch::~ReportBatch() { finish(); }
 
-bool ReadWorkbookSheet(const QString &file, int sheetNumber, QList<QStringList> *cells, QList<QVariantList> *values,
-                       QString *error)
+DbResult ReadWorkbookSheet(const QString &file, int sheetNumber, QList<QStringList> *cells, QList<QVariantList> *values)
 {
     SpreadsheetApp &app = SpreadsheetApp::instance();
-    if (!app.start()) {
-        *error = QStringLiteral("打开Excel失败");
-        return false;
-    }
+    if (!app.start())
+        return DbFailure::other(QStringLiteral("打开Excel失败"));
     SpreadsheetApp::Doc d = -1;
     try {
         d = app.open(file);
         const int count = app.sheetCount(d);
         if (sheetNumber < 1 || sheetNumber > count) {
-            *error = QStringLiteral("工作簿中没有第%1个工作表(共%2个)").arg(sheetNumber).arg(count);
             app.close(d);
-            return false;
+            return DbFailure::other(QStringLiteral("工作簿中没有第%1个工作表(共%2个)").arg(sheetNumber).arg(count));
         }
         *cells = app.texts(d, sheetNumber - 1);
         if (values) {
@@ -964,12 +959,11 @@ bool ReadWorkbookSheet(const QString &file, int sheetNumber, QList<QStringList> 
             *values = used.isEmpty() ? QList<QVariantList>() : app.data(d, sheetNumber - 1, 0, 0, used.height(), used.width());
         }
         app.close(d);
-        return true;
+        return {};
     } catch (const SpreadsheetError &e) {
         if (d >= 0 && app.isOpen(d))
             app.close(d);
-        *error = e.text();
-        return false;
+        return DbFailure::other(e.text());
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/DbError.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -64,7 +66,6 @@ bool PositionFreeFormula(const QString &formula);
 bool OpenWorkbookSheet(const QString &file, int sheetNumber, QList<QStringList> *cells);
 // The same with the cells' values as well (a double for numbers and dates,
 // text otherwise), for reading dates as dates. A sheet number the workbook
-// does not have, or a workbook that cannot be read, fails with the reason in
-// *error and shows nothing; "打开Excel失败" when the office cannot start.
-bool ReadWorkbookSheet(const QString &file, int sheetNumber, QList<QStringList> *cells, QList<QVariantList> *values,
-                       QString *error);
+// does not have, or a workbook that cannot be read, fails with the reason
+// and shows nothing; "打开Excel失败" when the office cannot start.
+DbResult ReadWorkbookSheet(const QString &file, int sheetNumber, QList<QStringList> *cells, QList<QVariantList> *values);

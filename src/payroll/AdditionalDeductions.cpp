@@ -202,30 +202,27 @@ QList<QStringList> csvCells(const QByteArray &bytes)
     return rows;
 }
 
-bool readFile(const QString &path, QList<QStringList> *cells, QString *message)
+DbResult readFile(const QString &path, QList<QStringList> *cells)
 {
     const QString shown = QDir::toNativeSeparators(path);
     if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) {
-            *message = QStringLiteral("无法读取文件: ") + shown;
-            return false;
+            return DbFailure::other(QStringLiteral("无法读取文件: ") + shown);
         }
         const QByteArray bytes = f.readAll();
         QStringDecoder check(QStringDecoder::Utf8);
         (void)check.decode(bytes);
         if (check.hasError()) {
-            *message = QStringLiteral("文件不是UTF-8编码的CSV(请用UTF-8保存): ") + shown;
-            return false;
+            return DbFailure::other(QStringLiteral("文件不是UTF-8编码的CSV(请用UTF-8保存): ") + shown);
         }
         *cells = csvCells(bytes);
-        return true;
+        return {};
     }
     if (!QFileInfo(path).isFile() || !OpenWorkbookSheet(path, 1, cells)) {
-        *message = QStringLiteral("无法读取文件: ") + shown;
-        return false;
+        return DbFailure::other(QStringLiteral("无法读取文件: ") + shown);
     }
-    return true;
+    return {};
 }
 
 } // namespace AdditionalDeductions

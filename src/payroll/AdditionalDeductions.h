@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/DbError.h"
+
 #include "datastore/Money.h"
 
 #include <QList>
@@ -51,6 +53,6 @@ QList<QStringList> csvCells(const QByteArray &text);
 // The cells of a sheet file as the factory receives it: a CSV (.csv, UTF-8)
 // or the first sheet of a spreadsheet. False with a message for the clerk
 // when the file cannot be read.
-bool readFile(const QString &path, QList<QStringList> *cells, QString *message);
+DbResult readFile(const QString &path, QList<QStringList> *cells);
 
 } // namespace AdditionalDeductions

@@ -73,16 +73,15 @@ ListQuery reversals()
     return {QStringLiteral("select pc, ny, czr, cxsj, rs, jjgz + jsgz + kkjb as je, yy from ffcxjl order by xh desc"), {}};
 }
 
-bool inspect(const QString &label, Batch *batch, QString *message)
+DbResult inspect(const QString &label, Batch *batch)
 {
     try {
         if (readBatch(label, batch))
-            return true;
-        *message = NoBatchText;
+            return {};
     } catch (const DbError &e) {
-        *message = e.text();
+        return e.failure();
     }
-    return false;
+    return DbFailure::other(NoBatchText);
 }
 
 Outcome reverse(const QString &label, const QString &reason, const QString &operatorName)

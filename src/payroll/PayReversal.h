@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/DbError.h"
+
 #include "datastore/ListQuery.h"
 #include "datastore/Money.h"
 
@@ -29,9 +31,9 @@ struct Batch
     Money total() const { return piece + time + deductions; }
 };
 
-// What a batch holds, as the reversal would undo it; false with the message
+// What a batch holds, as the reversal would undo it; a failure with the message
 // when there is no such batch or it cannot be read.
-bool inspect(const QString &label, Batch *batch, QString *message);
+DbResult inspect(const QString &label, Batch *batch);
 
 struct Outcome
 {

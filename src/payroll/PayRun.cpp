@@ -94,13 +94,11 @@ QString nextLabel(const QString &yearMonth)
     return QString();
 }
 
-bool budget(const QList<Selected> &employees, const Period &period, int precision, QString *error)
+DbResult budget(const QList<Selected> &employees, const Period &period, int precision)
 {
     TZg cleaner;
-    if (!cleaner.ClsGzb()) {
-        *error = QStringLiteral("计算失败!(ClsGzb error)");
-        return false;
-    }
+    if (!cleaner.ClsGzb())
+        return DbFailure::other(QStringLiteral("计算失败!(ClsGzb error)"));
     Transaction tx(TDataModule1::ADOConnection2);
     Ui::prompt().progressBegin(QStringLiteral("工资发放预算进度"), int(employees.size()));
     bool ok = true;
@@ -121,20 +119,18 @@ bool budget(const QList<Selected> &employees, const Period &period, int precisio
     ok = ok && tx.begun() && tx.commit();
     if (!ok) {
         cleaner.ClsGzb();
-        *error = QStringLiteral("计算过程发生错误!");
+        return DbFailure::other(QStringLiteral("计算过程发生错误!"));
     }
-    return ok;
+    return {};
 }
 
 namespace {
-bool run(QSqlDatabase &db, const QString &sql, QString *error = nullptr)
+DbResult run(QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);
     if (q.exec(sql))
-        return true;
-    if (error)
-        *error = DbFailure::fromSqlError(q.lastError()).message();
-    return false;
+        return {};
+    return DbFailure::fromSqlError(q.lastError());
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datastore/DbError.h"
 #include "datastore/ListQuery.h"
 
 #include <QDate>
@@ -81,7 +82,7 @@ bool validWorkDates(QDate *first, QDate *last);
 QString nextLabel(const QString &yearMonth);
 
 // The budget into gzb; false with the message to show.
-bool budget(const QList<Selected> &employees, const Period &period, int precision, QString *error);
+DbResult budget(const QList<Selected> &employees, const Period &period, int precision);
 
 // The lists of the selection pane, the pay-out result and the budget result.
 ListQuery candidateList();

@@ -91,7 +91,7 @@ Money Sheet::total() const
     return t;
 }
 
-bool ofBatch(const QString &label, Sheet *sheet, QString *message)
+DbResult ofBatch(const QString &label, Sheet *sheet)
 {
     try {
         SqlStatement q(Conn);
@@ -100,8 +100,7 @@ bool ofBatch(const QString &label, Sheet *sheet, QString *message)
                  {label});
         q.open();
         if (q.eof()) {
-            *message = NoBatchText;
-            return false;
+            return DbFailure::other(NoBatchText);
         }
         *sheet = Sheet();
         sheet->company = companyName();
@@ -109,14 +108,13 @@ bool ofBatch(const QString &label, Sheet *sheet, QString *message)
         sheet->batch = label;
         sheet->batches = {label};
         addPayoutRows(q.rows(), sheet);
-        return true;
+        return {};
     } catch (const DbError &e) {
-        *message = e.text();
-        return false;
+        return e.failure();
     }
 }
 
-bool ofReversal(const QString &label, Sheet *sheet, QString *message)
+DbResult ofReversal(const QString &label, Sheet *sheet)
 {
     try {
         SqlStatement q(Conn);
@@ -125,28 +123,25 @@ bool ofReversal(const QString &label, Sheet *sheet, QString *message)
                  {label});
         q.open();
         if (q.eof()) {
-            *message = QStringLiteral("没有这个批次的撤销记录!");
-            return false;
+            return DbFailure::other(QStringLiteral("没有这个批次的撤销记录!"));
         }
         *sheet = Sheet();
         sheet->company = companyName();
         sheet->period = QStringLiteral("批次") + label + QStringLiteral("(已于") + q.value(6).toString().left(10) + QStringLiteral("撤销)");
         addPayoutRows(q.rows(), sheet);
-        return true;
+        return {};
     } catch (const DbError &e) {
-        *message = e.text();
-        return false;
+        return e.failure();
     }
 }
 
-bool ofMonth(const QString &ym, Sheet *sheet, QString *message)
+DbResult ofMonth(const QString &ym, Sheet *sheet)
 {
     try {
         SqlStatement q(Conn);
         const MonthlyTable::CrossTab t = MonthlyTable::crossTab(ym);
         if (t.isEmpty()) {
-            *message = NoMonthlyTableText;
-            return false;
+            return DbFailure::other(NoMonthlyTableText);
         }
         q.setSql(t.query.sql, t.query.params);
         q.open();
@@ -167,10 +162,9 @@ bool ofMonth(const QString &ym, Sheet *sheet, QString *message)
             complete(row, who);
             sheet->rows << row;
         }
-        return true;
+        return {};
     } catch (const DbError &e) {
-        *message = e.text();
-        return false;
+        return e.failure();
     }
 }
 
@@ -214,28 +208,25 @@ BankFormat bankFormat(const QString &path)
     return BankFormat::None;
 }
 
-bool writeBankFile(const BankList &list, const QString &path, QString *message)
+DbResult writeBankFile(const BankList &list, const QString &path)
 {
     switch (bankFormat(path)) {
-    case BankFormat::Csv: return writeBankCsv(list, path, message);
+    case BankFormat::Csv: return writeBankCsv(list, path);
     case BankFormat::Xls:
-    case BankFormat::Xlsx: return writeBankSpreadsheet(list, path, message);
+    case BankFormat::Xlsx: return writeBankSpreadsheet(list, path);
     case BankFormat::None: break;
     }
-    *message = BankFormatText;
-    return false;
+    return DbFailure::other(BankFormatText);
 }
 
-bool writeBankCsv(const BankList &list, const QString &path, QString *message)
+DbResult writeBankCsv(const BankList &list, const QString &path)
 {
     if (const QString refused = OwnFiles::refusal(path); !refused.isEmpty()) {
-        *message = refused;
-        return false;
+        return DbFailure::other(refused);
     }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
-        *message = QStringLiteral("无法写入文件:") + QDir::toNativeSeparators(path);
-        return false;
+        return DbFailure::other(QStringLiteral("无法写入文件:") + QDir::toNativeSeparators(path));
     }
     QByteArray out("\xEF\xBB\xBF");
     for (const QStringList &line : bankLines(list)) {
@@ -245,23 +236,19 @@ bool writeBankCsv(const BankList &list, const QString &path, QString *message)
         out += cells.join(u',').toUtf8() + "\r\n";
     }
     if (f.write(out) != out.size() || !f.commit()) {
-        *message = QStringLiteral("无法写入文件:") + QDir::toNativeSeparators(path);
-        return false;
+        return DbFailure::other(QStringLiteral("无法写入文件:") + QDir::toNativeSeparators(path));
     }
-    return true;
+    return {};
 }
 
-bool writeBankSpreadsheet(const BankList &list, const QString &path, QString *message)
+DbResult writeBankSpreadsheet(const BankList &list, const QString &path)
 {
     if (const QString refused = OwnFiles::refusal(path); !refused.isEmpty()) {
-        *message = refused;
-        return false;
+        return DbFailure::other(refused);
     }
     SpreadsheetApp &app = SpreadsheetApp::instance();
-    QString error;
-    if (!app.start(&error)) {
-        *message = QStringLiteral("无法启动电子表格程序，银行代发文件没有生成!");
-        return false;
+    if (!app.start()) {
+        return DbFailure::other(QStringLiteral("无法启动电子表格程序，银行代发文件没有生成!"));
     }
     SpreadsheetApp::Doc doc{};
     bool opened = false;
@@ -287,12 +274,11 @@ bool writeBankSpreadsheet(const BankList &list, const QString &path, QString *me
             app.setColumnWidth(doc, 0, c, c == 4 ? 6000 : (c == 3 ? 4500 : 2500));
         app.saveAs(doc, QFileInfo(path).absoluteFilePath());
         app.close(doc);
-        return true;
+        return {};
     } catch (const SpreadsheetError &) {
         if (opened)
             app.close(doc);
-        *message = QStringLiteral("无法写入文件:") + QDir::toNativeSeparators(path);
-        return false;
+        return DbFailure::other(QStringLiteral("无法写入文件:") + QDir::toNativeSeparators(path));
     }
 }
 

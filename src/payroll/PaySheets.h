@@ -38,13 +38,13 @@ inline const QString NoBatchText = QStringLiteral("没有这个发放批次!");
 inline const QString NoMonthlyTableText = QStringLiteral("该月的月工资表还没有制作!");
 
 // The rows of pay batch label (计件工资, 计时工资, 扣款加班), by employee number.
-bool ofBatch(const QString &label, Sheet *sheet, QString *message);
+DbResult ofBatch(const QString &label, Sheet *sheet);
 // The pay-out rows a reversal of batch label took away, as slips of the
 // reversal (计件工资, 计时工资, 扣款加班).
-bool ofReversal(const QString &label, Sheet *sheet, QString *message);
+DbResult ofReversal(const QString &label, Sheet *sheet);
 // The rows of year-month ym's monthly table, every item with the names of the
 // table's snapshot (计件工资, 计时工资, 扣款加班 when the table holds them).
-bool ofMonth(const QString &ym, Sheet *sheet, QString *message);
+DbResult ofMonth(const QString &ym, Sheet *sheet);
 
 // The bank pay file: who is paid through which account, and who is left out.
 struct BankList
@@ -63,11 +63,11 @@ inline const QString BankFormatText = QStringLiteral("银行代发文件只能�
 // Writes the file in the format its extension names: refused (with the
 // message, nothing written) for another extension or one of the program's
 // own files.
-bool writeBankFile(const BankList &list, const QString &path, QString *message);
-// CSV in UTF-8 with a byte-order mark, CRLF line ends; false with the message.
-bool writeBankCsv(const BankList &list, const QString &path, QString *message);
-// The same lines as a spreadsheet (through the office); false with the message.
-bool writeBankSpreadsheet(const BankList &list, const QString &path, QString *message);
+DbResult writeBankFile(const BankList &list, const QString &path);
+// CSV in UTF-8 with a byte-order mark, CRLF line ends.
+DbResult writeBankCsv(const BankList &list, const QString &path);
+// The same lines as a spreadsheet (through the office).
+DbResult writeBankSpreadsheet(const BankList &list, const QString &path);
 
 // The bank files written before that paid what sheet pays: the same batch
 // (by batch, or inside a month's table) or the same month. One line each

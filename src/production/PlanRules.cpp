@@ -17,17 +17,14 @@ QString workshopCode(const QString &name)
     return bool(res) && !q.eof() ? q.value(0).toString() : QStringLiteral("-1");
 }
 
-bool savePlan(const QString &id, const QDate &date, const QString &workshopName, const QString &remark,
-              const QList<Line> &lines, QString *error)
+DbResult savePlan(const QString &id, const QDate &date, const QString &workshopName, const QString &remark,
+                  const QList<Line> &lines)
 {
     const QString dep = workshopCode(workshopName);
     // The plan and its lines, all or nothing.
     Transaction tx(TDataModule1::ADOConnection1);
-    if (!tx.begun()) {
-        if (error)
-            *error = tx.failure().message();
-        return false;
-    }
+    if (!tx.begun())
+        return tx.failure();
     try {
         SqlStatement q(TDataModule1::ADOConnection1);
         ExecSqlQuiet(QStringLiteral("insert into plan(id, rq, dep_id, bz) values (?, ?, ?, ?)"), q,
@@ -38,11 +35,9 @@ bool savePlan(const QString &id, const QDate &date, const QString &workshopName,
         if (!tx.commit())
             throw DbError(tx.failure());
     } catch (const DbError &e) {
-        if (error)
-            *error = e.text();
-        return false;
+        return e.failure();
     }
-    return true;
+    return {};
 }
 
 QString querySql(const Query &query, QVariantList *params)
@@ -78,7 +73,7 @@ QString querySql(const Query &query, QVariantList *params)
     return sql;
 }
 
-bool queryPlans(const Query &query, QStringList *ids, QString *error)
+DbResult queryPlans(const Query &query, QStringList *ids)
 {
     RewriteAllCompletion();
     ids->clear();
@@ -88,13 +83,11 @@ bool queryPlans(const Query &query, QStringList *ids, QString *error)
     try {
         OpenSqlQuiet(sql, q, params);
     } catch (const DbError &e) {
-        if (error)
-            *error = e.text();
-        return false;
+        return e.failure();
     }
     for (const QVariantList &row : q.rows())
         *ids << row.value(0).toString();
-    return true;
+    return {};
 }
 
 ListQuery progressList(const QString &planId, const QString &productCode)

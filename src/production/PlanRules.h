@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/DbError.h"
+
 #include <QDate>
 #include "datastore/ListQuery.h"
 #include <QList>
@@ -19,10 +21,9 @@ struct Line
 // The code of the first workshop of that name, or "-1".
 QString workshopCode(const QString &name);
 
-// Saves a plan and its lines in one transaction. On failure rolls back and
-// returns false with the database's message in *error.
-bool savePlan(const QString &id, const QDate &date, const QString &workshopName, const QString &remark,
-              const QList<Line> &lines, QString *error);
+// Saves a plan and its lines in one transaction (rolled back on failure).
+DbResult savePlan(const QString &id, const QDate &date, const QString &workshopName, const QString &remark,
+                  const QList<Line> &lines);
 
 struct Query
 {
@@ -36,7 +37,7 @@ struct Query
 // The statement listing the plan numbers as "计划编号" (and "行数" with a product).
 QString querySql(const Query &q, QVariantList *params);
 // The plan numbers the query screen lists (after rewriting every completion flag).
-bool queryPlans(const Query &q, QStringList *ids, QString *error);
+DbResult queryPlans(const Query &q, QStringList *ids);
 
 // The completion of a plan line by process (v_jjgz1_tj2): 工序代码, 完成数量, 计划数量, 完成百分比.
 ListQuery progressList(const QString &planId, const QString &productCode);

@@ -82,7 +82,7 @@ QList<QVariantList> build(const QString &planId, const QString &productCode, con
     return cells;
 }
 
-bool saveWorkbook(const QList<QVariantList> &cells, const QString &path, QString *error)
+DbResult saveWorkbook(const QList<QVariantList> &cells, const QString &path)
 {
     SpreadsheetApp &app = SpreadsheetApp::instance();
     try {
@@ -103,11 +103,9 @@ bool saveWorkbook(const QList<QVariantList> &cells, const QString &path, QString
             app.setData(doc, 0, 0, 0, block);
         app.saveAs(doc, path);
         app.close(doc);
-        return true;
+        return {};
     } catch (const SpreadsheetError &e) {
-        if (error)
-            *error = e.text();
-        return false;
+        return DbFailure::other(e.text());
     }
 }
 

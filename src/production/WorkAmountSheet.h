@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/DbError.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -17,6 +19,6 @@ QList<QVariantList> build(const QString &planId, const QString &productCode, con
                           const std::function<void(const QString &)> &progress = {});
 
 // Writes the cells into a new workbook at path (".xls": an Excel 97 workbook).
-bool saveWorkbook(const QList<QVariantList> &cells, const QString &path, QString *error);
+DbResult saveWorkbook(const QList<QVariantList> &cells, const QString &path);
 
 } // namespace WorkAmountSheet

@@ -9,25 +9,19 @@
 
 namespace WorkshopWages {
 
-bool fill(const QDateTime &from, const QDateTime &to, QString *error)
+DbResult fill(const QDateTime &from, const QDateTime &to)
 {
     QList<QStringList> workshops;
-    if (const DbResult r = Lookups::read(Lookups::workshopNames(), &workshops); !r) {
-        *error = r.message();
-        return false;
-    }
+    if (const DbResult r = Lookups::read(Lookups::workshopNames(), &workshops); !r)
+        return r;
     Transaction tx(TDataModule1::ADOConnection2);
-    if (!tx.begun()) {
-        *error = tx.failure().message();
-        return false;
-    }
+    if (!tx.begun())
+        return tx.failure();
     SqlStatement sys(TDataModule1::ADOConnection2);
     DbResult res;
     res = ExecSql(QStringLiteral("delete from cjgz"), sys);
-    if (!res) {
-        *error = res.message();
-        return false;
-    }
+    if (!res)
+        return res;
     for (const QStringList &w : workshops) {
         TCj c;
         c.Dm = w.value(0);
@@ -38,16 +32,12 @@ bool fill(const QDateTime &from, const QDateTime &to, QString *error)
         res = ExecSql(QStringLiteral("insert into cjgz(车间代码,车间名称,计件工资,计时工资,扣款加班) values(?, ?, ?, ?, ?)"), sys,
                 {c.Dm, w.value(1), Money::fromYuan(piece).rounded(2).toDb(), Money::fromYuan(time).rounded(2).toDb(),
                  Money::fromYuan(deductions).rounded(2).toDb()});
-        if (!res) {
-            *error = res.message();
-            return false;
-        }
+        if (!res)
+            return res;
     }
-    if (!tx.commit()) {
-        *error = tx.failure().message();
-        return false;
-    }
-    return true;
+    if (!tx.commit())
+        return tx.failure();
+    return {};
 }
 
 } // namespace WorkshopWages

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/DbError.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -9,7 +11,7 @@
 namespace WorkshopWages {
 
 // Refills cjgz for the whole days of the period, in one transaction of the
-// system database; false with the reason when it could not.
-bool fill(const QDateTime &from, const QDateTime &to, QString *error);
+// system database.
+DbResult fill(const QDateTime &from, const QDateTime &to);
 
 } // namespace WorkshopWages

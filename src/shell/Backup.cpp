@@ -65,8 +65,7 @@ bool wholeDatabase(QSqlDatabase db)
 // Opens a database file and checks its password guard and its integrity.
 bool openWhole(const QString &connection, const QString &file)
 {
-    QString error;
-    if (!Engine::openFile(connection, file, Config::databasePassword(), &error))
+    if (!Engine::openFile(connection, file, Config::databasePassword()))
         return false;
     if (!wholeDatabase(QSqlDatabase::database(connection, false))) {
         Engine::closeConnection(connection);
@@ -91,25 +90,21 @@ QStringList columnsOf(QSqlDatabase db, const QString &table)
 // whose serials they carry. The whole copy is one transaction, so a failure
 // leaves the current data as they were; a row the current tables refuse is
 // listed in *dropped.
-bool restoreOlderFormat(QSqlDatabase backup, QSqlDatabase current, QStringList *dropped, QString *error)
+DbResult restoreOlderFormat(QSqlDatabase backup, QSqlDatabase current, QStringList *dropped)
 {
     static const char *const deleteOrder[] = {"jjgzl", "jsgzl", "kkjb", "sfgzb", "zgqk", "workproc",
                                               "workplan", "chejian", "pmgx", "pinming", "company"};
     static const char *const copyOrder[] = {"company", "chejian", "pinming", "pmgx", "workplan", "workproc",
                                             "zgqk", "jjgzl", "jsgzl", "kkjb", "sfgzb"};
     Transaction tx(current.connectionName());
-    if (!tx.begun()) {
-        *error = tx.failure().message();
-        return false;
-    }
+    if (!tx.begun())
+        return tx.failure();
     // The current records, paid ones included, make way for the backup's.
     Engine::PaidRecordDeletes paidDeletes(current.connectionName());
     QSqlQuery q(current);
     for (const char *t : deleteOrder)
-        if (!q.exec(QStringLiteral("delete from %1").arg(Engine::quotedName(QLatin1String(t))))) {
-            *error = DbFailure::fromSqlError(q.lastError()).message();
-            return false;
-        }
+        if (!q.exec(QStringLiteral("delete from %1").arg(Engine::quotedName(QLatin1String(t)))))
+            return DbFailure::fromSqlError(q.lastError());
     for (const char *t : copyOrder) {
         const QString table = QLatin1String(t);
         const QStringList from = columnsOf(backup, table);
@@ -128,10 +123,8 @@ bool restoreOlderFormat(QSqlDatabase backup, QSqlDatabase current, QStringList *
         if (!read.exec(QStringLiteral("select %1 from %2").arg(source.join(u','), Engine::quotedName(table))))
             continue; // the backup lacks this table
         QSqlQuery write(current);
-        if (!write.prepare(QStringLiteral("insert into %1(%2) values (%3)").arg(Engine::quotedName(table), target.join(u','), marks.join(u',')))) {
-            *error = DbFailure::fromSqlError(write.lastError()).message();
-            return false;
-        }
+        if (!write.prepare(QStringLiteral("insert into %1(%2) values (%3)").arg(Engine::quotedName(table), target.join(u','), marks.join(u','))))
+            return DbFailure::fromSqlError(write.lastError());
         int row = 0;
         while (read.next()) {
             ++row;
@@ -149,11 +142,9 @@ bool restoreOlderFormat(QSqlDatabase backup, QSqlDatabase current, QStringList *
         }
     }
     q.finish();
-    if (!tx.commit()) {
-        *error = tx.failure().message();
-        return false;
-    }
-    return true;
+    if (!tx.commit())
+        return tx.failure();
+    return {};
 }
 
 } // namespace
@@ -225,10 +216,11 @@ BackupResult backupTo(const QString &target, bool overwrite)
             return BackupResult::Failed;
         TempFiles::sweep(QFileInfo(target).absolutePath());
         TempFile aside(target, "backup");
-        QString error;
-        const bool ok = aside.ok() && ServerDb::dump(server, accountPath(), aside.path(), &error) && aside.moveTo(target);
+        const DbResult dumped = aside.ok() ? ServerDb::dump(server, accountPath(), aside.path())
+                                           : DbFailure::other(QStringLiteral("无法写入备份文件"));
+        const bool ok = dumped && aside.moveTo(target);
         if (!ok)
-            qWarning("backup: %s", qPrintable(error));
+            qWarning("backup: %s", qPrintable(dumped.message()));
         return ok ? BackupResult::Done : BackupResult::Failed;
     }
     // The account file, the system database or any other open database as
@@ -291,7 +283,7 @@ Settings readSettings()
     return s;
 }
 
-bool saveSettings(const QString &path, bool automatic, QString *error)
+DbResult saveSettings(const QString &path, bool automatic)
 {
     QSqlDatabase db = QSqlDatabase::database(TDataModule1::ADOConnection1, false);
     Transaction tx(TDataModule1::ADOConnection1);
@@ -303,9 +295,9 @@ bool saveSettings(const QString &path, bool automatic, QString *error)
         q.finish();
         ok = tx.commit();
     }
-    if (!ok && error)
-        *error = (tx.failure().ok() ? DbFailure::fromSqlError(q.lastError()) : tx.failure()).message();
-    return ok;
+    if (!ok)
+        return tx.failure().ok() ? DbFailure::fromSqlError(q.lastError()) : tx.failure();
+    return {};
 }
 
 QString panelText(bool automatic)
@@ -339,9 +331,8 @@ RestoreOutcome restoreOnServer(const Config::DbServer &server, const QString &ba
         return RestoreOutcome::Stay;
     const QString current = accountPath();
     const QString restoredDb = current.left(40) + u'_' + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-    QString error;
-    if (!ServerDb::restoreNew(server, backupFile, restoredDb, &error)) {
-        ui.message(QStringLiteral("数据恢复失败，当前数据没有改变。") + error);
+    if (const DbResult made = ServerDb::restoreNew(server, backupFile, restoredDb); !made) {
+        ui.message(QStringLiteral("数据恢复失败，当前数据没有改变。") + made.message());
         return RestoreOutcome::Stay;
     }
     // The restored database must be this account set's.
@@ -349,7 +340,7 @@ RestoreOutcome restoreOnServer(const Config::DbServer &server, const QString &ba
     int names = 0;
     {
         const QString check = QStringLiteral("restore-check-") + QUuid::createUuid().toString(QUuid::Id128);
-        if (ServerDb::open(check, server, restoredDb, &error)) {
+        if (ServerDb::open(check, server, restoredDb)) {
             QSqlQuery q(QSqlDatabase::database(check, false));
             if (q.exec(QStringLiteral("select name from account")))
                 while (q.next()) {
@@ -361,7 +352,7 @@ RestoreOutcome restoreOnServer(const Config::DbServer &server, const QString &ba
         QSqlDatabase::removeDatabase(check);
     }
     if (names != 1 || name != g.accountName) {
-        ServerDb::drop(server, restoredDb, nullptr);
+        ServerDb::drop(server, restoredDb);
         ui.message(names != 1 ? DamagedText
                               : QStringLiteral("要恢复的帐套名称：") + name + QStringLiteral("不同于当前帐套名称:") + g.accountName
                                     + QStringLiteral("，不能恢复，请新建同名帐套再恢复或者用打开其他帐套的方法打开备份帐套！"));
@@ -373,11 +364,11 @@ RestoreOutcome restoreOnServer(const Config::DbServer &server, const QString &ba
     if (TDataModule1 *dm = DataModule1())
         dm->closeAccount();
     const QString replaced = current.left(38) + QStringLiteral("_old_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-    bool busy = false;
-    if (!ServerDb::replaceDatabase(server, current, restoredDb, replaced, &busy, &error)) {
-        ServerDb::drop(server, restoredDb, nullptr);
-        ui.message(busy ? QStringLiteral("数据库正被其他用户使用，没有恢复，当前数据没有改变。请其他用户退出(或者等正在进行的发放完成)后再恢复。")
-                        : QStringLiteral("数据恢复失败，当前数据没有改变。") + error);
+    if (const DbResult swapped = ServerDb::replaceDatabase(server, current, restoredDb, replaced); !swapped) {
+        ServerDb::drop(server, restoredDb);
+        ui.message(swapped.kind() == DbFailure::Kind::Busy
+                       ? QStringLiteral("数据库正被其他用户使用，没有恢复，当前数据没有改变。请其他用户退出(或者等正在进行的发放完成)后再恢复。")
+                       : QStringLiteral("数据恢复失败，当前数据没有改变。") + swapped.message());
         reopenAccount(current);
         return RestoreOutcome::Stay;
     }
@@ -463,14 +454,13 @@ RestoreOutcome Restore(const QString &backupFile, const std::function<bool()> &c
         // Rows are copied by value into the current tables, in one transaction
         // under the write lock, through the current file's own rules.
         ui.message(QStringLiteral("系统将从较早版本的数据备份中恢复!"));
-        QString copyError;
         QStringList dropped;
-        const bool ok = restoreOlderFormat(QSqlDatabase::database(RestoreConnection, false),
-                                           QSqlDatabase::database(TDataModule1::ADOConnection1, false), &dropped, &copyError);
+        const DbResult copied = restoreOlderFormat(QSqlDatabase::database(RestoreConnection, false),
+                                                   QSqlDatabase::database(TDataModule1::ADOConnection1, false), &dropped);
         closeRestoreConnection();
-        if (!ok) {
+        if (!copied) {
             // Nothing was changed: the copy is one transaction.
-            ui.message(QStringLiteral("数据恢复失败，当前数据没有改变：") + copyError);
+            ui.message(QStringLiteral("数据恢复失败，当前数据没有改变：") + copied.message());
             return RestoreOutcome::EndProgram;
         }
         if (restored)
@@ -496,9 +486,14 @@ RestoreOutcome Restore(const QString &backupFile, const std::function<bool()> &c
         QSqlDatabase copy = QSqlDatabase::database(RestoreConnection, false);
         QString upgradeError;
         QSqlQuery mode(copy);
-        if (!mode.exec(QStringLiteral("pragma journal_mode")) || !mode.next()
-            || mode.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0
-            || !Engine::upgradeAccount(copy, &upgradeError)) {
+        bool fit = mode.exec(QStringLiteral("pragma journal_mode")) && mode.next()
+            && mode.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;
+        if (fit) {
+            const DbResult upgraded = Engine::upgradeAccount(copy);
+            fit = upgraded.ok();
+            upgradeError = fit ? QString() : upgraded.message();
+        }
+        if (!fit) {
             mode.finish();
             closeRestoreConnection();
             ui.message(QStringLiteral("数据恢复失败，当前数据没有改变。") + upgradeError);
@@ -530,15 +525,14 @@ RestoreOutcome Restore(const QString &backupFile, const std::function<bool()> &c
             iniWritten = Config::writeValue(QStringLiteral("Account"), QStringLiteral("File"), stored);
         return iniWritten;
     };
-    QString error;
-    const Engine::ReplaceResult r = Engine::replaceContent(staged.path(), target, old, current, nameTarget, &error);
-    if (r == Engine::ReplaceResult::Busy) {
+    const DbResult r = Engine::replaceContent(staged.path(), target, old, current, nameTarget);
+    if (r.kind() == DbFailure::Kind::Busy) {
         ui.message(QStringLiteral("数据库正被其他用户使用，没有恢复，当前数据没有改变。请其他用户退出(或者等正在进行的发放完成)后再恢复。"));
         reopenAccount(current);
         return RestoreOutcome::Stay;
     }
-    if (r == Engine::ReplaceResult::Failed && iniWritten) {
-        ui.message(QStringLiteral("数据恢复失败，当前数据没有改变。") + error);
+    if (!r && iniWritten) {
+        ui.message(QStringLiteral("数据恢复失败，当前数据没有改变。") + r.message());
         reopenAccount(current);
         return RestoreOutcome::Stay;
     }
@@ -552,11 +546,11 @@ RestoreOutcome Restore(const QString &backupFile, const std::function<bool()> &c
     return RestoreOutcome::EndProgram;
 }
 
-QStringList replacedData(QString *error)
+DbValue<QStringList> replacedData()
 {
     Config::DbServer server;
     if (Config::usesServer(&server))
-        return ServerDb::replacedDatabases(server, accountPath(), error);
+        return ServerDb::replacedDatabases(server, accountPath());
     const QString old = Globals().programFolder + QStringLiteral("old_") + Globals().accountName + QStringLiteral(".mdb");
     return QFileInfo::exists(old) ? QStringList{old} : QStringList{};
 }

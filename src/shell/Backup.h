@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/DbError.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -42,8 +44,8 @@ struct Settings
     bool automatic = true;
 };
 Settings readSettings();
-// Leaves exactly one backup row. False with the error text on failure.
-bool saveSettings(const QString &path, bool automatic, QString *error = nullptr);
+// Leaves exactly one backup row.
+DbResult saveSettings(const QString &path, bool automatic);
 // The main window's backup panel after saving the choice.
 QString panelText(bool automatic);
 
@@ -60,6 +62,6 @@ RestoreOutcome Restore(const QString &backupFile, const std::function<bool()> &c
 // What restores of the open account set replaced and kept, for the
 // administrator to look at and drop: on a server the replaced databases
 // (closed to connections), on the file the safety copy old_<name>.mdb.
-QStringList replacedData(QString *error = nullptr);
+DbValue<QStringList> replacedData();
 
 } // namespace Backup

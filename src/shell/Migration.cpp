@@ -50,15 +50,13 @@ QString serverName(const QString &name)
 }
 
 // The account file's own tables with their columns, parents before children.
-QList<Table> fileTables(QSqlDatabase &file, QString *error)
+DbValue<QList<Table>> fileTables(QSqlDatabase &file)
 {
     QList<Table> all;
     QSqlQuery q(file);
     if (!q.exec(QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite%' "
-                               "and name <> 'jjgz_guard' order by name"))) {
-        *error = DbFailure::fromSqlError(q.lastError()).message();
-        return {};
-    }
+                               "and name <> 'jjgz_guard' order by name")))
+        return DbFailure::fromSqlError(q.lastError());
     while (q.next())
         all.append(Table{q.value(0).toString(), {}, {}});
     for (Table &t : all) {
@@ -100,25 +98,22 @@ QList<Table> fileTables(QSqlDatabase &file, QString *error)
                 progress = true;
             }
         }
-        if (!progress) {
-            *error = QStringLiteral("数据表之间的引用关系有循环，无法迁移。");
-            return {};
-        }
+        if (!progress)
+            return DbFailure::other(QStringLiteral("数据表之间的引用关系有循环，无法迁移。"));
     }
     return ordered;
 }
 
-bool execOn(QSqlQuery &q, const QString &sql, QString *error)
+DbResult execOn(QSqlQuery &q, const QString &sql)
 {
     if (q.exec(sql))
-        return true;
-    *error = DbFailure::fromSqlError(q.lastError()).message();
+        return {};
     qWarning("migration: %s: %s", qPrintable(sql.left(200)), qPrintable(q.lastError().text()));
-    return false;
+    return DbFailure::fromSqlError(q.lastError());
 }
 
 // The rows of one table, in batches of multi-row inserts.
-bool copyTable(QSqlDatabase &file, QSqlDatabase &server, const Table &t, QString *error)
+DbResult copyTable(QSqlDatabase &file, QSqlDatabase &server, const Table &t)
 {
     QStringList names, serverNames;
     for (const Column &c : t.columns) {
@@ -127,47 +122,43 @@ bool copyTable(QSqlDatabase &file, QSqlDatabase &server, const Table &t, QString
     }
     QSqlQuery read(file);
     read.setForwardOnly(true);
-    if (!read.exec(QStringLiteral("select %1 from %2").arg(names.join(u','), Engine::quotedName(t.name)))) {
-        *error = DbFailure::fromSqlError(read.lastError()).message();
-        return false;
-    }
+    if (!read.exec(QStringLiteral("select %1 from %2").arg(names.join(u','), Engine::quotedName(t.name))))
+        return DbFailure::fromSqlError(read.lastError());
     const int width = int(t.columns.size());
     const int perStatement = qMax(1, 4000 / qMax(1, width));
     const QString head = QStringLiteral("insert into %1 (%2) values ").arg(serverName(t.name), serverNames.join(u','));
     QString oneRow = QStringLiteral("(") + QStringList(width, QStringLiteral("?")).join(u',') + u')';
     QVariantList values;
     int rows = 0;
-    auto flush = [&]() -> bool {
+    auto flush = [&]() -> DbResult {
         if (rows == 0)
-            return true;
+            return {};
         QSqlQuery w(server);
         QStringList tuples(rows, oneRow);
-        if (!w.prepare(head + tuples.join(u','))) {
-            *error = DbFailure::fromSqlError(w.lastError()).message();
-            return false;
-        }
+        if (!w.prepare(head + tuples.join(u',')))
+            return DbFailure::fromSqlError(w.lastError());
         for (int i = 0; i < values.size(); ++i)
             w.bindValue(i, values[i]);
         if (!w.exec()) {
-            *error = QStringLiteral("数据表%1的记录无法写入服务器: %2").arg(t.name, DbFailure::fromSqlError(w.lastError()).message());
             qWarning("migration: %s: %s", qPrintable(t.name), qPrintable(w.lastError().text()));
-            return false;
+            return DbFailure::other(QStringLiteral("数据表%1的记录无法写入服务器: %2").arg(t.name, DbFailure::fromSqlError(w.lastError()).message()));
         }
         values.clear();
         rows = 0;
-        return true;
+        return {};
     };
     while (read.next()) {
         for (int i = 0; i < width; ++i)
             values << read.value(i);
-        if (++rows == perStatement && !flush())
-            return false;
+        if (++rows == perStatement)
+            if (DbResult written = flush(); !written)
+                return written;
     }
     return flush();
 }
 
 // count(*), then per column sum (numbers) or count of values (texts).
-QVariantList figures(QSqlDatabase &db, const Table &t, bool onServer, QString *error)
+DbValue<QVariantList> figures(QSqlDatabase &db, const Table &t, bool onServer)
 {
     QStringList parts{QStringLiteral("count(*)")};
     for (const Column &c : t.columns) {
@@ -177,10 +168,8 @@ QVariantList figures(QSqlDatabase &db, const Table &t, bool onServer, QString *e
     QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     const QString table = onServer ? serverName(t.name) : Engine::quotedName(t.name);
-    if (!q.exec(QStringLiteral("select %1 from %2").arg(parts.join(u','), table)) || !q.next()) {
-        *error = DbFailure::fromSqlError(q.lastError()).message();
-        return {};
-    }
+    if (!q.exec(QStringLiteral("select %1 from %2").arg(parts.join(u','), table)) || !q.next())
+        return DbFailure::fromSqlError(q.lastError());
     QVariantList out;
     for (int i = 0; i < parts.size(); ++i)
         out << q.value(i);
@@ -194,7 +183,7 @@ using RowDigest = std::array<char, 16>;
 // texts differently, and the rows need no key). Texts and pictures enter as
 // their stored bytes, so a name the file holds in another encoding is not
 // taken for the server's text; numbers enter by value.
-bool rowDigests(QSqlDatabase &db, const Table &t, bool onServer, std::vector<RowDigest> *out, QString *error)
+DbResult rowDigests(QSqlDatabase &db, const Table &t, bool onServer, std::vector<RowDigest> *out)
 {
     QStringList parts;
     // The server keeps an operator's password hash only as its digest
@@ -216,10 +205,8 @@ bool rowDigests(QSqlDatabase &db, const Table &t, bool onServer, std::vector<Row
     QSqlQuery q(db);
     q.setForwardOnly(true);
     const QString table = onServer ? serverName(t.name) : Engine::quotedName(t.name);
-    if (!q.exec(QStringLiteral("select %1 from %2").arg(parts.join(u','), table))) {
-        *error = DbFailure::fromSqlError(q.lastError()).message();
-        return false;
-    }
+    if (!q.exec(QStringLiteral("select %1 from %2").arg(parts.join(u','), table)))
+        return DbFailure::fromSqlError(q.lastError());
     out->clear();
     const int width = int(t.columns.size());
     QByteArray row;
@@ -253,7 +240,7 @@ bool rowDigests(QSqlDatabase &db, const Table &t, bool onServer, std::vector<Row
         out->push_back(digest);
     }
     std::sort(out->begin(), out->end());
-    return true;
+    return {};
 }
 
 // How many rows of a have no equal row in b (both sorted).
@@ -310,54 +297,53 @@ Result copyToServer(const Config::DbServer &server, const QString &database)
         r.message = QStringLiteral("没有打开帐套，无法迁移。");
         return r;
     }
-    QString error;
-    const QList<Table> tables = fileTables(file, &error);
+    const DbValue<QList<Table>> listed = fileTables(file);
+    const QList<Table> tables = listed.value();
     if (tables.isEmpty()) {
-        r.message = error.isEmpty() ? QStringLiteral("帐套中没有数据表。") : error;
+        r.message = listed ? QStringLiteral("帐套中没有数据表。") : listed.message();
         return r;
     }
-    if (!ServerDb::create(server, database, Delivery::serverAccountScripts(), &error)) {
-        r.message = error;
+    if (const DbResult made = ServerDb::create(server, database, Delivery::serverAccountScripts()); !made) {
+        r.message = made.message();
         return r;
     }
     const QString connection = QStringLiteral("migrate-") + QUuid::createUuid().toString(QUuid::Id128);
     // The account set's owner writes the copy (operators, grants and paid records included).
-    bool ok = ServerDb::open(connection, server.administration(), database, &error);
-    if (ok) {
+    DbResult result = ServerDb::open(connection, server.administration(), database);
+    if (result) {
         QSqlDatabase target = QSqlDatabase::database(connection, false);
         {
         QSqlQuery q(target);
         // One transaction: the shipped rows of the new database give way to the account set's own rows.
         Transaction tx(connection);
-        ok = tx.begun();
-        if (!ok)
-            error = tx.failure().message();
-        if (ok) {
+        if (!tx.begun())
+            result = tx.failure();
+        if (result) {
             const Engine::PaidRecordDeletes scope(connection);
-            for (auto it = tables.crbegin(); ok && it != tables.crend(); ++it)
-                ok = execOn(q, QStringLiteral("delete from ") + serverName(it->name), &error);
+            for (auto it = tables.crbegin(); result && it != tables.crend(); ++it)
+                result = execOn(q, QStringLiteral("delete from ") + serverName(it->name));
             for (const Table &t : tables) {
-                if (!ok)
+                if (!result)
                     break;
-                ok = copyTable(file, target, t, &error);
+                result = copyTable(file, target, t);
             }
         }
-        ok = ok && execOn(q, QStringLiteral("select jjgz_set_identities()"), &error);
-        if (ok && !tx.commit()) {
-            ok = false;
-            error = tx.failure().message();
-        }
+        if (result)
+            result = execOn(q, QStringLiteral("select jjgz_set_identities()"));
+        if (result && !tx.commit())
+            result = tx.failure();
         }
         // The figures of both sides, table by table.
         for (const Table &t : tables) {
-            if (!ok)
+            if (!result)
                 break;
-            const QVariantList a = figures(file, t, false, &error);
-            const QVariantList b = figures(target, t, true, &error);
-            if (a.isEmpty() || b.isEmpty()) {
-                ok = false;
+            const DbValue<QVariantList> fa = figures(file, t, false);
+            const DbValue<QVariantList> fb = figures(target, t, true);
+            if (!fa || !fb) {
+                result = fa ? fb.result() : fa.result();
                 break;
             }
+            const QVariantList a = fa.value(), b = fb.value();
             TableCheck check;
             check.table = t.name;
             check.fileRows = a.value(0).toLongLong();
@@ -373,10 +359,11 @@ Result copyToServer(const Config::DbServer &server, const QString &database)
             }
             // Every value of every row, texts as their bytes.
             std::vector<RowDigest> fileRows, serverRows;
-            if (!rowDigests(file, t, false, &fileRows, &error) || !rowDigests(target, t, true, &serverRows, &error)) {
-                ok = false;
+            result = rowDigests(file, t, false, &fileRows);
+            if (result)
+                result = rowDigests(target, t, true, &serverRows);
+            if (!result)
                 break;
-            }
             if (const qint64 differ = unmatched(fileRows, serverRows); differ > 0)
                 check.differences << QStringLiteral("内容: %1条记录的内容不一致(文字按原来的字节核对)").arg(differ);
             r.tables << check;
@@ -387,7 +374,7 @@ Result copyToServer(const Config::DbServer &server, const QString &database)
     int differing = 0;
     for (const TableCheck &c : std::as_const(r.tables))
         differing += c.differences.isEmpty() ? 0 : 1;
-    if (ok && differing == 0) {
+    if (result && differing == 0) {
         r.ok = true;
         qint64 rows = 0;
         for (const TableCheck &c : std::as_const(r.tables))
@@ -396,26 +383,23 @@ Result copyToServer(const Config::DbServer &server, const QString &database)
                         .arg(database).arg(r.tables.size()).arg(rows);
         return r;
     }
-    r.message = ok ? QStringLiteral("复制后有%1个数据表的记录数、金额或内容与原帐套不一致，没有迁移。").arg(differing)
-                   : QStringLiteral("迁移失败，没有迁移: ") + error;
-    ServerDb::drop(server, database, nullptr);
+    r.message = result ? QStringLiteral("复制后有%1个数据表的记录数、金额或内容与原帐套不一致，没有迁移。").arg(differing)
+                       : QStringLiteral("迁移失败，没有迁移: ") + result.message();
+    ServerDb::drop(server, database);
     return r;
 }
 
-bool listOnServer(const Config::DbServer &server, const QString &database, const QString &accountName, QString *error)
+DbResult listOnServer(const Config::DbServer &server, const QString &database, const QString &accountName)
 {
-    QString lookError;
-    if (!ServerDb::exists(server, server.name, &lookError)) {
-        if (!lookError.isEmpty()) {
-            *error = lookError;
-            return false;
-        }
-        if (!ServerDb::create(server, server.name, {QStringLiteral(":/schema/postgresql/system.sql")}, error))
-            return false;
-    }
+    const DbValue<bool> there = ServerDb::exists(server, server.name);
+    if (!there)
+        return there.result();
+    if (!there.value())
+        if (DbResult made = ServerDb::create(server, server.name, {QStringLiteral(":/schema/postgresql/system.sql")}); !made)
+            return made;
     const QString connection = QStringLiteral("migrate-system-") + QUuid::createUuid().toString(QUuid::Id128);
-    bool ok = ServerDb::open(connection, server.administration(), server.name, error);
-    if (ok) {
+    DbResult result = ServerDb::open(connection, server.administration(), server.name);
+    if (result) {
         QSqlQuery q(QSqlDatabase::database(connection, false));
         q.prepare(QStringLiteral("insert into zt(name, filename, filepath, memo) select ?, ?, '', ? "
                                  "where not exists (select 1 from zt where filename = ?)"));
@@ -423,16 +407,15 @@ bool listOnServer(const Config::DbServer &server, const QString &database, const
         q.addBindValue(database);
         q.addBindValue(QStringLiteral("由帐套文件迁移"));
         q.addBindValue(database);
-        ok = q.exec();
-        if (!ok)
-            *error = DbFailure::fromSqlError(q.lastError()).message();
+        if (!q.exec())
+            result = DbFailure::fromSqlError(q.lastError());
     }
     QSqlDatabase::database(connection, false).close();
     QSqlDatabase::removeDatabase(connection);
-    return ok;
+    return result;
 }
 
-bool switchFolder(const QString &folder, const Config::DbServer &server, const QString &database, QString *kept, QString *error)
+DbResult switchFolder(const QString &folder, const Config::DbServer &server, const QString &database, QString *kept)
 {
     const QDir dir(folder);
     const QString ini = dir.filePath(QStringLiteral("jjgz.ini"));
@@ -440,10 +423,8 @@ bool switchFolder(const QString &folder, const Config::DbServer &server, const Q
     QString copy = dir.filePath(QStringLiteral("jjgz迁移前备份.ini"));
     for (int n = 1; QFile::exists(copy); ++n)
         copy = dir.filePath(QStringLiteral("jjgz迁移前备份%1.ini").arg(n));
-    if (!QFile::copy(ini, copy)) {
-        *error = QStringLiteral("无法保存原来的设置:") + copy;
-        return false;
-    }
+    if (!QFile::copy(ini, copy))
+        return DbFailure::other(QStringLiteral("无法保存原来的设置:") + copy);
     *kept = copy;
     Config::DbServer settings = server;
     settings.password.clear();
@@ -452,10 +433,9 @@ bool switchFolder(const QString &folder, const Config::DbServer &server, const Q
         // Half a change would leave the folder pointing nowhere: the old settings go back.
         QFile::remove(ini);
         QFile::copy(copy, ini);
-        *error = QStringLiteral("无法写入设置文件:") + ini;
-        return false;
+        return DbFailure::other(QStringLiteral("无法写入设置文件:") + ini);
     }
-    return true;
+    return {};
 }
 
 } // namespace Migration

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datastore/Config.h"
+#include "datastore/DbError.h"
 
 #include <QList>
 #include <QString>
@@ -38,13 +39,13 @@ Result copyToServer(const Config::DbServer &server, const QString &database);
 
 // Lists the copied account set in the server's system database (made when the
 // server has none yet) under accountName.
-bool listOnServer(const Config::DbServer &server, const QString &database, const QString &accountName, QString *error);
+DbResult listOnServer(const Config::DbServer &server, const QString &database, const QString &accountName);
 
 // Switches a program folder to the server after a copy agreed: its jjgz.ini
 // names the server and the copied set as the set to open. The settings as they
 // were are kept beside it (*kept, "jjgz迁移前备份.ini"); the account file and the
 // system file stay as they are. The server's password is not written: the
 // folder's Password is emptied (the file's password means nothing there).
-bool switchFolder(const QString &folder, const Config::DbServer &server, const QString &database, QString *kept, QString *error);
+DbResult switchFolder(const QString &folder, const Config::DbServer &server, const QString &database, QString *kept);
 
 } // namespace Migration

@@ -61,14 +61,17 @@ QString TAccount::checkNewName(const QString &name)
 
 bool TAccount::onServer() { return Config::usesServer(); }
 
-QStringList TAccount::ServerSets(QString *error)
+DbValue<QStringList> TAccount::ServerSets()
 {
     Config::DbServer server;
     if (!Config::usesServer(&server))
-        return {};
+        return QStringList();
     // Databases a restore replaced are kept closed for the administrator, not offered as sets.
     static const QRegularExpression replaced(QStringLiteral("_old_\\d{14}$"));
-    QStringList sets = ServerDb::databases(server, server.name + u'_', error);
+    const DbValue<QStringList> listed = ServerDb::databases(server, server.name + u'_');
+    if (!listed)
+        return listed;
+    QStringList sets = listed.value();
     sets.removeIf([](const QString &name) { return replaced.match(name).hasMatch(); });
     return sets;
 }
@@ -77,8 +80,12 @@ bool TAccount::Open(const QString &fileName, bool needAdd)
 {
     Config::DbServer settings;
     const bool server = Config::usesServer(&settings);
-    QString lookError;
-    if (server ? !ServerDb::exists(settings, fileName, &lookError) && lookError.isEmpty() : !QFileInfo(fileName).isFile()) {
+    // A server that cannot be asked is told by the open below.
+    const auto missing = [&] {
+        const DbValue<bool> there = ServerDb::exists(settings, fileName);
+        return there && !there.value();
+    };
+    if (server ? missing() : !QFileInfo(fileName).isFile()) {
         Ui::prompt().message(QStringLiteral("没有找到帐套文件，无法打开！"));
         return false;
     }
@@ -86,9 +93,8 @@ bool TAccount::Open(const QString &fileName, bool needAdd)
     const QFileInfo fi(fileName);
     QString readName, readMemo;
     try {
-        QString error;
-        if (!dm->openScratch(fi.absoluteFilePath(), &error))
-            throw DbError(error);
+        if (const DbResult opened = dm->openScratch(fi.absoluteFilePath()); !opened)
+            throw DbError(opened.failure());
         SqlStatement q(TDataModule1::ADOConnection3);
         OpenSqlQuiet(QStringLiteral("select name, memo from account"), q);
         if (q.eof()) {
@@ -152,16 +158,20 @@ bool TAccount::New(const QString &sourceDb)
         // On a server the new set is a new database: the source's archive restored under the new name.
         filename = target = server.name + u'_' + name;
         path.clear();
-        QString error;
-        if (ServerDb::exists(server, target, &error)) {
+        const DbValue<bool> there = ServerDb::exists(server, target);
+        if (there && there.value()) {
             Ui::prompt().message(QStringLiteral("要新建的帐套文件已经存在，无法新建！"));
             return false;
         }
         QTemporaryDir work;
         const QString archive = work.filePath(QStringLiteral("source.dump"));
-        if (!error.isEmpty() || !ServerDb::dump(server, QFileInfo(sourceDb).fileName(), archive, &error)
-            || !ServerDb::restoreNew(server, archive, target, &error)) {
-            Ui::prompt().message(QStringLiteral("无法复制帐套:") + error);
+        DbResult copied = there.result();
+        if (copied)
+            copied = ServerDb::dump(server, QFileInfo(sourceDb).fileName(), archive);
+        if (copied)
+            copied = ServerDb::restoreNew(server, archive, target);
+        if (!copied) {
+            Ui::prompt().message(QStringLiteral("无法复制帐套:") + copied.message());
             return false;
         }
     } else if (QFile::exists(target)) {
@@ -176,9 +186,8 @@ bool TAccount::New(const QString &sourceDb)
     res = ExecSql(QStringLiteral("insert into zt(name, filename, memo, filepath) values (?, ?, ?, ?)"),
             systemStatement(), {name, filename, memo, path});
     TDataModule1 *dm = DataModule1();
-    QString error;
-    if (!dm->openScratch(target, &error)) {
-        Ui::prompt().message(QStringLiteral("无法打开帐套文件:") + error + QStringLiteral("\n请确认帐套文件是否正确！"));
+    if (const DbResult opened = dm->openScratch(target); !opened) {
+        Ui::prompt().message(QStringLiteral("无法打开帐套文件:") + opened.message() + QStringLiteral("\n请确认帐套文件是否正确！"));
         return true;
     }
     SqlStatement q(TDataModule1::ADOConnection3);
@@ -283,13 +292,12 @@ bool TAccount::Repair(const QString &filepath, const QString &filename)
     QString guard;
     {
         const QString connection = QStringLiteral("RepairGuard");
-        QString error;
-        if (Engine::openFile(connection, file, Config::databasePassword(), &error)) {
+        if (Engine::openFile(connection, file, Config::databasePassword())) {
             QSqlDatabase db = QSqlDatabase::database(connection, false);
             if (Engine::accountFormatVersion(db) >= Engine::CurrentAccountFormat && !AccountGuard::problems(db).isEmpty()) {
                 QStringList left;
-                if (!AccountGuard::repair(db, &left, &error))
-                    guard = error;
+                if (const DbResult repaired = AccountGuard::repair(db, &left); !repaired)
+                    guard = repaired.message();
                 else if (!left.isEmpty())
                     guard = QStringLiteral("保护规则已经重新安装；以下不属于本系统的对象没有删除(可能含有数据)，帐套仍不能打开，请检查后自行处理：")
                         + left.join(QStringLiteral("；")) + u'\n';

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/DbError.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -53,7 +55,7 @@ public:
     static bool onServer();
     // On a server: the databases there named after the system database, the
     // account sets of this system (empty with *error when it cannot be asked).
-    static QStringList ServerSets(QString *error);
+    static DbValue<QStringList> ServerSets();
     // A name usable as an account set name and file name; the refusal text otherwise.
     static QString checkNewName(const QString &name);
     // Repairs a listed account set's file; true when the program must end now.

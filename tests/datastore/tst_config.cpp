@@ -92,14 +92,14 @@ void tst_config::passwordSetting()
     // The delivered setting opens the delivered files.
     QVERIFY(!Config::databasePassword().isEmpty());
     QString error;
-    QVERIFY(Engine::openFile("p", home.file("db.mdb"), Config::databasePassword(), &error));
+    QVERIFY(succeeded(Engine::openFile("p", home.file("db.mdb"), Config::databasePassword()), &error));
     Engine::closeConnection("p");
     qputenv("JJGZ_DB_PASSWORD", "from-environment");
     QCOMPARE(Config::databasePassword(), QStringLiteral("from-environment"));
     qunsetenv("JJGZ_DB_PASSWORD");
     IniFile(home.file("jjgz.ini")).writeString("DataBase", "Password", "changed");
     QCOMPARE(Config::databasePassword(), QStringLiteral("changed"));
-    QVERIFY(!Engine::openFile("p", home.file("db.mdb"), Config::databasePassword(), &error));
+    QVERIFY(!succeeded(Engine::openFile("p", home.file("db.mdb"), Config::databasePassword()), &error));
 }
 
 void tst_config::makedbWritesProgramFolder()
@@ -120,8 +120,8 @@ void tst_config::makedbWritesProgramFolder()
     Globals().programFolder = target + u'/';
     TDataModule1 dm;
     QString error;
-    QVERIFY2(dm.openSystem(target + QStringLiteral("/db.mdb"), &error), qPrintable(error));
-    QVERIFY2(dm.openAccount(target + QStringLiteral("/jjgz.mdb"), &error), qPrintable(error));
+    QVERIFY2(succeeded(dm.openSystem(target + QStringLiteral("/db.mdb")), &error), qPrintable(error));
+    QVERIFY2(succeeded(dm.openAccount(target + QStringLiteral("/jjgz.mdb")), &error), qPrintable(error));
     QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
     QVERIFY(q.exec("select count(*) from czy") && q.next());
     QCOMPARE(q.value(0).toInt(), 1);
@@ -155,9 +155,9 @@ void tst_config::makedbWithOwnPassword()
     QCOMPARE(p.exitCode(), 0);
     QCOMPARE(IniFile(dir.filePath("jjgz.ini")).readString("DataBase", "Password", ""), QStringLiteral("site secret"));
     QString error;
-    QVERIFY(Engine::openFile("s", dir.filePath("jjgz.mdb"), QStringLiteral("site secret"), &error));
+    QVERIFY(succeeded(Engine::openFile("s", dir.filePath("jjgz.mdb"), QStringLiteral("site secret")), &error));
     Engine::closeConnection("s");
-    QVERIFY(!Engine::openFile("s", dir.filePath("jjgz.mdb"), QStringLiteral("hpemvoqtn41"), &error));
+    QVERIFY(!succeeded(Engine::openFile("s", dir.filePath("jjgz.mdb"), QStringLiteral("hpemvoqtn41")), &error));
 }
 
 QTEST_GUILESS_MAIN(tst_config)

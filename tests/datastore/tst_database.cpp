@@ -199,16 +199,16 @@ void tst_database::wrongPasswordIsRefusedAndFileUnchanged()
     const QString acc = home.file(QStringLiteral("jjgz.mdb"));
     const QByteArray before = digest(acc);
     QString error;
-    QVERIFY(!Engine::openFile(QStringLiteral("wrong"), acc, QStringLiteral("another password"), &error));
+    QVERIFY(!succeeded(Engine::openFile(QStringLiteral("wrong"), acc, QStringLiteral("another password")), &error));
     QCOMPARE(error, Engine::wrongPasswordText());
     QVERIFY(!QSqlDatabase::contains(QStringLiteral("wrong")));
     // Through the setting: the environment overrides jjgz.ini.
     qputenv("JJGZ_DB_PASSWORD", "another password");
     TDataModule1 dm;
-    QVERIFY(!dm.openAccount(acc, &error));
+    QVERIFY(!succeeded(dm.openAccount(acc), &error));
     QCOMPARE(error, Engine::wrongPasswordText());
     qunsetenv("JJGZ_DB_PASSWORD");
-    QVERIFY(dm.openAccount(acc, &error));
+    QVERIFY(succeeded(dm.openAccount(acc), &error));
     dm.closeAll();
     QCOMPARE(digest(acc), before);
     // A database of this format without the guard belongs to nobody here.
@@ -221,7 +221,7 @@ void tst_database::wrongPasswordIsRefusedAndFileUnchanged()
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
-    QVERIFY(!dm.openScratch(foreign, &error));
+    QVERIFY(!succeeded(dm.openScratch(foreign), &error));
     QCOMPARE(error, Engine::wrongPasswordText());
 }
 
@@ -235,7 +235,7 @@ void tst_database::filesOfOneFolderShareTheirGuard()
         QSKIP("a file's own: a server's databases have no file guard");
     QTemporaryDir dir;
     QString error;
-    QVERIFY2(Delivery::makeProgramFolder(dir.path(), &error), qPrintable(error));
+    QVERIFY2(succeeded(Delivery::makeProgramFolder(dir.path()), &error), qPrintable(error));
     auto guard = [](const QString &path) {
         const QString name = QStringLiteral("guard-") + QFileInfo(path).fileName();
         QString hash;
@@ -258,17 +258,17 @@ void tst_database::filesOfOneFolderShareTheirGuard()
     // Another account set for the same password: the same guard; for another password: its own.
     const QString password = IniFile(dir.filePath(QStringLiteral("jjgz.ini"))).readString(QStringLiteral("DataBase"), QStringLiteral("Password"), QString());
     QVERIFY(!password.isEmpty());
-    QVERIFY(Delivery::createAccountDatabase(dir.filePath(QStringLiteral("second.mdb")), password, &error));
+    QVERIFY(succeeded(Delivery::createAccountDatabase(dir.filePath(QStringLiteral("second.mdb")), password), &error));
     QCOMPARE(guard(dir.filePath(QStringLiteral("second.mdb"))), system);
-    QVERIFY(Delivery::createAccountDatabase(dir.filePath(QStringLiteral("other.mdb")), QStringLiteral("another password"), &error));
+    QVERIFY(succeeded(Delivery::createAccountDatabase(dir.filePath(QStringLiteral("other.mdb")), QStringLiteral("another password")), &error));
     const QString other = guard(dir.filePath(QStringLiteral("other.mdb")));
     QVERIFY(other.startsWith(QLatin1String("$argon2id$")) && other != system);
-    QVERIFY(!Engine::openFile(QStringLiteral("cross"), dir.filePath(QStringLiteral("other.mdb")), password, &error));
+    QVERIFY(!succeeded(Engine::openFile(QStringLiteral("cross"), dir.filePath(QStringLiteral("other.mdb")), password), &error));
     QCOMPARE(error, Engine::wrongPasswordText());
     // A file of an earlier installation (a guard of its own salt) opens with its password.
     TestHome home;
     QVERIFY(guard(home.file(QStringLiteral("jjgz.mdb"))) != guard(dir.filePath(QStringLiteral("other.mdb"))));
-    QVERIFY(Engine::openFile(QStringLiteral("earlier"), dir.filePath(QStringLiteral("other.mdb")), QStringLiteral("another password"), &error));
+    QVERIFY(succeeded(Engine::openFile(QStringLiteral("earlier"), dir.filePath(QStringLiteral("other.mdb")), QStringLiteral("another password")), &error));
     Engine::closeConnection(QStringLiteral("earlier"));
 }
 
@@ -285,10 +285,10 @@ void tst_database::corruptAndMissingFilesAreRefused()
     const QByteArray before = digest(bad);
     TDataModule1 dm;
     QString error;
-    QVERIFY(!dm.openAccount(bad, &error));
+    QVERIFY(!succeeded(dm.openAccount(bad), &error));
     QCOMPARE(error, QStringLiteral("数据库文件已经损坏，或者不是本系统的数据库文件。"));
     QCOMPARE(digest(bad), before);
-    QVERIFY(!dm.openAccount(home.file(QStringLiteral("missing.mdb")), &error));
+    QVERIFY(!succeeded(dm.openAccount(home.file(QStringLiteral("missing.mdb"))), &error));
     QVERIFY(error.startsWith(QStringLiteral("找不到数据库文件")));
     QVERIFY(!QFile::exists(home.file(QStringLiteral("missing.mdb"))));
     QVERIFY(!dm.accountOpen());
@@ -308,8 +308,8 @@ void tst_database::compactKeepsPasswordGuard()
     QVERIFY(CompactDatabase(src, copy));
     QVERIFY(!CompactDatabase(src, copy)); // the target must not exist
     QString error;
-    QVERIFY(!Engine::openFile(QStringLiteral("c"), copy, QStringLiteral("nope"), &error));
-    QVERIFY(dm.openScratch(copy, &error));
+    QVERIFY(!succeeded(Engine::openFile(QStringLiteral("c"), copy, QStringLiteral("nope")), &error));
+    QVERIFY(succeeded(dm.openScratch(copy), &error));
     QCOMPARE(count(TDataModule1::ADOConnection3, "select count(*) from chejian"), 1);
     QVERIFY(!CompactDatabase(home.file(QStringLiteral("missing.mdb")), home.file(QStringLiteral("x.mdb"))));
     QVERIFY(!QFile::exists(home.file(QStringLiteral("x.mdb"))));
@@ -347,7 +347,7 @@ void tst_database::repairKeepsCopyAndData()
     QVERIFY(QFile::exists(home.file(QStringLiteral("jjgz修复前备份.mdb"))));
     QVERIFY(!QFile::exists(home.file(QStringLiteral("temp985320981.mdb"))));
     QString error;
-    QVERIFY(dm.openAccount(acc, &error));
+    QVERIFY(succeeded(dm.openAccount(acc), &error));
     QCOMPARE(count(TDataModule1::ADOConnection1, "select count(*) from chejian"), 1);
     dm.closeAll();
 
@@ -391,12 +391,12 @@ void tst_database::workingTablesArePrivate()
     QString error;
     Config::DbServer server;
     if (Config::usesServer(&server))
-        QVERIFY2(ServerDb::open(other, server, server.name, &error), qPrintable(error));
+        QVERIFY2(succeeded(ServerDb::open(other, server, server.name), &error), qPrintable(error));
     else
-        QVERIFY2(Engine::openFile(other, dm.systemPath(), Config::databasePassword(), &error), qPrintable(error));
+        QVERIFY2(succeeded(Engine::openFile(other, dm.systemPath(), Config::databasePassword()), &error), qPrintable(error));
     {
         QSqlDatabase db = QSqlDatabase::database(other, false);
-        QVERIFY2(Engine::makeWorkingTablesPrivate(db, &error), qPrintable(error));
+        QVERIFY2(succeeded(Engine::makeWorkingTablesPrivate(db), &error), qPrintable(error));
     }
     QVERIFY(QSqlQuery(QSqlDatabase::database(mine, false)).exec(insert));
     QCOMPARE(count(mine, QStringLiteral("select count(*) from %1").arg(table)), 1);
@@ -406,9 +406,9 @@ void tst_database::workingTablesArePrivate()
     Engine::closeConnection(other);
     // The shared table of that name, as a connection without working tables reads it.
     if (Config::usesServer(&server))
-        QVERIFY2(ServerDb::open(other, server, server.name, &error), qPrintable(error));
+        QVERIFY2(succeeded(ServerDb::open(other, server, server.name), &error), qPrintable(error));
     else
-        QVERIFY2(Engine::openFile(other, dm.systemPath(), Config::databasePassword(), &error), qPrintable(error));
+        QVERIFY2(succeeded(Engine::openFile(other, dm.systemPath(), Config::databasePassword()), &error), qPrintable(error));
     QCOMPARE(count(other, QStringLiteral("select count(*) from %1").arg(table)), 0);
     Engine::closeConnection(other);
 }
@@ -480,7 +480,7 @@ void tst_database::transactionGuard()
         Config::DbServer server;
         QVERIFY(Config::usesServer(&server));
         QString error;
-        QVERIFY2(ServerDb::open(other, server, DataModule1()->accountPath(), &error), qPrintable(error));
+        QVERIFY2(succeeded(ServerDb::open(other, server, DataModule1()->accountPath()), &error), qPrintable(error));
         {
             QSqlQuery lock(QSqlDatabase::database(other, false));
             QVERIFY(lock.exec(QStringLiteral("begin")));
@@ -503,7 +503,7 @@ void tst_database::transactionGuard()
         return;
     }
     // A second connection holds the write lock: the guard cannot begin and says so in Chinese.
-    QVERIFY(Engine::openFile(other, DataModule1()->accountPath(), Config::databasePassword(), nullptr));
+    QVERIFY(Engine::openFile(other, DataModule1()->accountPath(), Config::databasePassword()));
     {
         QSqlQuery lock(QSqlDatabase::database(other, false));
         QVERIFY(lock.exec(QStringLiteral("PRAGMA busy_timeout=0")));
@@ -541,7 +541,7 @@ void tst_database::lostServerConnectionIsToldInChinese()
     Config::DbServer server;
     QVERIFY(Config::usesServer(&server));
     QString error;
-    QVERIFY2(ServerDb::open(QStringLiteral("ender"), server, DataModule1()->accountPath(), &error), qPrintable(error));
+    QVERIFY2(succeeded(ServerDb::open(QStringLiteral("ender"), server, DataModule1()->accountPath()), &error), qPrintable(error));
     {
         QSqlQuery end(QSqlDatabase::database(QStringLiteral("ender"), false));
         end.prepare(QStringLiteral("select pg_terminate_backend(?, 60000)")); // gone before the test goes on

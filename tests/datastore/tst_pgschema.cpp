@@ -131,11 +131,11 @@ void tst_pgschema::init()
 {
     m_filePath = m_dir.filePath(QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".mdb"));
     QString error;
-    QVERIFY2(Delivery::createAccountDatabase(m_filePath, QStringLiteral("pw"), &error), qPrintable(error));
-    QVERIFY2(Engine::openFile(File, m_filePath, QStringLiteral("pw"), &error), qPrintable(error));
+    QVERIFY2(succeeded(Delivery::createAccountDatabase(m_filePath, QStringLiteral("pw")), &error), qPrintable(error));
+    QVERIFY2(succeeded(Engine::openFile(File, m_filePath, QStringLiteral("pw")), &error), qPrintable(error));
     m_server = testServer();
-    QVERIFY2(ServerDb::create(m_server, m_server.name, Delivery::serverAccountScripts(), &error), qPrintable(error));
-    QVERIFY2(ServerDb::open(Server, m_server, m_server.name, &error), qPrintable(error));
+    QVERIFY2(succeeded(ServerDb::create(m_server, m_server.name, Delivery::serverAccountScripts()), &error), qPrintable(error));
+    QVERIFY2(succeeded(ServerDb::open(Server, m_server, m_server.name), &error), qPrintable(error));
 }
 
 void tst_pgschema::cleanup()
@@ -144,7 +144,7 @@ void tst_pgschema::cleanup()
     QSqlDatabase::database(Server, false).close();
     QSqlDatabase::removeDatabase(Server);
     QString error;
-    QVERIFY2(ServerDb::drop(m_server, m_server.name, &error), qPrintable(error));
+    QVERIFY2(succeeded(ServerDb::drop(m_server, m_server.name), &error), qPrintable(error));
 }
 
 void tst_pgschema::sameTablesViewsAndColumns()
@@ -389,7 +389,7 @@ void tst_pgschema::makedbOnAServer()
     const QString account = Delivery::serverAccountName(s.name);
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), s.name + u',' + account);
     QString error;
-    QVERIFY2(ServerDb::open(QStringLiteral("makedb-system"), s, s.name, &error), qPrintable(error));
+    QVERIFY2(succeeded(ServerDb::open(QStringLiteral("makedb-system"), s, s.name), &error), qPrintable(error));
     QCOMPARE(column(QStringLiteral("makedb-system"), QStringLiteral("select name || ',' || filename || ',' || coalesce(filepath, '') from zt")),
              QStringList{QStringLiteral("默认,") + account + u','});
     QSqlDatabase::database(QStringLiteral("makedb-system"), false).close();
@@ -410,7 +410,7 @@ void tst_pgschema::makedbOnAServer()
     QVERIFY(p.waitForFinished(WaitCeilingMs));
     QCOMPARE(p.exitCode(), 1);
     QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("已经有这个数据库，不会覆盖:") + s.name));
-    QVERIFY(ServerDb::exists(s, account, &error));
+    QVERIFY(valueKept(ServerDb::exists(s, account), &error));
     // An unreachable server: a Chinese message, exit 1.
     p.start(QStringLiteral(JJGZCTL), {QStringLiteral("makedb"), QStringLiteral("--engine"), QStringLiteral("postgresql"),
                                       QStringLiteral("--host"), folder.filePath(QStringLiteral("nowhere")), QStringLiteral("--user"),
@@ -418,8 +418,8 @@ void tst_pgschema::makedbOnAServer()
     QVERIFY(p.waitForFinished(WaitCeilingMs));
     QCOMPARE(p.exitCode(), 1);
     QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("无法连接数据库服务器")));
-    QVERIFY(ServerDb::drop(s, account, &error));
-    QVERIFY(ServerDb::drop(s, s.name, &error));
+    QVERIFY(succeeded(ServerDb::drop(s, account), &error));
+    QVERIFY(succeeded(ServerDb::drop(s, s.name), &error));
 }
 
 // An account set in use (employees, a paid batch, unpaid records, deductions,
@@ -460,7 +460,7 @@ void tst_pgschema::migrationCopiesEveryRowAndChecks()
         QVERIFY2(t.differences.isEmpty() && t.fileRows == t.serverRows, qPrintable(t.table));
 
     QString error;
-    QVERIFY2(ServerDb::open(Copy, s, database, &error), qPrintable(error));
+    QVERIFY2(succeeded(ServerDb::open(Copy, s, database), &error), qPrintable(error));
     const QStringList tables = column(acc, QStringLiteral(
         "select name from sqlite_master where type = 'table' and name not like 'sqlite%' and name <> 'jjgz_guard'"));
     for (const QString &t : tables)
@@ -474,8 +474,8 @@ void tst_pgschema::migrationCopiesEveryRowAndChecks()
     QSqlDatabase::database(Copy, false).close();
     QSqlDatabase::removeDatabase(Copy);
 
-    QVERIFY2(Migration::listOnServer(s, database, QStringLiteral("默认"), &error), qPrintable(error));
-    QVERIFY2(ServerDb::open(QStringLiteral("migrated-system"), s, s.name, &error), qPrintable(error));
+    QVERIFY2(succeeded(Migration::listOnServer(s, database, QStringLiteral("默认")), &error), qPrintable(error));
+    QVERIFY2(succeeded(ServerDb::open(QStringLiteral("migrated-system"), s, s.name), &error), qPrintable(error));
     QCOMPARE(column(QStringLiteral("migrated-system"), QStringLiteral("select name || ',' || filename from zt")),
              QStringList{QStringLiteral("默认,") + database});
     QSqlDatabase::database(QStringLiteral("migrated-system"), false).close();
@@ -539,10 +539,10 @@ void tst_pgschema::migrationCopiesEveryRowAndChecks()
              qPrintable(onServer));
     QCOMPARE(ctl(bankFile + QStringList{QStringLiteral("--again")}, &onServer), 0);
     QCOMPARE(onServer, onFile);
-    QVERIFY(ServerDb::drop(s, database3, &error));
-    QVERIFY(ServerDb::drop(s, database2, &error));
-    QVERIFY(ServerDb::drop(s, database, &error));
-    QVERIFY(ServerDb::drop(s, s.name, &error));
+    QVERIFY(succeeded(ServerDb::drop(s, database3), &error));
+    QVERIFY(succeeded(ServerDb::drop(s, database2), &error));
+    QVERIFY(succeeded(ServerDb::drop(s, database), &error));
+    QVERIFY(succeeded(ServerDb::drop(s, s.name), &error));
     Globals().programFolder = m_dir.path() + u'/';
 }
 
@@ -562,7 +562,7 @@ void tst_pgschema::migrationRefusedByTheServerLeavesNothing()
     QVERIFY2(r.message.startsWith(QStringLiteral("迁移失败，没有迁移")) && r.message.contains(QStringLiteral("jjgzl")), qPrintable(r.message));
     QVERIFY(!r.message.contains(QLatin1String("ERROR")));
     QString error;
-    QVERIFY(!ServerDb::exists(s, database, &error));
+    QVERIFY(!valueKept(ServerDb::exists(s, database), &error));
     QVERIFY(error.isEmpty());
     Globals().programFolder = m_dir.path() + u'/';
 }
@@ -595,7 +595,7 @@ void tst_pgschema::migrationComparesEveryValue()
     }
     QVERIFY(named);
     QString error;
-    QVERIFY(!ServerDb::exists(s, database, &error));
+    QVERIFY(!valueKept(ServerDb::exists(s, database), &error));
     Globals().programFolder = m_dir.path() + u'/';
 }
 

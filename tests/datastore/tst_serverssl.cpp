@@ -163,7 +163,7 @@ QString tst_serverssl::openWith(const QString &host, const QMap<QString, QString
         return QStringLiteral("(not a server)");
     QString error;
     const QString name = QStringLiteral("ssl-probe");
-    if (ServerDb::open(name, server, QStringLiteral("postgres"), &error)) {
+    if (succeeded(ServerDb::open(name, server, QStringLiteral("postgres")), &error)) {
         QSqlQuery q(QSqlDatabase::database(name, false));
         if (encrypted)
             *encrypted = q.exec(QStringLiteral("select ssl from pg_stat_ssl where pid = pg_backend_pid()")) && q.next() && q.value(0).toBool();

@@ -17,7 +17,7 @@ private slots:
         QString error;
         QElapsedTimer t;
         t.start();
-        QVERIFY2(SpreadsheetApp::instance().start(&error), qPrintable(error));
+        QVERIFY2(succeeded(SpreadsheetApp::instance().start(), &error), qPrintable(error));
         qInfo("office started in %lld ms", t.elapsed());
     }
     void cleanupTestCase() { SpreadsheetApp::instance().shutdown(); }

@@ -49,7 +49,7 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(SpreadsheetApp::instance().start(&error), qPrintable(error));
+        QVERIFY2(succeeded(SpreadsheetApp::instance().start(), &error), qPrintable(error));
     }
     void cleanupTestCase() { SpreadsheetApp::instance().shutdown(); }
     void init()

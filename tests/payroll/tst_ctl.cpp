@@ -93,7 +93,7 @@ void tst_ctl::initTestCase()
     QCOMPARE(ctl({QStringLiteral("makedb"), m_home}).code, 0);
     Globals().programFolder = m_home + u'/';
     QString error;
-    QVERIFY2(Engine::openFile(QStringLiteral("acc"), m_home + QStringLiteral("/jjgz.mdb"), Config::databasePassword(), &error),
+    QVERIFY2(succeeded(Engine::openFile(QStringLiteral("acc"), m_home + QStringLiteral("/jjgz.mdb"), Config::databasePassword()), &error),
              qPrintable(error));
     QSqlQuery q(acc());
     for (const char *s : {"insert into chejian(dm, mc) values ('01', '一车间')",
@@ -320,7 +320,7 @@ void tst_ctl::backupRestoreArchive()
     };
     {
         QString error;
-        QVERIFY(Engine::openFile(QStringLiteral("h"), file("jjgz.mdb"), Config::databasePassword(), &error));
+        QVERIFY(succeeded(Engine::openFile(QStringLiteral("h"), file("jjgz.mdb"), Config::databasePassword()), &error));
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("h"), false));
         for (const char *s : {"insert into czy(bm, xm, bumen) values (2, '无权限', 1)",
                               "insert into chejian(dm, mc) values ('01', '原来的')",
@@ -376,7 +376,7 @@ void tst_ctl::backupRestoreArchive()
     QVERIFY(QFile::copy(backup, other));
     {
         QString error;
-        QVERIFY(Engine::openFile(QStringLiteral("o"), other, Config::databasePassword(), &error));
+        QVERIFY(succeeded(Engine::openFile(QStringLiteral("o"), other, Config::databasePassword()), &error));
         QVERIFY(QSqlQuery(QSqlDatabase::database(QStringLiteral("o"), false)).exec(QStringLiteral("update account set name = '二厂'")));
         Engine::closeConnection(QStringLiteral("o"));
     }
@@ -408,7 +408,7 @@ void tst_ctl::backupRestoreArchive()
     QVERIFY(r.err.contains(QStringLiteral("数据恢复完毕!")));
     QVERIFY(QFile::exists(file("默认.mdb")));
     QString error;
-    QVERIFY(Engine::openFile(QStringLiteral("r"), file("默认.mdb"), Config::databasePassword(), &error));
+    QVERIFY(succeeded(Engine::openFile(QStringLiteral("r"), file("默认.mdb"), Config::databasePassword()), &error));
     {
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("r"), false));
         QVERIFY(q.exec(QStringLiteral("select mc from chejian")) && q.next());
@@ -424,7 +424,7 @@ void tst_ctl::monthlyTable()
     QCOMPARE(ctl({QStringLiteral("makedb"), home}).code, 0);
     auto sql = [&home](const QStringList &statements) {
         QString error;
-        QVERIFY(Engine::openFile(QStringLiteral("m"), home + QStringLiteral("/jjgz.mdb"), Config::databasePassword(), &error));
+        QVERIFY(succeeded(Engine::openFile(QStringLiteral("m"), home + QStringLiteral("/jjgz.mdb"), Config::databasePassword()), &error));
         {
             QSqlQuery q(QSqlDatabase::database(QStringLiteral("m"), false));
             for (const QString &s : statements) {
@@ -507,7 +507,7 @@ void tst_ctl::monthlyTable()
         delete p;
     }
     QVERIFY(succeeded >= 1);
-    QVERIFY(Engine::openFile(QStringLiteral("m"), home + QStringLiteral("/jjgz.mdb"), Config::databasePassword(), nullptr));
+    QVERIFY(Engine::openFile(QStringLiteral("m"), home + QStringLiteral("/jjgz.mdb"), Config::databasePassword()));
     {
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("m"), false));
         // 001: A01, A02, J00, J01, J02; 002: A01, J00.. none (no pay-out): one table's rows exactly.
@@ -525,7 +525,7 @@ void tst_ctl::ticketsCommand()
     QCOMPARE(ctl({QStringLiteral("makedb"), home}).code, 0);
     {
         QString error;
-        QVERIFY(Engine::openFile(QStringLiteral("t"), home + QStringLiteral("/jjgz.mdb"), Config::databasePassword(), &error));
+        QVERIFY(succeeded(Engine::openFile(QStringLiteral("t"), home + QStringLiteral("/jjgz.mdb"), Config::databasePassword()), &error));
         {
             QSqlQuery q(QSqlDatabase::database(QStringLiteral("t"), false));
             for (const char *s : {"insert into chejian(dm, mc) values ('01', '一车间'), ('02', '二车间')",
@@ -567,7 +567,7 @@ void tst_ctl::ticketsCommand()
     // saved, no ticket is reported written, and the run says why.
     {
         QString error;
-        QVERIFY(Engine::openFile(QStringLiteral("t"), home + QStringLiteral("/jjgz.mdb"), Config::databasePassword(), &error));
+        QVERIFY(succeeded(Engine::openFile(QStringLiteral("t"), home + QStringLiteral("/jjgz.mdb"), Config::databasePassword()), &error));
         {
             QSqlQuery q(QSqlDatabase::database(QStringLiteral("t"), false));
             QVERIFY(q.exec(QStringLiteral("insert into zgqk(xh, bh, xm, cjdm) values (3, '003', '王五', '01')")));
@@ -652,7 +652,7 @@ void tst_ctl::doctoredGuardIsRefusedAndRepaired()
     QCOMPARE(ctl({QStringLiteral("makedb"), home}).code, 0);
     auto sql = [&home](const QStringList &statements) {
         QString error;
-        QVERIFY(Engine::openFile(QStringLiteral("g"), home + QStringLiteral("/jjgz.mdb"), Config::databasePassword(), &error));
+        QVERIFY(succeeded(Engine::openFile(QStringLiteral("g"), home + QStringLiteral("/jjgz.mdb"), Config::databasePassword()), &error));
         {
             QSqlQuery q(QSqlDatabase::database(QStringLiteral("g"), false));
             for (const QString &s : statements) {
@@ -690,7 +690,7 @@ void tst_ctl::doctoredGuardIsRefusedAndRepaired()
     sql({QStringLiteral("insert into zgqk(xh, bh, xm) values (1, '001', '张三')"),
          QStringLiteral("insert into jjgzl(xh, zgxh, sl, dj, yxbz, pc) values (1, 1, 1, 100, 0, 'P1')")});
     QString error;
-    QVERIFY(Engine::openFile(QStringLiteral("g"), home + QStringLiteral("/jjgz.mdb"), Config::databasePassword(), &error));
+    QVERIFY(succeeded(Engine::openFile(QStringLiteral("g"), home + QStringLiteral("/jjgz.mdb"), Config::databasePassword()), &error));
     {
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("g"), false));
         QVERIFY(!q.exec(QStringLiteral("update jjgzl set sl = 1000 where xh = 1")));
@@ -735,7 +735,7 @@ QString firstOf(const QString &file, const QString &sql)
 {
     const QString name = QStringLiteral("peek");
     QString error, value;
-    if (!Engine::openFile(name, file, Config::databasePassword(), &error))
+    if (!succeeded(Engine::openFile(name, file, Config::databasePassword()), &error))
         return QStringLiteral("(") + error + u')';
     {
         QSqlQuery q(QSqlDatabase::database(name, false));
@@ -783,7 +783,7 @@ void tst_ctl::restoreBesideOtherRuns()
     const QString backup = dir.filePath(QStringLiteral("备份.mdb"));
     auto sql = [](const QString &file, const QStringList &statements) {
         QString error;
-        QVERIFY(Engine::openFile(QStringLiteral("s"), file, Config::databasePassword(), &error));
+        QVERIFY(succeeded(Engine::openFile(QStringLiteral("s"), file, Config::databasePassword()), &error));
         {
             QSqlQuery q(QSqlDatabase::database(QStringLiteral("s"), false));
             for (const QString &st : statements)
@@ -977,7 +977,7 @@ void tst_ctl::taxWithheldByTheCumulativeMethod()
     // The account file as the earlier commands (a restore among them) left it.
     Engine::closeConnection(QStringLiteral("acc"));
     QString error;
-    QVERIFY2(Engine::openFile(QStringLiteral("acc"), m_home + QStringLiteral("/jjgz.mdb"), Config::databasePassword(), &error),
+    QVERIFY2(succeeded(Engine::openFile(QStringLiteral("acc"), m_home + QStringLiteral("/jjgz.mdb"), Config::databasePassword()), &error),
              qPrintable(error));
     QSqlQuery q(acc());
     for (const char *s : {"insert into gzdmb(dm, mc, kk, autocal) values ('A01', '基本工资', 0, 0)",

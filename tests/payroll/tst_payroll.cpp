@@ -264,14 +264,14 @@ void tst_payroll::budgetRun()
     const QString before = joinedRows(QStringLiteral("select yxbz from jjgzl order by xh"));
     QCOMPARE(before, QStringLiteral("1"));
     QString error;
-    QVERIFY(PayRun::budget(PayRun::selection(), PayRun::Period::allValid(), 2, &error));
+    QVERIFY(succeeded(PayRun::budget(PayRun::selection(), PayRun::Period::allValid(), 2), &error));
     QCOMPARE(column("select bh || ':' || 计件工资 || ':' || 扣款加班 || ':' || 合计 from v_gzb"),
              QStringList({"001:35000:0:35000", "002:0:0:0", "003:0:-50000:-50000"}));
     QCOMPARE(joinedRows(QStringLiteral("select yxbz from jjgzl order by xh")), before);
     QCOMPARE(one("select count(*) from sfgzb").toInt(), 0);
     // A second run leaves only its own result.
     exec(QStringLiteral("delete from xzzgb where bh <> '002'"), Sys);
-    QVERIFY(PayRun::budget(PayRun::selection(), PayRun::Period::allValid(), 0, &error));
+    QVERIFY(succeeded(PayRun::budget(PayRun::selection(), PayRun::Period::allValid(), 0), &error));
     QCOMPARE(column("select bh from gzb"), QStringList({"002"}));
     QCOMPARE(m_prompt->progressValues.last(), 1);
 }
@@ -428,10 +428,10 @@ void tst_payroll::recordEnteredDuringRunIsNotPaid()
     QString error;
     Config::DbServer server;
     if (Config::usesServer(&server))
-        QVERIFY2(ServerDb::open(QStringLiteral("other"), server, Config::readValue(QStringLiteral("Account"), QStringLiteral("File")), &error),
+        QVERIFY2(succeeded(ServerDb::open(QStringLiteral("other"), server, Config::readValue(QStringLiteral("Account"), QStringLiteral("File"))), &error),
                  qPrintable(error));
     else
-        QVERIFY2(Engine::openFile(QStringLiteral("other"), m_home->file(QStringLiteral("jjgz.mdb")), Config::databasePassword(), &error),
+        QVERIFY2(succeeded(Engine::openFile(QStringLiteral("other"), m_home->file(QStringLiteral("jjgz.mdb")), Config::databasePassword()), &error),
                  qPrintable(error));
     QSqlDatabase other = QSqlDatabase::database(QStringLiteral("other"), false);
     QSqlQuery(other).exec(testsOnServer() ? QStringLiteral("set lock_timeout = '200ms'") : QStringLiteral("pragma busy_timeout = 200"));
@@ -515,7 +515,7 @@ void tst_payroll::reversalRestoresWhatItPaid()
 
     PayReversal::Batch b;
     QString message;
-    QVERIFY(PayReversal::inspect(QStringLiteral("202403"), &b, &message));
+    QVERIFY(succeeded(PayReversal::inspect(QStringLiteral("202403"), &b), &message));
     QCOMPARE(b.employees, 2);
     QCOMPARE(b.records, 4);
     QCOMPARE(b.total().toString(), QStringLiteral("327.40"));   // 2 x 123.45 + 1.00 + 8 h x 10.00 - 0.50
@@ -601,13 +601,13 @@ void tst_payroll::reversalKeepsItsEvidence()
              paid);
     PaySheets::Sheet sheet;
     QString message;
-    QVERIFY2(PaySheets::ofReversal(QStringLiteral("202403"), &sheet, &message), qPrintable(message));
+    QVERIFY2(succeeded(PaySheets::ofReversal(QStringLiteral("202403"), &sheet), &message), qPrintable(message));
     QCOMPARE(sheet.rows.size(), 2);
     QVERIFY(sheet.period.startsWith(QStringLiteral("批次202403(已于")));
     // 张三: 2 x 123.45 + 8 h x 10.00; 王五: 1.00 - 0.50.
     QCOMPARE(sheet.rows[0].net.toString(), QStringLiteral("326.90"));
     QCOMPARE(sheet.total().toString(), QStringLiteral("327.40"));
-    QVERIFY(!PaySheets::ofReversal(QStringLiteral("209901"), &sheet, &message));
+    QVERIFY(!succeeded(PaySheets::ofReversal(QStringLiteral("209901"), &sheet), &message));
     // The evidence is written by a reversal only and never changed or deleted.
     for (const char *sql : {"update cxsfgzb set jjgz = 0", "delete from cxsfgzb",
                             "insert into cxsfgzb(cxxh, bh, jjgz, pc) select xh, '009', 1, pc from ffcxjl"}) {

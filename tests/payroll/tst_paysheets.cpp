@@ -100,7 +100,7 @@ void tst_paysheets::sheetOfBatchAndOfMonth()
 {
     PaySheets::Sheet s;
     QString message;
-    QVERIFY(PaySheets::ofBatch(QStringLiteral("202403"), &s, &message));
+    QVERIFY(succeeded(PaySheets::ofBatch(QStringLiteral("202403"), &s), &message));
     QCOMPARE(s.company, QStringLiteral("红星服装厂"));
     QCOMPARE(s.period, QStringLiteral("批次202403"));
     QCOMPARE(s.items, QStringList({"计件工资", "计时工资", "扣款加班"}));
@@ -108,7 +108,7 @@ void tst_paysheets::sheetOfBatchAndOfMonth()
                                     "002|李四|一车间|50.00|0.00|0.00|50.00||", "003|王五|一车间|0.00|0.00|-2.00|-2.00|工商银行|6222020200199998888"}));
     QCOMPARE(s.total().toString(), QStringLiteral("1362.00"));
 
-    QVERIFY(PaySheets::ofMonth(QStringLiteral("202403"), &s, &message));
+    QVERIFY(succeeded(PaySheets::ofMonth(QStringLiteral("202403"), &s), &message));
     QCOMPARE(s.period, QStringLiteral("2024年03月"));
     QCOMPARE(s.items, QStringList({"基本工资", "房租", "计件工资", "计时工资", "扣款加班"}));
     QCOMPARE(lines(s), QStringList({"001|张三|一车间|1000.00|-100.00|1234.50|80.00|-0.50|2214.00|工商银行|6222020200112233445",
@@ -125,7 +125,7 @@ void tst_paysheets::sheetOfAWithholdingMonth()
                         "('001', '张三', 'S01', -8000000, '202405'), ('001', '张三', 'S05', -1260000, '202405')"));
     PaySheets::Sheet s;
     QString message;
-    QVERIFY(PaySheets::ofMonth(QStringLiteral("202405"), &s, &message));
+    QVERIFY(succeeded(PaySheets::ofMonth(QStringLiteral("202405"), &s), &message));
     QCOMPARE(s.items, QStringList({"基本工资", "应发合计", "养老保险", "个人所得税"}));
     QCOMPARE(lines(s), QStringList({"001|张三|一车间|10000.00|10000.00|-800.00|-126.00|9074.00|工商银行|6222020200112233445"}));
     const PaySheets::BankList list = PaySheets::bankList(s);
@@ -136,9 +136,9 @@ void tst_paysheets::unknownPeriods()
 {
     PaySheets::Sheet s;
     QString message;
-    QVERIFY(!PaySheets::ofBatch(QStringLiteral("209901"), &s, &message));
+    QVERIFY(!succeeded(PaySheets::ofBatch(QStringLiteral("209901"), &s), &message));
     QCOMPARE(message, PaySheets::NoBatchText);
-    QVERIFY(!PaySheets::ofMonth(QStringLiteral("209901"), &s, &message));
+    QVERIFY(!succeeded(PaySheets::ofMonth(QStringLiteral("209901"), &s), &message));
     QCOMPARE(message, PaySheets::NoMonthlyTableText);
 }
 
@@ -148,7 +148,7 @@ void tst_paysheets::bankFile()
 {
     PaySheets::Sheet s;
     QString message;
-    QVERIFY(PaySheets::ofBatch(QStringLiteral("202403"), &s, &message));
+    QVERIFY(succeeded(PaySheets::ofBatch(QStringLiteral("202403"), &s), &message));
     const PaySheets::BankList list = PaySheets::bankList(s);
     QCOMPARE(list.paid.size(), 1);
     QCOMPARE(list.total.toString(), QStringLiteral("1314.00"));
@@ -156,14 +156,14 @@ void tst_paysheets::bankFile()
     QCOMPARE(list.apart[0].first.number + list.apart[0].second, QStringLiteral("002没有银行帐号"));
     QCOMPARE(list.apart[1].first.number + list.apart[1].second, QStringLiteral("003实发金额不大于零"));
     const QString csv = m_home->file(QStringLiteral("bank.csv"));
-    QVERIFY(PaySheets::writeBankCsv(list, csv, &message));
+    QVERIFY(succeeded(PaySheets::writeBankCsv(list, csv), &message));
     QFile f(csv);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     QCOMPARE(QString::fromUtf8(bytes.mid(3)),
              QStringLiteral("序号,职工编号,姓名,开户银行,银行帐号,金额\r\n1,001,张三,工商银行,6222020200112233445,1314.00\r\n合计,,1人,,,1314.00\r\n"));
-    QVERIFY(!PaySheets::writeBankCsv(list, QStringLiteral("/proc/jjgz-none/bank.csv"), &message));
+    QVERIFY(!succeeded(PaySheets::writeBankCsv(list, QStringLiteral("/proc/jjgz-none/bank.csv")), &message));
     QCOMPARE(message, QStringLiteral("无法写入文件:/proc/jjgz-none/bank.csv"));
 }
 
@@ -171,9 +171,9 @@ void tst_paysheets::bankSpreadsheet()
 {
     PaySheets::Sheet s;
     QString message;
-    QVERIFY(PaySheets::ofBatch(QStringLiteral("202403"), &s, &message));
+    QVERIFY(succeeded(PaySheets::ofBatch(QStringLiteral("202403"), &s), &message));
     const QString xls = m_home->file(QStringLiteral("bank.xls"));
-    QVERIFY2(PaySheets::writeBankSpreadsheet(PaySheets::bankList(s), xls, &message), qPrintable(message));
+    QVERIFY2(succeeded(PaySheets::writeBankSpreadsheet(PaySheets::bankList(s), xls), &message), qPrintable(message));
     SpreadsheetApp &app = SpreadsheetApp::instance();
     const SpreadsheetApp::Doc doc = app.open(xls, true);
     const QList<QStringList> texts = app.texts(doc, 0);
@@ -189,9 +189,9 @@ void tst_paysheets::slipsAsPdf()
 {
     PaySheets::Sheet s;
     QString message;
-    QVERIFY(PaySheets::ofMonth(QStringLiteral("202403"), &s, &message));
+    QVERIFY(succeeded(PaySheets::ofMonth(QStringLiteral("202403"), &s), &message));
     const QString pdf = m_home->file(QStringLiteral("slips.pdf"));
-    QVERIFY(SlipPrinter::writePdf(pdf, s, false, &message));
+    QVERIFY(succeeded(SlipPrinter::writePdf(pdf, s, false), &message));
     const QString text = pdfText(pdf, {QStringLiteral("-layout")});
     QCOMPARE(text.count(QStringLiteral("职工编号:001")), 1);
     QCOMPARE(text.count(QStringLiteral("职工编号:002")), 1);
@@ -200,16 +200,16 @@ void tst_paysheets::slipsAsPdf()
                              QStringLiteral("850.00")})
         QVERIFY2(text.contains(v), qPrintable(v));
     QCOMPARE(pdfPages(pdf), 1);
-    QVERIFY(SlipPrinter::writePdf(pdf, s, true, &message));
+    QVERIFY(succeeded(SlipPrinter::writePdf(pdf, s, true), &message));
     QCOMPARE(pdfPages(pdf), 2);
     // Many slips flow over pages, none lost.
     for (int i = 0; i < 40; ++i)
         s.rows << s.rows.first();
-    QVERIFY(SlipPrinter::writePdf(pdf, s, false, &message));
+    QVERIFY(succeeded(SlipPrinter::writePdf(pdf, s, false), &message));
     QCOMPARE(pdfText(pdf, {QStringLiteral("-layout")}).count(QStringLiteral("职工编号:001")), 41);
     QVERIFY(pdfPages(pdf) > 1);
     // A place that cannot be written is said.
-    QVERIFY(!SlipPrinter::writePdf(QStringLiteral("/proc/jjgz-none/slips.pdf"), s, false, &message));
+    QVERIFY(!succeeded(SlipPrinter::writePdf(QStringLiteral("/proc/jjgz-none/slips.pdf"), s, false), &message));
     QCOMPARE(message, QStringLiteral("无法写入文件:/proc/jjgz-none/slips.pdf"));
 }
 

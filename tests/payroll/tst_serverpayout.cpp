@@ -151,15 +151,15 @@ void tst_serverpayout::openServerFolder()
     m_server.name = QStringLiteral("p") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     const QString folder = m_dir.filePath(m_server.name);
     QString error;
-    QVERIFY2(Delivery::makeServerDatabases(m_server, &error), qPrintable(error));
-    QVERIFY2(Delivery::makeServerProgramFolder(folder, m_server, &error), qPrintable(error));
+    QVERIFY2(succeeded(Delivery::makeServerDatabases(m_server), &error), qPrintable(error));
+    QVERIFY2(succeeded(Delivery::makeServerProgramFolder(folder, m_server), &error), qPrintable(error));
     AppContext &g = Globals();
     g.programFolder = folder + u'/';
     QVERIFY(Config::ReadConfig());
     QVERIFY(Config::usesServer());
     m_dm = std::make_unique<TDataModule1>();
-    QVERIFY2(m_dm->openSystem(g.programFolder + QLatin1String(Delivery::SystemDbName), &error), qPrintable(error));
-    QVERIFY2(m_dm->openAccount(Config::resolvePath(g.accountFile), &error), qPrintable(error));
+    QVERIFY2(succeeded(m_dm->openSystem(g.programFolder + QLatin1String(Delivery::SystemDbName)), &error), qPrintable(error));
+    QVERIFY2(succeeded(m_dm->openAccount(Config::resolvePath(g.accountFile)), &error), qPrintable(error));
     QCOMPARE(QSqlDatabase::database(TDataModule1::ADOConnection1, false).driverName(), QStringLiteral("QPSQL"));
     QCOMPARE(LoginRules::check(QStringLiteral("系统管理员"), QString()), LoginRules::Result::Ok);
 }
@@ -169,8 +169,8 @@ void tst_serverpayout::cleanup()
     m_dm.reset();
     if (!m_server.name.isEmpty()) {
         QString error;
-        ServerDb::drop(m_server, Delivery::serverAccountName(m_server.name), &error);
-        ServerDb::drop(m_server, m_server.name, &error);
+        succeeded(ServerDb::drop(m_server, Delivery::serverAccountName(m_server.name)), &error);
+        succeeded(ServerDb::drop(m_server, m_server.name), &error);
         m_server.name.clear();
     }
 }
@@ -231,7 +231,7 @@ void tst_serverpayout::copiesEnteringAndPayingAtOnce()
         clerk = std::thread([&] {
             const QString name = QStringLiteral("clerk");
             QString error;
-            if (ServerDb::open(name, m_server, account, &error)) {
+            if (succeeded(ServerDb::open(name, m_server, account), &error)) {
                 exec(name, QStringLiteral("set lock_timeout = '60s'"));
                 entered = exec(name, QStringLiteral("insert into jjgzl(zgxh, pmdm, gxdm, cjdm, gzrq, sl, dj, czr) "
                                                     "values (2, 'P1', 'A', '01', '2024-03-06 00:00:00', 4, 10000, '录入员')"));
@@ -284,7 +284,7 @@ void tst_serverpayout::lostServerIsToldOnce()
     PayRun::payoutTestHook = [&] {
         const QString name = QStringLiteral("admin");
         QString error;
-        if (ServerDb::open(name, m_server, account, &error)) {
+        if (succeeded(ServerDb::open(name, m_server, account), &error)) {
             // Ended, and gone before the run goes on (the signal is asynchronous).
             exec(name, QStringLiteral("select pg_terminate_backend(%1, 60000)").arg(pid));
         }
@@ -302,7 +302,7 @@ void tst_serverpayout::lostServerIsToldOnce()
     QVERIFY(prompt.messages().size() <= 1);
     // Signed in again (the connection opened anew): nothing was paid, and the pay-out goes through.
     QString error;
-    QVERIFY2(m_dm->openAccount(Config::resolvePath(Globals().accountFile), &error), qPrintable(error));
+    QVERIFY2(succeeded(m_dm->openAccount(Config::resolvePath(Globals().accountFile)), &error), qPrintable(error));
     QCOMPARE(rows(TDataModule1::ADOConnection1, QStringLiteral("select count(*) from sfgzb")), QStringList{QStringLiteral("0")});
     const PayRun::Payout again = payAll(QStringLiteral("202403"));
     QVERIFY2(again.fatal.isEmpty(), qPrintable(again.fatal));
@@ -405,7 +405,7 @@ void tst_serverpayout::backupAndRestoreOnTheServer()
     // Another program inside its work on the account set: the restore is refused and changes nothing.
     QString error;
     const QString other = QStringLiteral("other-program");
-    QVERIFY2(ServerDb::open(other, m_server, before, &error), qPrintable(error));
+    QVERIFY2(succeeded(ServerDb::open(other, m_server, before), &error), qPrintable(error));
     QVERIFY(exec(other, QStringLiteral("begin")));
     QVERIFY(exec(other, QStringLiteral("select count(*) from jjgzl")));
     QCOMPARE(Backup::Restore(archive, [] { return true; }, &restored), Backup::RestoreOutcome::Stay);
@@ -413,14 +413,14 @@ void tst_serverpayout::backupAndRestoreOnTheServer()
     QCOMPARE(prompt.messages().last(), QStringLiteral("数据库正被其他用户使用，没有恢复，当前数据没有改变。请其他用户退出(或者等正在进行的发放完成)后再恢复。"));
     QCOMPARE(rows(other, QStringLiteral("select count(*) from jjgzl")), QStringList{QStringLiteral("4")});
     QVERIFY(exec(other, QStringLiteral("rollback")));
-    QCOMPARE(Backup::replacedData(&error), QStringList());
+    QCOMPARE(valueKept(Backup::replacedData(), &error), QStringList());
 
     // Idle, it is disconnected: the restore goes through under the account set's own name.
     const Backup::RestoreOutcome outcome = Backup::Restore(archive, [] { return true; }, &restored);
     QVERIFY2(outcome == Backup::RestoreOutcome::EndProgram, qPrintable(prompt.messages().join(u'\n')));
     QVERIFY(restored);
     QCOMPARE(prompt.messages().last(), QStringLiteral("数据恢复完毕!，系统将退出！退出后请重新进入本软件"));
-    const QStringList replaced = Backup::replacedData(&error);
+    const QStringList replaced = valueKept(Backup::replacedData(), &error);
     QCOMPARE(replaced.size(), 1);
     QVERIFY(replaced.first().startsWith(before.left(38) + QStringLiteral("_old_")));
     QVERIFY(prompt.messages().value(prompt.messages().size() - 2).startsWith(QStringLiteral("被替换的帐套数据库保留为") + replaced.first()));
@@ -437,12 +437,12 @@ void tst_serverpayout::backupAndRestoreOnTheServer()
     QSqlDatabase::database(other, false).close();
     QSqlDatabase::removeDatabase(other);
     // The replaced database takes no connection any more and is not offered as an account set.
-    QVERIFY(!ServerDb::open(other, m_server, replaced.first(), &error));
-    QVERIFY(!TAccount::ServerSets(&error).contains(replaced.first()));
-    QVERIFY(TAccount::ServerSets(&error).contains(before));
+    QVERIFY(!succeeded(ServerDb::open(other, m_server, replaced.first()), &error));
+    QVERIFY(!valueKept(TAccount::ServerSets(), &error).contains(replaced.first()));
+    QVERIFY(valueKept(TAccount::ServerSets(), &error).contains(before));
     QSqlDatabase::removeDatabase(other);
     // Opened as the program opens it next time: the data of the backup, paid records as they were.
-    QVERIFY2(m_dm->openAccount(Config::resolvePath(Globals().accountFile), &error), qPrintable(error));
+    QVERIFY2(succeeded(m_dm->openAccount(Config::resolvePath(Globals().accountFile)), &error), qPrintable(error));
     QCOMPARE(rows(TDataModule1::ADOConnection1, QStringLiteral("select xh, yxbz, pc from jjgzl order by xh")),
              (QStringList{QStringLiteral("1|0|202403"), QStringLiteral("2|0|202403"), QStringLiteral("3|0|202403")}));
     QCOMPARE(rows(TDataModule1::ADOConnection1, QStringLiteral("select year(gzrq), now() > '2000' from jjgzl where xh = 1")),
@@ -458,7 +458,7 @@ void tst_serverpayout::backupAndRestoreOnTheServer()
     QVERIFY(list.waitForFinished(WaitCeilingMs));
     QCOMPARE(list.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(list.readAllStandardOutput()), replaced.first() + u'\n');
-    QVERIFY(ServerDb::drop(m_server, replaced.first(), &error));
+    QVERIFY(succeeded(ServerDb::drop(m_server, replaced.first()), &error));
 }
 
 // The screens' data sets on a server: a condition, footer sums, a sort and a
@@ -545,15 +545,15 @@ void tst_serverpayout::accountSetsOnTheServer()
     const QString made = m_server.name + QStringLiteral("_二车间");
     QCOMPARE(a.filename, made);
     QString error;
-    QVERIFY(ServerDb::exists(m_server, made, &error));
+    QVERIFY(valueKept(ServerDb::exists(m_server, made), &error));
     // Both sets are the system's databases the manager offers to open.
-    QCOMPARE(TAccount::ServerSets(&error), (QStringList{current, made}));
+    QCOMPARE(valueKept(TAccount::ServerSets(), &error), (QStringList{current, made}));
     TAccount list;
     list.GetAccountList();
     QCOMPARE(list.AccountList, (QStringList{QStringLiteral("默认"), QStringLiteral("二车间")}));
     {
         const QString c = QStringLiteral("made");
-        QVERIFY2(ServerDb::open(c, m_server, made, &error), qPrintable(error));
+        QVERIFY2(succeeded(ServerDb::open(c, m_server, made), &error), qPrintable(error));
         QCOMPARE(rows(c, QStringLiteral("select count(*) from jjgzl")), QStringList{QStringLiteral("0")});
         QCOMPARE(rows(c, QStringLiteral("select count(*) from zgqk")), QStringList{QStringLiteral("2")});
         QCOMPARE(rows(c, QStringLiteral("select name, memo from account")), QStringList{QStringLiteral("二车间|新帐套")});
@@ -578,7 +578,7 @@ void tst_serverpayout::accountSetsOnTheServer()
              QStringList{QStringLiteral("1")});
     QVERIFY(!TAccount::Repair(QString(), made));
     QVERIFY(prompt.messages().last().startsWith(QStringLiteral("帐套数据库已经整理完毕。")));
-    QVERIFY(ServerDb::drop(m_server, made, &error));
+    QVERIFY(succeeded(ServerDb::drop(m_server, made), &error));
 }
 
 QTEST_GUILESS_MAIN(tst_serverpayout)

@@ -289,7 +289,7 @@ void tst_paidrecords::outsideConnectionCannotChangePaidRows()
         Config::DbServer server;
         QVERIFY(Config::usesServer(&server));
         QString error;
-        QVERIFY2(ServerDb::open(QStringLiteral("outside"), server, file, &error), qPrintable(error));
+        QVERIFY2(succeeded(ServerDb::open(QStringLiteral("outside"), server, file), &error), qPrintable(error));
         {
             QSqlQuery q(QSqlDatabase::database(QStringLiteral("outside"), false));
             QVERIFY(!q.exec(QStringLiteral("update jjgzl set sl = 1 where xh = 1")));
@@ -597,7 +597,7 @@ void tst_paidrecords::dayToDayRoleCannotOpenTheGuard()
     QVERIFY(Config::usesServer(&server));
     QCOMPARE(server.user, QStringLiteral("jjgz_clerk"));
     QString error;
-    QVERIFY2(ServerDb::open(QStringLiteral("outside"), server, DataModule1()->accountPath(), &error), qPrintable(error));
+    QVERIFY2(succeeded(ServerDb::open(QStringLiteral("outside"), server, DataModule1()->accountPath()), &error), qPrintable(error));
     {
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("outside"), false));
         struct Try { const char *what; QStringList statements; const char *refusal; };

@@ -216,23 +216,23 @@ void tst_plans::amountsOfAProcess()
 void tst_plans::savePlan()
 {
     QString error;
-    QVERIFY(PlanRules::savePlan("JH2", QDate(2024, 3, 9), "一车间", "急单", {{"P1", 10, "先做"}, {"P2", 20, ""}}, &error));
+    QVERIFY(succeeded(PlanRules::savePlan("JH2", QDate(2024, 3, 9), "一车间", "急单", {{"P1", 10, "先做"}, {"P2", 20, ""}}), &error));
     QCOMPARE(one("select rq || '|' || dep_id || '|' || bz || '|' || finished from plan where id = 'JH2'").toString(),
              QStringLiteral("20240309|01|急单|0"));
     QCOMPARE(one("select count(*) from workplan where id = 'JH2'").toInt(), 2);
     QVERIFY(one("select makedate from workplan where id = 'JH2' and pmdm = 'P1'").toString().size() == 19);
-    QVERIFY(PlanRules::savePlan("JH3", QDate(2024, 3, 9), "不存在的车间", "", {{"P1", 1, ""}}, &error));
+    QVERIFY(succeeded(PlanRules::savePlan("JH3", QDate(2024, 3, 9), "不存在的车间", "", {{"P1", 1, ""}}), &error));
     QCOMPARE(one("select dep_id from plan where id = 'JH3'").toString(), QStringLiteral("-1"));
 }
 
 void tst_plans::savePlanDuplicateStoresNothing()
 {
     QString error;
-    QVERIFY(!PlanRules::savePlan("JH1", QDate(2024, 3, 9), "一车间", "", {{"P3", 5, ""}}, &error));
+    QVERIFY(!succeeded(PlanRules::savePlan("JH1", QDate(2024, 3, 9), "一车间", "", {{"P3", 5, ""}}), &error));
     QCOMPARE(error, QStringLiteral("生产计划代码已经存在，不能重复!"));
     QCOMPARE(one("select count(*) from workplan where pmdm = 'P3'").toInt(), 0);
     // A duplicate line rolls back the plan too.
-    QVERIFY(!PlanRules::savePlan("JH9", QDate(2024, 3, 9), "一车间", "", {{"P1", 5, ""}, {"P1", 6, ""}}, &error));
+    QVERIFY(!succeeded(PlanRules::savePlan("JH9", QDate(2024, 3, 9), "一车间", "", {{"P1", 5, ""}, {"P1", 6, ""}}), &error));
     QCOMPARE(one("select count(*) from plan where id = 'JH9'").toInt(), 0);
     QCOMPARE(one("select count(*) from workplan where id = 'JH9'").toInt(), 0);
 }
@@ -243,24 +243,24 @@ void tst_plans::queryPlans()
     QStringList ids;
     QString error;
     PlanRules::Query q;
-    QVERIFY(PlanRules::queryPlans(q, &ids, &error));
+    QVERIFY(succeeded(PlanRules::queryPlans(q, &ids), &error));
     QCOMPARE(ids, QStringList({"EMPTY", "JH1"}));
     q.productCode = QStringLiteral("P2");
     q.finished = true;
-    QVERIFY(PlanRules::queryPlans(q, &ids, &error));
+    QVERIFY(succeeded(PlanRules::queryPlans(q, &ids), &error));
     QCOMPARE(ids, QStringList({"JH1"}));
     q.useDates = true;
     q.from = q.to = QDate::currentDate();
-    QVERIFY(PlanRules::queryPlans(q, &ids, &error));
+    QVERIFY(succeeded(PlanRules::queryPlans(q, &ids), &error));
     QCOMPARE(ids, QStringList({"JH1"}));   // the line was made today
     q.from = q.to = QDate::currentDate().addDays(-3);
-    QVERIFY(PlanRules::queryPlans(q, &ids, &error));
+    QVERIFY(succeeded(PlanRules::queryPlans(q, &ids), &error));
     QVERIFY(ids.isEmpty());
     PlanRules::Query byDate;
     byDate.useDates = true;
     byDate.from = QDate(2024, 3, 2);
     byDate.to = QDate(2024, 3, 31);
-    QVERIFY(PlanRules::queryPlans(byDate, &ids, &error));
+    QVERIFY(succeeded(PlanRules::queryPlans(byDate, &ids), &error));
     QCOMPARE(ids, QStringList({"EMPTY"}));
 }
 

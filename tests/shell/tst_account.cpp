@@ -47,7 +47,7 @@ private slots:
         if (DataModule1())
             DataModule1()->closeScratch();
         for (const QString &made : std::as_const(m_made))
-            ServerDb::drop(m_server, made, nullptr);
+            ServerDb::drop(m_server, made);
         m_made.clear();
         m_home.reset();
     }
@@ -77,7 +77,7 @@ private:
     }
     bool exists(const QString &set) const
     {
-        return testsOnServer() ? ServerDb::exists(m_server, set, nullptr) : QFile::exists(set);
+        return testsOnServer() ? ServerDb::exists(m_server, set).value() : QFile::exists(set);
     }
 
     std::unique_ptr<TestHome> m_home;
@@ -171,7 +171,7 @@ void tst_account::openRefusals()
     // Another password, and a file that is no database.
     const QString foreign = dir.filePath(QStringLiteral("foreign.mdb"));
     QString error;
-    QVERIFY(Delivery::createAccountDatabase(foreign, QStringLiteral("other site"), &error));
+    QVERIFY(succeeded(Delivery::createAccountDatabase(foreign, QStringLiteral("other site")), &error));
     QVERIFY(!a.Open(foreign, true));
     QVERIFY(m_prompt->messages().last().startsWith(QStringLiteral("无法打开帐套文件:")));
     QVERIFY(m_prompt->messages().last().endsWith(QStringLiteral("\n请确认帐套文件是否正确！")));
@@ -335,11 +335,11 @@ void tst_account::repairOfListedSet()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("outside"));
     QString error;
-    QVERIFY(!DataModule1()->openAccount(m_home->file(QStringLiteral("jjgz.mdb")), &error));
+    QVERIFY(!succeeded(DataModule1()->openAccount(m_home->file(QStringLiteral("jjgz.mdb"))), &error));
     QVERIFY2(error.contains(QStringLiteral("多出触发器 double_pay")) && error.contains(QStringLiteral("在帐套管理中“修复”这个帐套")), qPrintable(error));
     QVERIFY(TAccount::Repair(QStringLiteral(".\\"), QStringLiteral("jjgz.mdb")));
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("保护规则已经重新安装。操作成功,系统将退出，请重新进入！"));
-    QVERIFY2(DataModule1()->openAccount(m_home->file(QStringLiteral("jjgz.mdb")), &error), qPrintable(error));
+    QVERIFY2(succeeded(DataModule1()->openAccount(m_home->file(QStringLiteral("jjgz.mdb"))), &error), qPrintable(error));
     QCOMPARE(one(TDataModule1::ADOConnection1, "select count(*) from sqlite_master where name = 'double_pay'").toInt(), 0);
     QCOMPARE(one(TDataModule1::ADOConnection1, "select count(*) from sqlite_master where name = 'jjgzl_paid_update'").toInt(), 1);
 }

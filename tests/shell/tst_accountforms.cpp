@@ -117,7 +117,7 @@ void tst_accountforms::managerOpensASetOfTheServer()
     QVERIFY(made.New(DataModule1()->accountPath()));
     made.Del();
     QString error;
-    const QStringList sets = TAccount::ServerSets(&error);
+    const QStringList sets = valueKept(TAccount::ServerSets(), &error);
     QCOMPARE(sets, (QStringList{DataModule1()->accountPath(), made.filename}));
     TFormZtgl w;
     auto *grid = w.findChild<QTableWidget *>(QStringLiteral("GridZt"));
@@ -138,7 +138,7 @@ void tst_accountforms::managerOpensASetOfTheServer()
     QCOMPARE(grid->rowCount(), 2);
     Config::DbServer server;
     QVERIFY(Config::usesServer(&server));
-    QVERIFY(ServerDb::drop(server, made.filename, &error));
+    QVERIFY(succeeded(ServerDb::drop(server, made.filename), &error));
 }
 
 void tst_accountforms::confirmingAnEmptyList()
@@ -201,14 +201,14 @@ void tst_accountforms::newWindowCreates()
     Config::DbServer server;
     QString error;
     if (Config::usesServer(&server))
-        QVERIFY(ServerDb::exists(server, server.name + QStringLiteral("_三厂"), &error));
+        QVERIFY(valueKept(ServerDb::exists(server, server.name + QStringLiteral("_三厂")), &error));
     else
         QVERIFY(QFile::exists(m_home->file(QStringLiteral("三厂.mdb"))));
     QCOMPARE(m_prompt->messages().last(), QStringLiteral("帐套\"三厂\"新建成功！"));
     TFormZtgl manager;
     QCOMPARE(manager.findChild<QTableWidget *>(QStringLiteral("GridZt"))->rowCount(), 2);
     if (testsOnServer())
-        QVERIFY(ServerDb::drop(server, server.name + QStringLiteral("_三厂"), &error));
+        QVERIFY(succeeded(ServerDb::drop(server, server.name + QStringLiteral("_三厂")), &error));
 }
 
 QTEST_MAIN(tst_accountforms)

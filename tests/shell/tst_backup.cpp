@@ -42,7 +42,7 @@ QByteArray digest(const QString &file)
 QVariant fromFile(const QString &file, const QString &sql)
 {
     QString error;
-    if (!Engine::openFile(QStringLiteral("peek"), file, Config::databasePassword(), &error))
+    if (!succeeded(Engine::openFile(QStringLiteral("peek"), file, Config::databasePassword()), &error))
         return QStringLiteral("<cannot open: %1>").arg(error);
     const QVariant v = oneOn(QStringLiteral("peek"), sql);
     Engine::closeConnection(QStringLiteral("peek"));
@@ -106,7 +106,7 @@ private:
         if (!CopyFileTo(m_home->file(QStringLiteral("jjgz.mdb")), file))
             return QString();
         QString error;
-        if (!Engine::openFile(QStringLiteral("make"), file, Config::databasePassword(), &error))
+        if (!succeeded(Engine::openFile(QStringLiteral("make"), file, Config::databasePassword()), &error))
             return QString();
         {
             QSqlQuery q(QSqlDatabase::database(QStringLiteral("make"), false));
@@ -367,9 +367,9 @@ void tst_backup::damagedBackupIsRefused()
     const QString foreign = makeBackup(QStringLiteral("foreign.mdb"), {});
     {
         QString error;
-        QVERIFY(Engine::openFile(QStringLiteral("f"), foreign, Config::databasePassword(), &error));
+        QVERIFY(succeeded(Engine::openFile(QStringLiteral("f"), foreign, Config::databasePassword()), &error));
         QSqlDatabase db = QSqlDatabase::database(QStringLiteral("f"), false);
-        QVERIFY(Engine::writeGuard(db, QStringLiteral("别人的密码"), &error));
+        QVERIFY(succeeded(Engine::writeGuard(db, QStringLiteral("别人的密码")), &error));
         Engine::closeConnection(QStringLiteral("f"));
     }
     QCOMPARE(Backup::Restore(foreign), Backup::RestoreOutcome::EndProgram);

@@ -647,7 +647,7 @@ void tst_mainwindow::lostConnectionSignsInAgain()
     Config::DbServer server;
     QVERIFY(Config::usesServer(&server));
     QString error;
-    QVERIFY2(ServerDb::open(QStringLiteral("ender"), server, DataModule1()->accountPath(), &error), qPrintable(error));
+    QVERIFY2(succeeded(ServerDb::open(QStringLiteral("ender"), server, DataModule1()->accountPath()), &error), qPrintable(error));
     {
         QSqlQuery end(QSqlDatabase::database(QStringLiteral("ender"), false));
         // Ended, and gone before the program goes on (the signal is asynchronous).

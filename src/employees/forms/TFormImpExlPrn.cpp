@@ -184,9 +184,8 @@ void TFormImpExlPrn::BtnImportClick()
 
     QList<QStringList> cells;
     QList<QVariantList> values;
-    QString readError;
-    if (!ReadWorkbookSheet(name, layout.sheet, &cells, &values, &readError)) {
-        ui.message(QStringLiteral("发生错误:") + readError);
+    if (const DbResult read = ReadWorkbookSheet(name, layout.sheet, &cells, &values); !read) {
+        ui.message(QStringLiteral("发生错误:") + read.message());
         return;
     }
     Ui::BusyCursor busy;

@@ -248,10 +248,10 @@ struct SpreadsheetApp::Impl
                     .toUtf8());
     }
 
-    bool start(QString *error)
+    DbResult start()
     {
         if (remote.is() && process && process->state() == QProcess::Running)
-            return true;
+            return {};
         stop();
         // An office that died under a call leaves a broken pipe: the write
         // fails and the call reports it, instead of the signal ending the
@@ -277,10 +277,9 @@ struct SpreadsheetApp::Impl
                                QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe)});
         process->start();
         if (!process->waitForStarted(10000)) {
-            if (error)
-                *error = QStringLiteral("无法启动 LibreOffice: ") + process->errorString();
+            const QString why = process->errorString();
             stop();
-            return false;
+            return DbFailure::other(QStringLiteral("无法启动 LibreOffice: ") + why);
         }
         pid = process->processId();
         startWatchdog();
@@ -303,17 +302,13 @@ struct SpreadsheetApp::Impl
                 throw SpreadsheetError(QStringLiteral("无法连接 LibreOffice"));
             desktop = frame::Desktop::create(remote);
         } catch (const uno::Exception &e) {
-            if (error)
-                *error = qs(e.Message);
             stop();
-            return false;
+            return DbFailure::other(qs(e.Message));
         } catch (const SpreadsheetError &e) {
-            if (error)
-                *error = e.text();
             stop();
-            return false;
+            return DbFailure::other(e.text());
         }
-        return true;
+        return {};
     }
 
     void stop()
@@ -371,9 +366,8 @@ struct SpreadsheetApp::Impl
     void ensure()
     {
         if (!remote.is() || !process || process->state() != QProcess::Running) {
-            QString error;
-            if (!start(&error))
-                throw SpreadsheetError(error);
+            if (const DbResult started = start(); !started)
+                throw SpreadsheetError(started.message());
         }
     }
 };
@@ -403,7 +397,7 @@ SpreadsheetApp::~SpreadsheetApp()
         d->watchdog.join();
 }
 
-bool SpreadsheetApp::start(QString *error) { return d->start(error); }
+DbResult SpreadsheetApp::start() { return d->start(); }
 void SpreadsheetApp::shutdown() { d->stop(); }
 bool SpreadsheetApp::isRunning() const { return d->remote.is() && d->process && d->process->state() == QProcess::Running; }
 void SpreadsheetApp::setTimeout(int milliseconds) { d->timeoutMs = milliseconds; }

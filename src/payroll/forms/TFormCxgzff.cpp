@@ -84,9 +84,8 @@ void TFormCxgzff::showBatch()
         return;
     }
     PayReversal::Batch b;
-    QString message;
-    if (!PayReversal::inspect(batches.fieldValue(QStringLiteral("pc")).toString(), &b, &message)) {
-        details->setText(message);
+    if (const DbResult read = PayReversal::inspect(batches.fieldValue(QStringLiteral("pc")).toString(), &b); !read) {
+        details->setText(read.message());
         return;
     }
     details->setText(QStringLiteral("批次%1(工资年月%2)：%3人，%4条工作量记录；计件工资%5元，计时工资%6元，扣款加班%7元，合计%8元。")
@@ -109,9 +108,8 @@ void TFormCxgzff::BtnReverseClick()
         return;
     }
     PayReversal::Batch b;
-    QString message;
-    if (!PayReversal::inspect(label, &b, &message)) {
-        Ui::prompt().message(message);
+    if (const DbResult read = PayReversal::inspect(label, &b); !read) {
+        Ui::prompt().message(read.message());
         return;
     }
     if (!Ui::prompt().askYesNo(QStringLiteral("确定撤销批次%1的工资发放吗？\n%2人，合计%3元，撤销后这些工作量恢复为未发放。")

@@ -77,9 +77,8 @@ void TFormGzffys::ActionDoExecute()
         Ui::prompt().message(QStringLiteral("没有选择职工，无法计算"));
         return;
     }
-    QString error;
-    if (!PayRun::budget(PayRun::selection(), period->period(), period->precisionIndex(), &error)) {
-        Ui::prompt().message(error);
+    if (const DbResult made = PayRun::budget(PayRun::selection(), period->period(), period->precisionIndex()); !made) {
+        Ui::prompt().message(made.message());
         result.refresh();
         return;
     }

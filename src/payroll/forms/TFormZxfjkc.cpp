@@ -150,9 +150,8 @@ void TFormZxfjkc::importFile(const QString &path)
     if (!pane->postOrDrop())
         return;
     QList<QStringList> cells;
-    QString unread;
-    if (!AdditionalDeductions::readFile(path, &cells, &unread)) {
-        Ui::prompt().message(unread, QString(), Prompt::Icon::Error);
+    if (const DbResult read = AdditionalDeductions::readFile(path, &cells); !read) {
+        Ui::prompt().message(read.message(), QString(), Prompt::Icon::Error);
         return;
     }
     Ui::BusyCursor busy;

@@ -103,9 +103,9 @@ void TFormMakePlan1::BtnSaveClick()
         planLines << PlanRules::Line{detail->value(r, QStringLiteral("产品编码")).toString(),
                                      detail->value(r, QStringLiteral("计划数量")).toDouble(),
                                      detail->value(r, QStringLiteral("备注")).toString()};
-    QString error;
-    if (!PlanRules::savePlan(number->text().trimmed(), date->date(), dep->currentText(), remark->text(), planLines, &error)) {
-        Ui::prompt().message(QStringLiteral("保存失败，请检查单号的唯一性!错误信息是：") + error);
+    if (const DbResult saved = PlanRules::savePlan(number->text().trimmed(), date->date(), dep->currentText(), remark->text(), planLines);
+        !saved) {
+        Ui::prompt().message(QStringLiteral("保存失败，请检查单号的唯一性!错误信息是：") + saved.message());
         return;
     }
     Ui::prompt().message(QStringLiteral("保存成功!"));

@@ -169,12 +169,11 @@ void TFormOrderFormWorkAmount::BtnExportClick()
         return;
     if (!path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
         path += QStringLiteral(".xls");
-    QString error;
     Ui::BusyCursor busy;
-    const bool ok = WorkAmountSheet::saveWorkbook(m_cells, path, &error);
+    const DbResult saved = WorkAmountSheet::saveWorkbook(m_cells, path);
     busy.release();
-    if (!ok) {
-        Ui::prompt().message(QStringLiteral("导出失败：") + error, QString(), Prompt::Icon::Error);
+    if (!saved) {
+        Ui::prompt().message(QStringLiteral("导出失败：") + saved.message(), QString(), Prompt::Icon::Error);
         return;
     }
     Ui::prompt().openWithSystem(path);

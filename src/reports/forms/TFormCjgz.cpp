@@ -30,10 +30,10 @@ TFormCjgz::TFormCjgz(QWidget *parent)
 bool TFormCjgz::prepare()
 {
     Ui::BusyCursor busy;
-    QString error;
-    if (!WorkshopWages::fill(QDateTime(start->date(), QTime(0, 0)), QDateTime(end->date(), QTime(23, 59, 59)), &error)) {
+    if (const DbResult filled = WorkshopWages::fill(QDateTime(start->date(), QTime(0, 0)), QDateTime(end->date(), QTime(23, 59, 59)));
+        !filled) {
         busy.release();
-        Ui::prompt().message(QStringLiteral("统计时发生系统错误：") + error);
+        Ui::prompt().message(QStringLiteral("统计时发生系统错误：") + filled.message());
         return false;
     }
     result.setQuery(ReportLists::workshopWages());

@@ -84,11 +84,10 @@ bool render(QPagedPaintDevice *device, const PaySheets::Sheet &sheet, bool onePe
     return p.end();
 }
 
-bool writePdf(const QString &path, const PaySheets::Sheet &sheet, bool onePerPage, QString *message)
+DbResult writePdf(const QString &path, const PaySheets::Sheet &sheet, bool onePerPage)
 {
     if (const QString refused = OwnFiles::refusal(path); !refused.isEmpty()) {
-        *message = refused;
-        return false;
+        return DbFailure::other(refused);
     }
     QPdfWriter pdf(path);
     pdf.setResolution(300);
@@ -97,10 +96,9 @@ bool writePdf(const QString &path, const PaySheets::Sheet &sheet, bool onePerPag
     // A file that cannot be written leaves the painter inactive: nothing is
     // reported as written, and an older file of that name is not taken for it.
     if (!render(&pdf, sheet, onePerPage) || QFileInfo(path).size() == 0) {
-        *message = QStringLiteral("无法写入文件:") + QDir::toNativeSeparators(path);
-        return false;
+        return DbFailure::other(QStringLiteral("无法写入文件:") + QDir::toNativeSeparators(path));
     }
-    return true;
+    return {};
 }
 
 } // namespace SlipPrinter

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/DbError.h"
+
 #include "payroll/PaySheets.h"
 
 class QPagedPaintDevice;
@@ -11,7 +13,7 @@ namespace SlipPrinter {
 
 // False when nothing could be drawn on the device.
 bool render(QPagedPaintDevice *device, const PaySheets::Sheet &sheet, bool onePerPage);
-// The slips as a PDF file; false with the message.
-bool writePdf(const QString &path, const PaySheets::Sheet &sheet, bool onePerPage, QString *message);
+// The slips as a PDF file.
+DbResult writePdf(const QString &path, const PaySheets::Sheet &sheet, bool onePerPage);
 
 } // namespace SlipPrinter

@@ -60,9 +60,8 @@ void provisionProgramFolder(const QString &folder)
     for (const char *f : {Config::FileName, Delivery::SystemDbName, Delivery::AccountDbName})
         if (QFile::exists(folder + QLatin1String(f)))
             return;
-    QString error;
-    if (!Delivery::makeProgramFolder(folder, &error))
-        Ui::prompt().message(QStringLiteral("无法建立程序目录:") + error, QString(), Prompt::Icon::Error);
+    if (const DbResult made = Delivery::makeProgramFolder(folder); !made)
+        Ui::prompt().message(QStringLiteral("无法建立程序目录:") + made.message(), QString(), Prompt::Icon::Error);
 }
 
 } // namespace
@@ -116,8 +115,8 @@ int RunProgram(int argc, char **argv)
     }
 
     // 8. The account database.
-    QString openError;
-    if (!dataModule.openAccount(Config::resolvePath(g.accountFile), &openError)) {
+    if (const DbResult opened = dataModule.openAccount(Config::resolvePath(g.accountFile)); !opened) {
+        const QString openError = opened.message();
         // A doctored guard says what was found; anything else as before.
         Ui::prompt().message(openError.startsWith(QStringLiteral("帐套文件的数据库结构被改动过")) ? openError : QStringLiteral("无法连接到数据库!"));
         return 1;

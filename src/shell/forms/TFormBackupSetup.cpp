@@ -73,9 +73,8 @@ void TFormBackupSetup::BtnBrowseClick()
 
 void TFormBackupSetup::BtnSaveClick()
 {
-    QString error;
-    if (!Backup::saveSettings(path->text(), automatic->isChecked(), &error)) {
-        Ui::prompt().message(QStringLiteral("保存失败：") + error, QString(), Prompt::Icon::Error);
+    if (const DbResult saved = Backup::saveSettings(path->text(), automatic->isChecked()); !saved) {
+        Ui::prompt().message(QStringLiteral("保存失败：") + saved.message(), QString(), Prompt::Icon::Error);
         return;
     }
     panelText = Backup::panelText(automatic->isChecked());

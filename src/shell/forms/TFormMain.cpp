@@ -359,9 +359,8 @@ bool TFormMain::signedInOnLiveConnections()
     // unsaved is gone with it.
     if (QMdiArea *area = findChild<QMdiArea *>())
         area->closeAllSubWindows();
-    QString error;
-    if (!dm->reopen(&error)) {
-        ui.message(QStringLiteral("无法连接到数据库!") + error);
+    if (const DbResult opened = dm->reopen(); !opened) {
+        ui.message(QStringLiteral("无法连接到数据库!") + opened.message());
         return false;
     }
     if (!TFormLogin::Login(this))

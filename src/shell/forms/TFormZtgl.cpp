@@ -155,12 +155,12 @@ void TFormZtgl::ActionOpenExecute()
 {
     QString file;
     if (TAccount::onServer()) {
-        QString error;
-        const QStringList sets = TAccount::ServerSets(&error);
-        if (!error.isEmpty()) {
-            Ui::prompt().message(error);
+        const DbValue<QStringList> listed = TAccount::ServerSets();
+        if (!listed) {
+            Ui::prompt().message(listed.message());
             return;
         }
+        const QStringList sets = listed.value();
         if (sets.isEmpty()) {
             Ui::prompt().message(QStringLiteral("数据库服务器上没有其它帐套。"));
             return;
