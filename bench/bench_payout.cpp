@@ -17,6 +17,7 @@
 #include "payroll/PayReversal.h"
 #include "payroll/PayRun.h"
 #include "production/TZg.h"
+#include "shell/Migration.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -271,6 +272,118 @@ int payoutBenchOnServer(Config::DbServer settings, int employees, int records)
     return 0;
 }
 
+// The reversal of a whole pay-out on a server (given with its normal
+// durability settings), against the same statements on a copy of the paid
+// account set, from BEGIN to COMMIT.
+int reverseBenchOnServer(Config::DbServer settings, int employees, int records)
+{
+    ServerBench bench(settings, "bench");
+    if (!bench.make())
+        return 1;
+    QString error;
+    QString label;
+    {
+        TDataModule1 dm;
+        if (!succeeded(dm.openAccount(bench.account), &error) || !succeeded(dm.openSystem(QString()), &error)
+            || !generateOnServer(QSqlDatabase::database(TDataModule1::ADOConnection1, false), employees, records)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        PayRun::startSelection();
+        TZg().xzqbzg();
+        const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 2, QStringLiteral("202412"));
+        if (!p.batchExists())
+            return 1;
+        label = p.label;
+        QSqlQuery(QSqlDatabase::database(TDataModule1::ADOConnection1, false)).exec(QStringLiteral("vacuum analyze"));
+    }
+    if (!bench.makeCopy())
+        return 1;
+    const int all = records + records / 20 + records / 50;
+    double reverseSeconds = 0;
+    {
+        TDataModule1 dm;
+        if (!succeeded(dm.openAccount(bench.account), &error) || !warm(QSqlDatabase::database(TDataModule1::ADOConnection1, false)))
+            return 1;
+        QElapsedTimer t;
+        t.start();
+        const PayReversal::Outcome r = PayReversal::reverse(label, QStringLiteral("基准"), QStringLiteral("基准"));
+        reverseSeconds = t.nsecsElapsed() / 1e9;
+        if (!r.done) {
+            std::fprintf(stderr, "%s\n", qPrintable(r.message));
+            return 1;
+        }
+    }
+    // Two plans for the limit, each on its own copy: the plain statements, and
+    // the same with the valid records' indexes dropped and made again inside
+    // the transaction; the faster is the limit.
+    const QString second = bench.copy + QStringLiteral("_b");
+    {
+        const QString admin = QStringLiteral("bench-admin");
+        bool made = succeeded(ServerDb::open(admin, bench.server.administration(), QStringLiteral("postgres")), &error);
+        made = made && QSqlQuery(QSqlDatabase::database(admin, false))
+                           .exec(QStringLiteral("create database %1 template %2").arg(ServerDb::quotedName(second), ServerDb::quotedName(bench.copy)));
+        QSqlDatabase::removeDatabase(admin);
+        if (!made) {
+            std::fprintf(stderr, "second copy failed %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    double limitSeconds = 0;
+    for (const bool rebuild : {false, true}) {
+        const QString name = QStringLiteral("limit");
+        bool ok = succeeded(ServerDb::open(name, bench.server, rebuild ? second : bench.copy), &error);
+        if (ok) {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            ok = warm(db);
+            QStringList creates;
+            if (rebuild) {
+                QSqlQuery q(db);
+                ok = ok && q.exec(QStringLiteral("select indexdef from pg_indexes where indexname in ('ix_jjgzl_valid', 'ix_jsgzl_valid', 'ix_kkjb_valid')"));
+                while (ok && q.next())
+                    creates << q.value(0).toString();
+            }
+            QElapsedTimer t;
+            t.start();
+            ok = ok && run(db, QStringLiteral("BEGIN"));
+            {
+                const Engine::PaidBatchReversal scope(name);
+                for (const char *ix : {"ix_jjgzl_valid", "ix_jsgzl_valid", "ix_kkjb_valid"})
+                    ok = ok && (!rebuild || run(db, QStringLiteral("drop index %1").arg(QLatin1String(ix))));
+                ok = ok
+                     && run(db, QStringLiteral("insert into ffcxjl(pc, ny, czr, cxsj, rs, jls, jjgz, jsgz, kkjb, yy) "
+                                               "select pc, max(ny), '基准', '2025-01-01 00:00:00', count(*), 0, sum(jjgz), sum(jsgz), sum(kkjb), '基准' "
+                                               "from sfgzb where pc = ? group by pc"),
+                            {label})
+                     && run(db, QStringLiteral("insert into cxsfgzb(cxxh, bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) "
+                                               "select (select max(xh) from ffcxjl), bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny from sfgzb where pc = ?"),
+                            {label});
+                for (const char *table : {"jjgzl", "jsgzl", "kkjb"})
+                    ok = ok && run(db, QStringLiteral("update %1 set yxbz = 1, pc = null where pc = ? and yxbz = 0").arg(QLatin1String(table)), {label});
+                ok = ok && run(db, QStringLiteral("delete from sfgzb where pc = ?"), {label});
+                for (const QString &c : creates)
+                    ok = ok && run(db, c);
+                ok = ok && run(db, QStringLiteral("COMMIT"));
+            }
+            const double seconds = t.nsecsElapsed() / 1e9;
+            std::printf("limit %s: %.2f s\n", rebuild ? "with the valid indexes made again" : "plain", seconds);
+            limitSeconds = rebuild ? qMin(limitSeconds, seconds) : seconds;
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        if (!ok) {
+            std::fprintf(stderr, "limit failed %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    ServerDb::drop(bench.server, second);
+    std::printf("reversal on the server (the screen's code): %.2f s, %.0f records per second\n", reverseSeconds, all / reverseSeconds);
+    std::printf("limit on the server (the same statements, BEGIN to COMMIT, the faster plan): %.2f s, %.0f records per second\n", limitSeconds,
+                all / limitSeconds);
+    std::printf("ratio=%.2f\n", reverseSeconds / qMax(1e-9, limitSeconds));
+    return 0;
+}
+
 } // namespace
 
 int payoutBench(QStringList args)
@@ -378,6 +491,20 @@ int reverseBench(QStringList args)
 {
     const int employees = intOption(args, "--employees", 2000);
     const int records = intOption(args, "--records", 1000000);
+    if (args.contains(QLatin1String("postgresql"))) {
+        Config::DbServer server;
+        server.user = QString::fromUtf8(qgetenv("USER"));
+        server.password = QString::fromUtf8(qgetenv("JJGZ_DB_PASSWORD"));
+        for (int i = 0; i + 1 < args.size(); i += 2) {
+            if (args[i] == QLatin1String("--host"))
+                server.host = args[i + 1];
+            else if (args[i] == QLatin1String("--port"))
+                server.port = args[i + 1].toInt();
+            else if (args[i] == QLatin1String("--user"))
+                server.user = args[i + 1];
+        }
+        return reverseBenchOnServer(server, employees, records);
+    }
     QTemporaryDir dir;
     if (!makeBenchFolder(dir))
         return 1;
@@ -455,5 +582,58 @@ int reverseBench(QStringList args)
     std::printf("limit (the same statements, BEGIN to COMMIT, valid-record indexes made again): %.2f s, %.0f records per second\n",
                 limitSeconds, all / limitSeconds);
     std::printf("ratio=%.2f\n", reverseSeconds / qMax(1e-9, limitSeconds));
+    return 0;
+}
+
+// The copy of an account file to a server (jjgzctl migrate): the file's
+// generated rows into a new database of the server, with the content check
+// (row counts, sums and every row's digest on both sides) that decides
+// whether the copy stands. Prints the rows copied per second of the whole
+// copy and check.
+int migrateBench(QStringList args)
+{
+    const int employees = intOption(args, "--employees", 2000);
+    const int records = intOption(args, "--records", 200000);
+    Config::DbServer server;
+    server.user = QString::fromUtf8(qgetenv("USER"));
+    server.password = QString::fromUtf8(qgetenv("JJGZ_DB_PASSWORD"));
+    for (int i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--host"))
+            server.host = args[i + 1];
+        else if (args[i] == QLatin1String("--port"))
+            server.port = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--user"))
+            server.user = args[i + 1];
+    }
+    if (server.host.isEmpty()) {
+        std::fprintf(stderr, "jjgz-bench migrate needs --host (and --user) of a server\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    if (!makeBenchFolder(dir))
+        return 1;
+    TDataModule1 dm;
+    QString error;
+    if (!succeeded(dm.openAccount(dir.filePath(QStringLiteral("jjgz.mdb"))), &error)
+        || !generate(QSqlDatabase::database(TDataModule1::ADOConnection1, false), employees, records)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    const QString database = QStringLiteral("bench_migrate_") + QUuid::createUuid().toString(QUuid::Id128).left(10);
+    QElapsedTimer t;
+    t.start();
+    const Migration::Result r = Migration::copyToServer(server, database);
+    const double seconds = t.elapsed() / 1000.0;
+    ServerDb::drop(server, database);
+    if (!r.ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(r.message));
+        return 1;
+    }
+    qint64 rows = 0;
+    for (const Migration::TableCheck &c : r.tables)
+        rows += c.serverRows;
+    std::printf("migrate: %lld rows (%d employees, %d piece records) copied and checked in %.2f s\n", qlonglong(rows),
+                employees, records, seconds);
+    std::printf("rows_per_second=%.0f\n", rows / seconds);
     return 0;
 }

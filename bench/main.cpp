@@ -12,6 +12,7 @@ int ticketsBench(QStringList args);
 int gridBench(QStringList args);
 int monthlyBench(QStringList args);
 int reverseBench(QStringList args);
+int migrateBench(QStringList args);
 
 int main(int argc, char **argv)
 {
@@ -33,10 +34,13 @@ int main(int argc, char **argv)
         return monthlyBench(args);
     if (which == QLatin1String("reverse"))
         return reverseBench(args);
+    if (which == QLatin1String("migrate"))
+        return migrateBench(args);
     std::fprintf(stderr, "usage: jjgz-bench payout [--employees N] [--records M]\n"
                          "       jjgz-bench tickets [--employees N] [--records M]\n"
                          "       jjgz-bench grid [--records M] [--folder DIR]\n"
                          "       jjgz-bench monthly [--employees N]\n"
-                         "       jjgz-bench reverse [--employees N] [--records M]\n");
+                         "       jjgz-bench reverse [--employees N] [--records M]\n"
+                         "       jjgz-bench migrate --host H --user U [--employees N] [--records M]\n");
     return 2;
 }
