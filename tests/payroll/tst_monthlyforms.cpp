@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "Typing.h"
 
 #include "datastore/LookupCatalogue.h"
 #include "datastore/Money.h"
@@ -707,15 +708,11 @@ void tst_monthlyforms::basesTypedByKeyboard()
     DataGrid *grid = w.pane->grid;
     grid->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid));
-    auto type = [](const QString &text) {
-        for (const QChar c : text)
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    };
     QTest::keyClick(grid, Qt::Key_Insert);
-    type(QStringLiteral("002"));
+    typeText(QStringLiteral("002"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(grid->currentIndex().column(), 2);
-    type(QStringLiteral("4500.5"));
+    typeText(QStringLiteral("4500.5"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(grid->currentIndex().column(), 3);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

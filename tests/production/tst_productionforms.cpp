@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "Typing.h"
 
 #include "datastore/AppContext.h"
 #include "datastore/ScriptedPrompt.h"
@@ -185,17 +186,12 @@ void tst_productionforms::newRowTypedWhereItStarts()
     QCOMPARE(w->ds.state(), DataSet::State::Insert);
     QCOMPARE(grid->currentIndex().column(), 0);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid));
-    // Typed as a clerk types: each key to whatever has the keyboard.
-    auto type = [](const QString &text) {
-        for (const QChar c : text)
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    };
-    type(processes ? QStringLiteral("G05") : QStringLiteral("05"));
+    typeText(processes ? QStringLiteral("G05") : QStringLiteral("05"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    type(QStringLiteral("polish"));
+    typeText(QStringLiteral("polish"));
     if (processes) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        type(QStringLiteral("0.7"));
+        typeText(QStringLiteral("0.7"));
     }
     grid->commitOpenEditor();
     QVERIFY2(w->pane->nav->doPost(), qPrintable(m_prompt->messages().join(u'|')));
@@ -218,13 +214,9 @@ void tst_productionforms::gridByKeyboard()
     DataGrid *grid = w.pane->grid;
     grid->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid));
-    auto type = [](const QString &text) {
-        for (const QChar c : text)
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    };
     QTest::keyClick(grid, Qt::Key_Insert);
     QCOMPARE(w.ds.state(), DataSet::State::Insert);
-    type(QStringLiteral("G09"));
+    typeText(QStringLiteral("G09"));
     // The first Esc leaves the cell without its text, the second cancels the row.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(w.ds.state(), DataSet::State::Insert);
@@ -236,11 +228,11 @@ void tst_productionforms::gridByKeyboard()
     // Down on the last row: a new row, typed and saved with Ctrl+S.
     QTest::keyClick(grid, Qt::Key_Down);
     QCOMPARE(w.ds.state(), DataSet::State::Insert);
-    type(QStringLiteral("G05"));
+    typeText(QStringLiteral("G05"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    type(QStringLiteral("polish"));
+    typeText(QStringLiteral("polish"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    type(QStringLiteral("0.7"));
+    typeText(QStringLiteral("0.7"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(w.ds.state(), DataSet::State::Browse);
     QCOMPARE(one("select name || '|' || ckdj from workproc where id = 'G05'").toString(), QStringLiteral("polish|7000"));
@@ -259,11 +251,11 @@ void tst_productionforms::gridByKeyboard()
     // Tab past the row's last cell posts the row and leaves the grid for the
     // navigator; Shift+Tab comes back into the grid's last cell.
     QTest::keyClick(grid, Qt::Key_Insert);
-    type(QStringLiteral("G08"));
+    typeText(QStringLiteral("G08"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    type(QStringLiteral("iron"));
+    typeText(QStringLiteral("iron"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    type(QStringLiteral("0.9"));
+    typeText(QStringLiteral("0.9"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(w.ds.state(), DataSet::State::Browse);
     QCOMPARE(one("select name || '|' || ckdj from workproc where id = 'G08'").toString(), QStringLiteral("iron|9000"));
@@ -273,7 +265,7 @@ void tst_productionforms::gridByKeyboard()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid));
     // A row refused at its end keeps the keyboard on it.
     QTest::keyClick(grid, Qt::Key_Insert);
-    type(QStringLiteral("G08"));
+    typeText(QStringLiteral("G08"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
