@@ -23,6 +23,28 @@ inline int intOption(const QStringList &args, const char *name, int fallback)
     return i >= 0 && i + 1 < args.size() ? args[i + 1].toInt() : fallback;
 }
 
+// Whether the benchmark runs on a server (--engine postgresql).
+inline bool onServerOption(const QStringList &args)
+{
+    const int i = int(args.indexOf(QLatin1String("--engine")));
+    return i >= 0 && args.value(i + 1) == QLatin1String("postgresql");
+}
+
+// The server given by --host, --port and --user (the user by default the
+// login's, the password from $JJGZ_DB_PASSWORD).
+inline Config::DbServer serverOptions(const QStringList &args)
+{
+    Config::DbServer server;
+    server.user = QString::fromUtf8(qgetenv("USER"));
+    server.password = QString::fromUtf8(qgetenv("JJGZ_DB_PASSWORD"));
+    if (const int h = int(args.indexOf(QLatin1String("--host"))); h >= 0)
+        server.host = args.value(h + 1);
+    server.port = intOption(args, "--port", server.port);
+    if (const int u = int(args.indexOf(QLatin1String("--user"))); u >= 0)
+        server.user = args.value(u + 1);
+    return server;
+}
+
 // A program folder of the delivered databases in dir, made the program's own
 // folder; false (said on standard error) when it cannot be made.
 inline bool makeBenchFolder(const QTemporaryDir &dir)

@@ -268,19 +268,8 @@ int monthlyBenchOnServer(const Config::DbServer &settings, int employees)
 int monthlyBench(QStringList args)
 {
     const int employees = intOption(args, "--employees", 10000);
-    if (args.contains(QLatin1String("--engine")) && args.value(args.indexOf(QLatin1String("--engine")) + 1) == QLatin1String("postgresql")) {
-        Config::DbServer server;
-        server.user = QString::fromUtf8(qgetenv("USER"));
-        server.password = QString::fromUtf8(qgetenv("JJGZ_DB_PASSWORD"));
-        const int h = int(args.indexOf(QLatin1String("--host")));
-        if (h >= 0)
-            server.host = args.value(h + 1);
-        server.port = intOption(args, "--port", server.port);
-        const int u = int(args.indexOf(QLatin1String("--user")));
-        if (u >= 0)
-            server.user = args.value(u + 1);
-        return monthlyBenchOnServer(server, employees);
-    }
+    if (onServerOption(args))
+        return monthlyBenchOnServer(serverOptions(args), employees);
     QTemporaryDir dir;
     if (!makeBenchFolder(dir))
         return 1;

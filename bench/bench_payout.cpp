@@ -272,6 +272,63 @@ int payoutBenchOnServer(Config::DbServer settings, int employees, int records)
     return 0;
 }
 
+// Every employee paid over all valid records, as the pay-out screen pays
+// them; the batch's label (empty when no batch was made).
+QString payEveryone()
+{
+    PayRun::startSelection();
+    TZg().xzqbzg();
+    const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 2, QStringLiteral("202412"));
+    return p.batchExists() ? p.label : QString();
+}
+
+// The seconds of the reversal of batch label on the account set, as the
+// screen reverses it (-1 when it failed, said on standard error).
+double timedReversal(const QString &account, const QString &label)
+{
+    TDataModule1 dm;
+    QString error;
+    if (!succeeded(dm.openAccount(account), &error) || !warm(QSqlDatabase::database(TDataModule1::ADOConnection1, false))) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return -1;
+    }
+    QElapsedTimer t;
+    t.start();
+    const PayReversal::Outcome r = PayReversal::reverse(label, QStringLiteral("基准"), QStringLiteral("基准"));
+    const double seconds = t.nsecsElapsed() / 1e9;
+    if (!r.done) {
+        std::fprintf(stderr, "%s\n", qPrintable(r.message));
+        return -1;
+    }
+    return seconds;
+}
+
+// The reversal of batch label as plain statements, inside the caller's
+// transaction and the reversal's scope: the record of the reversal, the
+// records unpaid again, the pay-out rows gone. With creates (the valid
+// records' indexes), those indexes are dropped first and made again after.
+bool reversalStatements(QSqlDatabase db, const QString &label, const QStringList &creates)
+{
+    bool ok = true;
+    if (!creates.isEmpty())
+        for (const char *ix : {"ix_jjgzl_valid", "ix_jsgzl_valid", "ix_kkjb_valid"})
+            ok = ok && run(db, QStringLiteral("drop index %1").arg(QLatin1String(ix)));
+    ok = ok
+         && run(db, QStringLiteral("insert into ffcxjl(pc, ny, czr, cxsj, rs, jls, jjgz, jsgz, kkjb, yy) "
+                                   "select pc, max(ny), '基准', '2025-01-01 00:00:00', count(*), 0, sum(jjgz), sum(jsgz), sum(kkjb), '基准' "
+                                   "from sfgzb where pc = ? group by pc"),
+                {label})
+         && run(db, QStringLiteral("insert into cxsfgzb(cxxh, bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) "
+                                   "select (select max(xh) from ffcxjl), bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny from sfgzb where pc = ?"),
+                {label});
+    for (const char *table : {"jjgzl", "jsgzl", "kkjb"})
+        ok = ok && run(db, QStringLiteral("update %1 set yxbz = 1, pc = null where pc = ? and yxbz = 0").arg(QLatin1String(table)), {label});
+    ok = ok && run(db, QStringLiteral("delete from sfgzb where pc = ?"), {label});
+    for (const QString &c : creates)
+        ok = ok && run(db, c);
+    return ok;
+}
+
 // The reversal of a whole pay-out on a server (given with its normal
 // durability settings), against the same statements on a copy of the paid
 // account set, from BEGIN to COMMIT.
@@ -289,31 +346,17 @@ int reverseBenchOnServer(Config::DbServer settings, int employees, int records)
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
-        PayRun::startSelection();
-        TZg().xzqbzg();
-        const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 2, QStringLiteral("202412"));
-        if (!p.batchExists())
+        label = payEveryone();
+        if (label.isEmpty())
             return 1;
-        label = p.label;
         QSqlQuery(QSqlDatabase::database(TDataModule1::ADOConnection1, false)).exec(QStringLiteral("vacuum analyze"));
     }
     if (!bench.makeCopy())
         return 1;
     const int all = records + records / 20 + records / 50;
-    double reverseSeconds = 0;
-    {
-        TDataModule1 dm;
-        if (!succeeded(dm.openAccount(bench.account), &error) || !warm(QSqlDatabase::database(TDataModule1::ADOConnection1, false)))
-            return 1;
-        QElapsedTimer t;
-        t.start();
-        const PayReversal::Outcome r = PayReversal::reverse(label, QStringLiteral("基准"), QStringLiteral("基准"));
-        reverseSeconds = t.nsecsElapsed() / 1e9;
-        if (!r.done) {
-            std::fprintf(stderr, "%s\n", qPrintable(r.message));
-            return 1;
-        }
-    }
+    const double reverseSeconds = timedReversal(bench.account, label);
+    if (reverseSeconds < 0)
+        return 1;
     // Two plans for the limit, each on its own copy: the plain statements, and
     // the same with the valid records' indexes dropped and made again inside
     // the transaction; the faster is the limit.
@@ -347,22 +390,7 @@ int reverseBenchOnServer(Config::DbServer settings, int employees, int records)
             t.start();
             ok = ok && run(db, QStringLiteral("BEGIN"));
             {
-                const Engine::PaidBatchReversal scope(name);
-                for (const char *ix : {"ix_jjgzl_valid", "ix_jsgzl_valid", "ix_kkjb_valid"})
-                    ok = ok && (!rebuild || run(db, QStringLiteral("drop index %1").arg(QLatin1String(ix))));
-                ok = ok
-                     && run(db, QStringLiteral("insert into ffcxjl(pc, ny, czr, cxsj, rs, jls, jjgz, jsgz, kkjb, yy) "
-                                               "select pc, max(ny), '基准', '2025-01-01 00:00:00', count(*), 0, sum(jjgz), sum(jsgz), sum(kkjb), '基准' "
-                                               "from sfgzb where pc = ? group by pc"),
-                            {label})
-                     && run(db, QStringLiteral("insert into cxsfgzb(cxxh, bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) "
-                                               "select (select max(xh) from ffcxjl), bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny from sfgzb where pc = ?"),
-                            {label});
-                for (const char *table : {"jjgzl", "jsgzl", "kkjb"})
-                    ok = ok && run(db, QStringLiteral("update %1 set yxbz = 1, pc = null where pc = ? and yxbz = 0").arg(QLatin1String(table)), {label});
-                ok = ok && run(db, QStringLiteral("delete from sfgzb where pc = ?"), {label});
-                for (const QString &c : creates)
-                    ok = ok && run(db, c);
+                ok = ok && reversalStatements(db, label, creates);
                 ok = ok && run(db, QStringLiteral("COMMIT"));
             }
             const double seconds = t.nsecsElapsed() / 1e9;
@@ -388,27 +416,10 @@ int reverseBenchOnServer(Config::DbServer settings, int employees, int records)
 
 int payoutBench(QStringList args)
 {
-    int employees = 2000, records = 1000000;
-    bool onServer = false;
-    Config::DbServer server;
-    server.user = QString::fromUtf8(qgetenv("USER"));
-    server.password = QString::fromUtf8(qgetenv("JJGZ_DB_PASSWORD"));
-    for (int i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--employees"))
-            employees = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--records"))
-            records = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--engine"))
-            onServer = args[i + 1] == QLatin1String("postgresql");
-        else if (args[i] == QLatin1String("--host"))
-            server.host = args[i + 1];
-        else if (args[i] == QLatin1String("--port"))
-            server.port = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--user"))
-            server.user = args[i + 1];
-    }
-    if (onServer)
-        return payoutBenchOnServer(server, employees, records);
+    const int employees = intOption(args, "--employees", 2000);
+    const int records = intOption(args, "--records", 1000000);
+    if (onServerOption(args))
+        return payoutBenchOnServer(serverOptions(args), employees, records);
     QTemporaryDir dir;
     if (!makeBenchFolder(dir))
         return 1;
@@ -491,20 +502,8 @@ int reverseBench(QStringList args)
 {
     const int employees = intOption(args, "--employees", 2000);
     const int records = intOption(args, "--records", 1000000);
-    if (args.contains(QLatin1String("postgresql"))) {
-        Config::DbServer server;
-        server.user = QString::fromUtf8(qgetenv("USER"));
-        server.password = QString::fromUtf8(qgetenv("JJGZ_DB_PASSWORD"));
-        for (int i = 0; i + 1 < args.size(); i += 2) {
-            if (args[i] == QLatin1String("--host"))
-                server.host = args[i + 1];
-            else if (args[i] == QLatin1String("--port"))
-                server.port = args[i + 1].toInt();
-            else if (args[i] == QLatin1String("--user"))
-                server.user = args[i + 1];
-        }
-        return reverseBenchOnServer(server, employees, records);
-    }
+    if (onServerOption(args))
+        return reverseBenchOnServer(serverOptions(args), employees, records);
     QTemporaryDir dir;
     if (!makeBenchFolder(dir))
         return 1;
@@ -517,29 +516,15 @@ int reverseBench(QStringList args)
         if (!succeeded(dm.openAccount(account), &error) || !succeeded(dm.openSystem(dir.filePath(QStringLiteral("db.mdb"))), &error)
             || !generate(QSqlDatabase::database(TDataModule1::ADOConnection1, false), employees, records))
             return 1;
-        PayRun::startSelection();
-        TZg().xzqbzg();
-        const PayRun::Payout p = PayRun::payout(PayRun::selection(), PayRun::Period::allValid(), 2, QStringLiteral("202412"));
-        if (!p.batchExists())
+        label = payEveryone();
+        if (label.isEmpty())
             return 1;
-        label = p.label;
     }
     QFile::copy(account, copy);
     const int all = records + records / 20 + records / 50;
-    double reverseSeconds = 0;
-    {
-        TDataModule1 dm;
-        if (!succeeded(dm.openAccount(account), &error) || !warm(QSqlDatabase::database(TDataModule1::ADOConnection1, false)))
-            return 1;
-        QElapsedTimer t;
-        t.start();
-        const PayReversal::Outcome r = PayReversal::reverse(label, QStringLiteral("基准"), QStringLiteral("基准"));
-        reverseSeconds = t.nsecsElapsed() / 1e9;
-        if (!r.done) {
-            std::fprintf(stderr, "%s\n", qPrintable(r.message));
-            return 1;
-        }
-    }
+    const double reverseSeconds = timedReversal(account, label);
+    if (reverseSeconds < 0)
+        return 1;
     double limitSeconds = 0;
     {
         if (!succeeded(Engine::openFile(QStringLiteral("limit"), copy, Config::databasePassword()), &error))
@@ -555,21 +540,7 @@ int reverseBench(QStringList args)
             bool ok = run(db, QStringLiteral("BEGIN IMMEDIATE"));
             {
                 const Engine::PaidBatchReversal scope(QStringLiteral("limit"));
-                ok = ok
-                     && run(db, QStringLiteral("insert into ffcxjl(pc, ny, czr, cxsj, rs, jls, jjgz, jsgz, kkjb, yy) "
-                                               "select pc, max(ny), '基准', '2025-01-01 00:00:00', count(*), 0, sum(jjgz), sum(jsgz), sum(kkjb), '基准' "
-                                               "from sfgzb where pc = ? group by pc"),
-                            {label})
-                     && run(db, QStringLiteral("insert into cxsfgzb(cxxh, bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) "
-                                               "select (select max(xh) from ffcxjl), bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny from sfgzb where pc = ?"),
-                            {label});
-                for (const char *ix : {"ix_jjgzl_valid", "ix_jsgzl_valid", "ix_kkjb_valid"})
-                    ok = ok && run(db, QStringLiteral("drop index %1").arg(QLatin1String(ix)));
-                for (const char *table : {"jjgzl", "jsgzl", "kkjb"})
-                    ok = ok && run(db, QStringLiteral("update %1 set yxbz = 1, pc = null where pc = ? and yxbz = false").arg(QLatin1String(table)), {label});
-                ok = ok && run(db, QStringLiteral("delete from sfgzb where pc = ?"), {label});
-                for (const QString &c : creates)
-                    ok = ok && run(db, c);
+                ok = ok && reversalStatements(db, label, creates);
             }
             ok = ok && run(db, QStringLiteral("COMMIT"));
             limitSeconds = t.nsecsElapsed() / 1e9;
@@ -594,17 +565,7 @@ int migrateBench(QStringList args)
 {
     const int employees = intOption(args, "--employees", 2000);
     const int records = intOption(args, "--records", 200000);
-    Config::DbServer server;
-    server.user = QString::fromUtf8(qgetenv("USER"));
-    server.password = QString::fromUtf8(qgetenv("JJGZ_DB_PASSWORD"));
-    for (int i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--host"))
-            server.host = args[i + 1];
-        else if (args[i] == QLatin1String("--port"))
-            server.port = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--user"))
-            server.user = args[i + 1];
-    }
+    const Config::DbServer server = serverOptions(args);
     if (server.host.isEmpty()) {
         std::fprintf(stderr, "jjgz-bench migrate needs --host (and --user) of a server\n");
         return 2;
