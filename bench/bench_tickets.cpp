@@ -53,7 +53,7 @@ int ticketsBench(QStringList args)
         return 1;
     }
     const WorkTickets::Range range{QDate(2024, 3, 1), QDate(2024, 3, 31)};
-    const QList<WorkTickets::Ticket> summary = WorkTickets::pieceTickets(range, QString(), QString());
+    const QList<WorkTickets::Ticket> summary = WorkTickets::pieceTickets(range, QString(), QString()).value();
 
     // The run, as the screen's "输出工票" makes it.
     const qint64 officeBefore = office.officeNanoseconds(), callsBefore = office.officeCalls();

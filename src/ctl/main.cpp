@@ -382,17 +382,30 @@ QString parse(const QStringList &args, Options *o)
     return QString();
 }
 
+// A failure said on standard error; true when the outcome failed.
+bool failed(const DbResult &outcome)
+{
+    if (outcome)
+        return false;
+    std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(outcome.message()));
+    return true;
+}
+
 // Prints a monthly wage table as CSV: 职工编号, 姓名, the items, 合计.
 int printMonthly(const QString &ym, bool showPiece)
 {
-    const MonthlyTable::CrossTab t = MonthlyTable::crossTab(ym, showPiece);
+    const DbValue<MonthlyTable::CrossTab> table = MonthlyTable::crossTab(ym, showPiece);
+    if (failed(table))
+        return 1;
+    const MonthlyTable::CrossTab &t = table.value();
     if (t.isEmpty()) {
         std::fprintf(stderr, "jjgzctl: %s年月的月工资表还没有制作。\n", qPrintable(ym));
         return 1;
     }
     SqlStatement q(TDataModule1::ADOConnection1);
     q.setSql(t.query.sql, t.query.params);
-    q.open();
+    if (failed(q.open()))
+        return 1;
     // The last column (领取人) is for a signature on paper.
     const int columns = int(t.titles.size()) - 1;
     QStringList header;
@@ -417,12 +430,18 @@ int monthly(const Options &o)
     }
     if (o.show)
         return printMonthly(o.ym, true);
-    if (o.withPiece && !MonthlyTable::payoutExists(o.ym)) {
+    const DbValue<bool> paidOut = o.withPiece ? MonthlyTable::payoutExists(o.ym) : DbValue<bool>(true);
+    if (failed(paidOut))
+        return 1;
+    if (!paidOut.value()) {
         // Checked before anything is cleared: an existing table stays.
         std::fprintf(stderr, "jjgzctl: %s\n%s\n", qPrintable(MonthlyTable::NeedPayoutText), qPrintable(MonthlyTable::NeedPayoutHint));
         return 4;
     }
-    const bool again = MonthlyTable::exists(o.ym);
+    const DbValue<bool> there = MonthlyTable::exists(o.ym);
+    if (failed(there))
+        return 1;
+    const bool again = there.value();
     if (again && !o.remake) {
         std::fprintf(stderr, "jjgzctl: %s年月的月工资表已经制作过了，没有重新制作(要重新制作请加 --remake)。\n", qPrintable(o.ym));
         return printMonthly(o.ym, o.withPiece);
@@ -453,10 +472,8 @@ int tickets(const Options &o)
     if (!o.workshop.isEmpty()) {
         SqlStatement q(TDataModule1::ADOConnection1);
         q.setSql(QStringLiteral("select count(*) from chejian where dm = ?"), {o.workshop});
-        try {
-            q.open();
-        } catch (const DbError &e) {
-            std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(e.text()));
+        if (const DbResult opened = q.open(); !opened) {
+            std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(opened.message()));
             return 1;
         }
         if (q.value(0).toInt() == 0) {
@@ -470,7 +487,10 @@ int tickets(const Options &o)
     }
     const WorkTickets::Range range{QDate::fromString(o.from, QStringLiteral("yyyy-MM-dd")), QDate::fromString(o.to, QStringLiteral("yyyy-MM-dd"))};
     const QString employee = o.employees.value(0);
-    const QList<WorkTickets::Ticket> summary = WorkTickets::pieceTickets(range, o.workshop, employee);
+    const DbValue<QList<WorkTickets::Ticket>> tickets = WorkTickets::pieceTickets(range, o.workshop, employee);
+    if (failed(tickets))
+        return 1;
+    const QList<WorkTickets::Ticket> &summary = tickets.value();
     const WorkTickets::ExportOutcome run = WorkTickets::exportPieceTickets(summary, range, o.workshop, out);
     // A line for each ticket that is whole in the file, and only for those.
     for (const WorkTickets::Ticket &t : run.written)
@@ -557,7 +577,10 @@ int paySheet(const Options &o)
     }
     const PaySheets::BankList list = PaySheets::bankList(sheet);
     // A batch or month already sent to the bank needs --again.
-    const QStringList earlier = PaySheets::sentBefore(sheet);
+    const DbValue<QStringList> sent = PaySheets::sentBefore(sheet);
+    if (failed(sent))
+        return 1;
+    const QStringList &earlier = sent.value();
     if (!earlier.isEmpty() && !o.again) {
         std::fprintf(stderr, "jjgzctl: 这些工资已经生成过银行代发文件，再次生成可能重复发放(确需再次生成请加 --again)：\n");
         for (const QString &e : earlier)
@@ -662,25 +685,25 @@ int importDeductions(const Options &o)
 // The withholding sheet of a month as CSV on standard output.
 int taxSheet(const Options &o)
 {
-    try {
-        const QList<WithholdingSheet::Row> sheet = WithholdingSheet::of(o.ym);
-        QStringList header;
-        for (const QString &t : WithholdingSheet::titles())
-            header << csv(t);
-        std::printf("%s\n", qPrintable(header.join(u',')));
-        for (const WithholdingSheet::Row &r : sheet) {
-            // Texts quoted as CSV needs; the figures (a negative one too) as they are.
-            QStringList line = WithholdingSheet::cells(r);
-            for (int i = 0; i < 3; ++i)
-                line[i] = csv(line[i]);
-            std::printf("%s\n", qPrintable(line.join(u',')));
-        }
-        if (sheet.isEmpty())
-            std::fprintf(stderr, "jjgzctl: %s没有月工资表。\n", qPrintable(o.ym));
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(e.failure().message()));
+    const DbValue<QList<WithholdingSheet::Row>> read = WithholdingSheet::of(o.ym);
+    if (!read) {
+        std::fprintf(stderr, "jjgzctl: %s\n", qPrintable(read.message()));
         return 1;
     }
+    const QList<WithholdingSheet::Row> &sheet = read.value();
+    QStringList header;
+    for (const QString &t : WithholdingSheet::titles())
+        header << csv(t);
+    std::printf("%s\n", qPrintable(header.join(u',')));
+    for (const WithholdingSheet::Row &r : sheet) {
+        // Texts quoted as CSV needs; the figures (a negative one too) as they are.
+        QStringList line = WithholdingSheet::cells(r);
+        for (int i = 0; i < 3; ++i)
+            line[i] = csv(line[i]);
+        std::printf("%s\n", qPrintable(line.join(u',')));
+    }
+    if (sheet.isEmpty())
+        std::fprintf(stderr, "jjgzctl: %s没有月工资表。\n", qPrintable(o.ym));
     return 0;
 }
 
@@ -781,7 +804,8 @@ int payroll(const QStringList &args)
     } else if (!o.workshop.isEmpty()) {
         SqlStatement q(TDataModule1::ADOConnection1);
         q.setSql(QStringLiteral("select count(*) from chejian where dm = ?"), {o.workshop});
-        q.open();
+        if (failed(q.open()))
+            return 1;
         if (q.value(0).toInt() == 0)
             return usage(QStringLiteral("unknown workshop: ") + o.workshop);
         z.cjdm = o.workshop;
@@ -790,7 +814,8 @@ int payroll(const QStringList &args)
         for (const QString &bh : o.employees) {
             SqlStatement q(TDataModule1::ADOConnection2);
             q.setSql(QStringLiteral("select bh, xm, cjdm from v_wxzzgb where bh = ?"), {bh});
-            q.open();
+            if (failed(q.open()))
+                return 1;
             if (q.eof())
                 return usage(QStringLiteral("not a current candidate (or given twice): ") + bh);
             TZg one;
@@ -818,7 +843,8 @@ int payroll(const QStringList &args)
         std::printf("bh,xm,cjdm,jjgz,jsgz,kkjb,hj\n");
         SqlStatement q(TDataModule1::ADOConnection2);
         q.setSql(QStringLiteral("select bh, xm, cjdm, jjgz, jsgz, kkjb from gzb order by ") + SqlDialect::writeOrder(TDataModule1::ADOConnection2));
-        q.open();
+        if (failed(q.open()))
+            return 1;
         for (const QVariantList &r : q.rows()) {
             const Money j = Money::fromDb(r[3]), t = Money::fromDb(r[4]), k = Money::fromDb(r[5]);
             std::printf("%s,%s,%s,%s,%s,%s,%s\n", qPrintable(csv(r[0].toString())), qPrintable(csv(r[1].toString())),
@@ -838,8 +864,7 @@ int payroll(const QStringList &args)
     if (p.batchExists()) {
         SqlStatement q(TDataModule1::ADOConnection1);
         q.setSql(QStringLiteral("select count(*) from sfgzb where pc = ?"), {p.label});
-        q.open();
-        exists = q.value(0).toInt() > 0;
+        exists = q.open() && q.value(0).toInt() > 0;
     }
     if (exists)
         std::printf("pc=%s\n", qPrintable(p.label));

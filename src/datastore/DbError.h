@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <stdexcept>
-
 class QSqlError;
 class QSqlQuery;
 
@@ -84,22 +82,17 @@ public:
     explicit operator bool() const { return ok(); }
     const T &value() const { return m_value; }
     const DbResult &result() const { return m_result; }
+    operator DbResult() const { return m_result; } // NOLINT: its outcome, for DB_TRY
     QString message() const { return m_result.message(); }
 private:
     T m_value{};
     DbResult m_result;
 };
 
-// A failed database call. text() is the message for the operator.
-class DbError : public std::runtime_error
-{
-public:
-    // The program's own message.
-    explicit DbError(const QString &text) : DbError(DbFailure::other(text)) {}
-    explicit DbError(const DbFailure &failure)
-        : std::runtime_error(failure.message().toStdString()), m_failure(failure) {}
-    QString text() const { return m_failure.message(); }
-    const DbFailure &failure() const { return m_failure; }
-private:
-    DbFailure m_failure;
-};
+// Returns from the enclosing function with the failure of an outcome (a
+// DbResult or a DbValue), and goes on when it succeeded.
+#define DB_TRY(outcome)                                      \
+    do {                                                     \
+        if (const DbResult jjgzTried = (outcome); !jjgzTried) \
+            return jjgzTried;                                \
+    } while (false)

@@ -191,11 +191,9 @@ DbResult read(const LookupSource &s, QList<QStringList> *rows)
         return {};
     SqlStatement q(s.connection.isEmpty() ? TDataModule1::ADOConnection1 : s.connection);
     q.setSql(s.sql, s.params);
-    try {
-        q.open();
-    } catch (const DbError &e) {
-        qWarning("lookup %s: %s", qPrintable(s.id), qPrintable(e.failure().engineText));
-        return e.failure();
+    if (const DbResult opened = q.open(); !opened) {
+        qWarning("lookup %s: %s", qPrintable(s.id), qPrintable(opened.failure().engineText));
+        return opened;
     }
     for (const QVariantList &row : q.rows()) {
         QStringList r;

@@ -30,11 +30,13 @@ QHash<QString, QHash<QString, QSqlQuery>> &cache()
     return c;
 }
 
-QSqlQuery &prepared(const QString &connection, const QString &sql, const QVariantList &params)
+// The prepared statement of that text on that connection with params bound;
+// a failure when the connection is gone or the text does not prepare.
+DbValue<QSqlQuery *> prepared(const QString &connection, const QString &sql, const QVariantList &params)
 {
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     if (!db.isOpen())
-        throw DbError(DbFailure::lost());
+        return DbFailure::lost();
     QHash<QString, QSqlQuery> &mine = cache()[connection];
     auto it = mine.find(sql);
     if (it == mine.end()) {
@@ -43,27 +45,30 @@ QSqlQuery &prepared(const QString &connection, const QString &sql, const QVarian
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.prepare(sql))
-            throw DbError(DbFailure::of(q));
+            return DbFailure::of(q);
         it = mine.insert(sql, q);
     }
     QSqlQuery &q = *it;
     q.finish();
     SqlDialect::bindAll(q, params);
-    return q;
+    return &q;
 }
 
 } // namespace
 
 void SqlStatement::forgetConnection(const QString &connectionName) { cache().remove(connectionName); }
 
-void SqlStatement::open()
+DbResult SqlStatement::open()
 {
     close();
-    QSqlQuery &q = prepared(m_connection, m_sql, m_params);
+    const DbValue<QSqlQuery *> p = prepared(m_connection, m_sql, m_params);
+    if (!p)
+        return p.result();
+    QSqlQuery &q = *p.value();
     if (!q.exec()) {
         const DbFailure e = DbFailure::of(q);
         q.finish();
-        throw DbError(e);
+        return e;
     }
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
@@ -78,24 +83,31 @@ void SqlStatement::open()
     const bool failed = q.lastError().isValid();
     const DbFailure e = DbFailure::of(q);
     q.finish();
-    if (failed)
-        throw DbError(e);
+    if (failed) {
+        close();
+        return e;
+    }
     m_open = true;
     m_pos = 0;
+    return {};
 }
 
-int SqlStatement::exec()
+DbResult SqlStatement::exec()
 {
     close();
-    QSqlQuery &q = prepared(m_connection, m_sql, m_params);
+    m_affected = 0;
+    const DbValue<QSqlQuery *> p = prepared(m_connection, m_sql, m_params);
+    if (!p)
+        return p.result();
+    QSqlQuery &q = *p.value();
     if (!q.exec()) {
         const DbFailure e = DbFailure::of(q);
         q.finish();
-        throw DbError(e);
+        return e;
     }
     m_affected = q.numRowsAffected();
     q.finish();
-    return m_affected;
+    return {};
 }
 
 void SqlStatement::close()
@@ -117,14 +129,18 @@ int SqlStatement::fieldIndex(const QString &name) const
 QVariant SqlStatement::value(const QString &field) const
 {
     const int i = fieldIndex(field);
-    if (i < 0)
-        throw DbError(QStringLiteral("找不到字段: ") + field);
+    if (i < 0) {
+        qWarning("statement has no field %s: %s", qPrintable(field), qPrintable(m_sql.left(200)));
+        return QVariant();
+    }
     return value(i);
 }
 
 QVariant SqlStatement::value(int index) const
 {
-    if (eof())
-        throw DbError(QStringLiteral("没有当前记录"));
+    if (eof()) {
+        qWarning("statement read past its rows: %s", qPrintable(m_sql.left(200)));
+        return QVariant();
+    }
     return m_rows[m_pos].value(index);
 }

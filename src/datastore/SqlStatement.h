@@ -2,6 +2,8 @@
 
 #include <QList>
 class QSqlDatabase;
+#include "DbError.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -21,10 +23,10 @@ public:
     QString sql() const { return m_sql; }
     void setSql(const QString &sql, const QVariantList &params = {});
 
-    // Runs a SELECT and fetches its rows; throws DbError on failure.
-    void open();
-    // Runs any other statement; throws DbError on failure. Returns the rows affected.
-    int exec();
+    // Runs a SELECT and fetches its rows; on failure the statement stays closed.
+    [[nodiscard]] DbResult open();
+    // Runs any other statement; rowsAffected() tells how many rows it changed.
+    [[nodiscard]] DbResult exec();
     void close();
 
     bool isOpen() const { return m_open; }
@@ -38,7 +40,8 @@ public:
 
     QStringList fieldNames() const { return m_fields; }
     int fieldIndex(const QString &name) const;
-    // A field of the current row; throws DbError for an unknown field or no row.
+    // A field of the current row; null for an unknown field or past the last
+    // row (a fault of the caller, logged).
     QVariant value(const QString &field) const;
     QVariant value(int index) const;
     const QList<QVariantList> &rows() const { return m_rows; }

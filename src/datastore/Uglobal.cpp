@@ -31,53 +31,43 @@ namespace {
 // A failed statement: the engine's text and the statement to the log, the
 // program's message to the operator (a lost connection once, not by every
 // statement after it).
-void reportFailure(const DbError &e, const QString &sql)
+void reportFailure(const DbResult &r, const QString &sql)
 {
-    if (!e.failure().engineText.isEmpty())
-        qWarning("statement failed: %s\n%s", qPrintable(e.failure().engineText), qPrintable(sql));
-    if (e.failure().kind != DbFailure::Kind::Lost || DbFailure::tellLostOnce())
-        Ui::prompt().message(e.text() + QStringLiteral("\n错误"), QString(), Prompt::Icon::Error);
+    if (!r.failure().engineText.isEmpty())
+        qWarning("statement failed: %s\n%s", qPrintable(r.failure().engineText), qPrintable(sql));
+    if (r.kind() != DbFailure::Kind::Lost || DbFailure::tellLostOnce())
+        Ui::prompt().message(r.message() + QStringLiteral("\n错误"), QString(), Prompt::Icon::Error);
 }
 } // namespace
 
 DbResult OpenSql(const QString &sql, SqlStatement &stmt, const QVariantList &params)
 {
-    stmt.setSql(sql, params);
-    try {
-        stmt.open();
-    } catch (const DbError &e) {
-        stmt.close();
-        reportFailure(e, sql);
-        return e.failure();
-    }
-    return {};
+    const DbResult r = OpenSqlQuiet(sql, stmt, params);
+    if (!r)
+        reportFailure(r, sql);
+    return r;
 }
 
 DbResult ExecSql(const QString &sql, SqlStatement &stmt, const QVariantList &params)
 {
-    stmt.setSql(sql, params);
-    try {
-        stmt.exec();
-    } catch (const DbError &e) {
-        reportFailure(e, sql);
-        stmt.close();
-        return e.failure();
-    }
-    stmt.close();
-    return {};
+    const DbResult r = ExecSqlQuiet(sql, stmt, params);
+    if (!r)
+        reportFailure(r, sql);
+    return r;
 }
 
-void OpenSqlQuiet(const QString &sql, SqlStatement &stmt, const QVariantList &params)
+DbResult OpenSqlQuiet(const QString &sql, SqlStatement &stmt, const QVariantList &params)
 {
     stmt.setSql(sql, params);
-    stmt.open();
+    return stmt.open();
 }
 
-void ExecSqlQuiet(const QString &sql, SqlStatement &stmt, const QVariantList &params)
+DbResult ExecSqlQuiet(const QString &sql, SqlStatement &stmt, const QVariantList &params)
 {
     stmt.setSql(sql, params);
-    stmt.exec();
+    const DbResult r = stmt.exec();
     stmt.close();
+    return r;
 }
 
 bool HasPermission(const QString &operatorId, const QString &actionName)

@@ -18,9 +18,9 @@
 DbResult OpenSql(const QString &sql, SqlStatement &stmt, const QVariantList &params = {});
 // Runs any other statement, reporting a failure in the same way.
 DbResult ExecSql(const QString &sql, SqlStatement &stmt, const QVariantList &params = {});
-// The same without error handling: a failure throws DbError to the caller.
-void OpenSqlQuiet(const QString &sql, SqlStatement &stmt, const QVariantList &params = {});
-void ExecSqlQuiet(const QString &sql, SqlStatement &stmt, const QVariantList &params = {});
+// The same without showing anything: the caller tells the failure.
+[[nodiscard]] DbResult OpenSqlQuiet(const QString &sql, SqlStatement &stmt, const QVariantList &params = {});
+[[nodiscard]] DbResult ExecSqlQuiet(const QString &sql, SqlStatement &stmt, const QVariantList &params = {});
 
 // The permission test of a command for an operator: exactly one grant row, or
 // the command is not listed in modules. Runs on the data module's ADOQueryComm.

@@ -60,15 +60,14 @@ void saveBankFile(Source source, const QString &key)
         Ui::prompt().message(PaySheets::BankFormatText);
         return;
     }
-    try {
-        // A batch (or month) already sent to the bank is not sent again unasked.
-        const QStringList earlier = PaySheets::sentBefore(sheet);
-        if (!earlier.isEmpty() && !Ui::prompt().askYesNo(PaySheets::sentBeforeQuestion(earlier)))
-            return;
-    } catch (const DbError &e) {
-        Ui::prompt().message(e.text());
+    // A batch (or month) already sent to the bank is not sent again unasked.
+    const DbValue<QStringList> earlier = PaySheets::sentBefore(sheet);
+    if (!earlier) {
+        Ui::prompt().message(earlier.message());
         return;
     }
+    if (!earlier.value().isEmpty() && !Ui::prompt().askYesNo(PaySheets::sentBeforeQuestion(earlier.value())))
+        return;
     if (const DbResult written = PaySheets::writeBankFile(list, path); !written) {
         Ui::prompt().message(written.message());
         return;

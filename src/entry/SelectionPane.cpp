@@ -169,7 +169,9 @@ void SelectionPane::selectByNumber()
     }
     TZg z;
     z.bh = bh;
-    z.GetZgxx();
+    // A failed read is told by it; nobody is selected then.
+    if (!z.GetZgxx())
+        return;
     z.bh = bh;
     z.xzzg();
     reopen();

@@ -78,11 +78,8 @@ void WorkRecordHeader::employeeLeft()
 {
     TZg z;
     z.bh = employee->text().trimmed();
-    try {
-        z.GetZgxx();
-    } catch (const DbError &) {
+    if (!z.GetZgxx())
         return;
-    }
     const bool found = !z.xm.isEmpty();
     const QString typed = employee->text().trimmed();
     if (!found && !typed.isEmpty() && !m_options.unknownEmployeeText.isEmpty()) {
@@ -137,11 +134,8 @@ void WorkRecordHeader::workshopLeft()
 {
     TCj c;
     c.Dm = m_options.workshopFreeText ? workshop->text().trimmed() : workshop->key();
-    try {
-        c.GetCjxx();
-    } catch (const DbError &) {
+    if (!c.GetCjxx())
         return;
-    }
     workshopName->setText(c.Mc);
     emit workshopChanged();
 }
@@ -150,11 +144,8 @@ void WorkRecordHeader::loadProduct(const QString &code)
 {
     TChanPin p;
     p.Dm = code;
-    try {
-        p.GetCPxx();
-    } catch (const DbError &) {
+    if (!p.GetCPxx())
         return;
-    }
     productName->setText(p.Mc);
     unit->setText(p.jldw);
 }
@@ -173,11 +164,7 @@ void WorkRecordHeader::planLeft()
     TWorkPlan line;
     line.ID = plan->key();
     line.Pmdm = plan->currentRow().value(1);
-    try {
-        line.GetJhxx();
-    } catch (const DbError &) {
-        return;
-    }
+    line.GetJhxx();
     m_lineAmount = line.amount;
     if (productPicker) {
         const QSignalBlocker b(productPicker);
@@ -207,11 +194,8 @@ void WorkRecordHeader::processChosen()
     TGx g;
     g.pmdm = product();
     g.gxdm = process->key();
-    try {
-        g.GetGxxx();
-    } catch (const DbError &) {
+    if (!g.GetGxxx())
         return;
-    }
     processName->setText(g.gxmc);
     setProcessPrice(g.gxmc.isEmpty() ? Money() : Money::fromYuan(g.dj));
     if (g.gxmc.isEmpty())

@@ -423,11 +423,9 @@ bool OpenReportStatement(const ReportRequest &request, const Layout &layout)
         return false;
     }
     SqlStatement &q = DataModule1()->ADOQueryForExcelReport;
-    try {
-        q.setSql(request.statement);
-        q.open();
-    } catch (const DbError &e) {
-        fail(e.text());
+    q.setSql(request.statement);
+    if (const DbResult opened = q.open(); !opened) {
+        fail(opened.message());
         return false;
     }
     const QStringList columns = q.fieldNames();

@@ -71,7 +71,10 @@ Outcome importCells(const QString &ym, const QList<QStringList> &cells)
     {
         SqlStatement q(TDataModule1::ADOConnection1);
         q.setSql(QStringLiteral("select bh from zgqk"));
-        q.open();
+        if (const DbResult opened = q.open(); !opened) {
+            out.error = opened.message();
+            return out;
+        }
         for (const QVariantList &r : q.rows())
             known.insert(r.value(0).toString());
     }
@@ -135,19 +138,21 @@ Outcome importCells(const QString &ym, const QList<QStringList> &cells)
         names << c.column;
     const QString insert = QStringLiteral("insert into zxfjkc(zgbh, ny, %1) values (?, ?%2)")
                                .arg(names.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(int(names.size())));
-    try {
-        SqlStatement q(TDataModule1::ADOConnection1);
+    SqlStatement q(TDataModule1::ADOConnection1);
+    const auto write = [&]() -> DbResult {
         for (const Row &r : rows) {
             q.setSql(QStringLiteral("delete from zxfjkc where zgbh = ? and ny = ?"), {r.number, ym});
-            q.exec();
+            DB_TRY(q.exec());
             QVariantList values{r.number, ym};
             for (const Money &m : r.amounts)
                 values << m.toDb();
             q.setSql(insert, values);
-            q.exec();
+            DB_TRY(q.exec());
         }
-    } catch (const DbError &e) {
-        out.error = e.failure().message();
+        return {};
+    };
+    if (const DbResult written = write(); !written) {
+        out.error = written.message();
         return out;
     }
     if (!tx.commit()) {

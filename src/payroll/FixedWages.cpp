@@ -23,26 +23,26 @@ Op opFromText(const QString &text)
     return Op::None;
 }
 
-ItemKind itemKind(const QString &code)
+DbValue<ItemKind> itemKind(const QString &code)
 {
     SqlStatement q(TDataModule1::ADOConnection1);
     // The pay-out sums J00-J02 are no fixed wage items.
     q.setSql(QStringLiteral("select autocal from gzdmb where dm = ? and dm not in ('J00', 'J01', 'J02')"), {code});
-    q.open();
+    DB_TRY(q.open());
     if (q.eof())
         return ItemKind::Missing;
     return q.value(0).toBool() ? ItemKind::Computed : ItemKind::Plain;
 }
 
-QString itemName(const QString &code)
+DbValue<QString> itemName(const QString &code)
 {
     SqlStatement q(TDataModule1::ADOConnection1);
     q.setSql(QStringLiteral("select mc from gzdmb where dm = ?"), {code});
-    q.open();
+    DB_TRY(q.open());
     return q.eof() ? QString() : q.value(0).toString();
 }
 
-QList<Orphan> orphans()
+DbValue<QList<Orphan>> orphans()
 {
     SqlStatement q(TDataModule1::ADOConnection1);
     // The items a fixed wage may name, read once; then only the rows outside them meet the employee file.
@@ -50,7 +50,7 @@ QList<Orphan> orphans()
                             "and g.gzxmdm not in (select dm from gzdmb where dm not in ('J00', 'J01', 'J02')) "
                             "order by g.zgbh, g.gzxmdm"),
              {QStringLiteral("在职")});
-    q.open();
+    DB_TRY(q.open());
     QList<Orphan> out;
     for (const QVariantList &r : q.rows())
         out << Orphan{r.value(0).toString(), r.value(1).toString()};
@@ -72,11 +72,11 @@ QString orphansText(const QList<Orphan> &rows)
         + list;
 }
 
-int holders(const QString &itemCode)
+DbValue<int> holders(const QString &itemCode)
 {
     SqlStatement q(TDataModule1::ADOConnection1);
     q.setSql(QStringLiteral("select count(*) from gdgz where gzxmdm = ?"), {itemCode});
-    q.open();
+    DB_TRY(q.open());
     return q.value(0).toInt();
 }
 
@@ -89,11 +89,8 @@ QString deleteRefusalText(const DbFailure &failure, const QString &itemCode)
 {
     if (!failure.engineText.contains(QLatin1String("jjgz:wage-item-held")))
         return QString();
-    try {
-        return heldItemText(itemCode, holders(itemCode));
-    } catch (const DbError &) {
-        return QString();
-    }
+    const DbValue<int> n = holders(itemCode);
+    return n ? heldItemText(itemCode, n.value()) : QString();
 }
 
 QString refusal(Op op, double amount)
@@ -121,8 +118,10 @@ QString question(const QString &itemName, Op op, double amount)
 
 DbResult adjust(const QStringList &employeeNumbers, const QString &itemCode, Op op, double amount)
 {
-    try {
-        const bool computed = itemKind(itemCode) == ItemKind::Computed;
+    {
+        const DbValue<ItemKind> kind = itemKind(itemCode);
+        DB_TRY(kind);
+        const bool computed = kind.value() == ItemKind::Computed;
         Transaction tx(TDataModule1::ADOConnection1);
         if (!tx.begun())
             return tx.failure();
@@ -153,17 +152,15 @@ DbResult adjust(const QStringList &employeeNumbers, const QString &itemCode, Op 
             return DbFailure::other(refusal(op, amount));
         for (const QString &bh : employeeNumbers) {
             add.setSql(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values (?, ?, 0) on conflict do nothing"), {bh, itemCode});
-            add.exec();
+            DB_TRY(add.exec());
             change.setSql(QStringLiteral("update gdgz set je = %1 where zgbh = ? and gzxmdm = ?").arg(set), {operand, bh, itemCode});
-            change.exec();
+            DB_TRY(change.exec());
         }
         change.setSql(QStringLiteral("update gdgz set je = 0 where je < 0"));
-        change.exec();
+        DB_TRY(change.exec());
         if (!tx.commit())
             return tx.failure();
         return {};
-    } catch (const DbError &e) {
-        return e.failure();
     }
 }
 

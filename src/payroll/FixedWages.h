@@ -21,10 +21,10 @@ Op opFromText(const QString &text);
 
 enum class ItemKind { Missing, Plain, Computed };
 // Whether the item exists as a fixed wage item (J00-J02 do not) and whether
-// the program computes it; throws DbError.
-ItemKind itemKind(const QString &code);
-// The item's name ("" when there is none); throws DbError.
-QString itemName(const QString &code);
+// the program computes it.
+DbValue<ItemKind> itemKind(const QString &code);
+// The item's name ("" when there is none).
+DbValue<QString> itemName(const QString &code);
 
 // The refusal of an adjustment before its question, or "" when it may be asked.
 QString refusal(Op op, double amount);
@@ -48,12 +48,12 @@ struct Orphan
     QString employee;
     QString item;
 };
-// The working employees' fixed wages of unknown items, by employee; throws DbError.
-QList<Orphan> orphans();
+// The working employees' fixed wages of unknown items, by employee.
+DbValue<QList<Orphan>> orphans();
 // The message that lists them ("" when there are none).
 QString orphansText(const QList<Orphan> &rows);
-// How many employees hold the item (any status); throws DbError.
-int holders(const QString &itemCode);
+// How many employees hold the item (any status).
+DbValue<int> holders(const QString &itemCode);
 // The refusal of deleting an item that n employees hold.
 QString heldItemText(const QString &itemCode, int n);
 // The message for a refused delete of item itemCode: how many hold it, when

@@ -22,14 +22,14 @@ inline const QString NeedPayoutHint = QStringLiteral("如果您不想包含对�
 inline const QString DoneText = QStringLiteral("发放完毕!");
 inline const QString FailedText = QStringLiteral("发放失败！");
 
-// Whether a table of year-month ym exists; throws DbError.
-bool exists(const QString &ym);
-// Whether a pay-out of year-month ym exists (any of its batches); throws DbError.
-bool payoutExists(const QString &ym);
-// Whether the table of ym holds the piece-class wages (J00-J02); throws DbError.
-bool holdsPiece(const QString &ym);
-// The pay batches the table of ym took its piece-class wages from; throws DbError.
-QStringList batches(const QString &ym);
+// Whether a table of year-month ym exists.
+DbValue<bool> exists(const QString &ym);
+// Whether a pay-out of year-month ym exists (any of its batches).
+DbValue<bool> payoutExists(const QString &ym);
+// Whether the table of ym holds the piece-class wages (J00-J02).
+DbValue<bool> holdsPiece(const QString &ym);
+// The pay batches the table of ym took its piece-class wages from.
+DbValue<QStringList> batches(const QString &ym);
 // Discards the table of ym: its rows, its name snapshot, its batches and the
 // attendance marks it set. One transaction of its own.
 DbResult clear(const QString &ym);
@@ -61,7 +61,7 @@ struct CrossTab
 // Empty when the year-month has no name snapshot (no table). A table that
 // holds the piece-class wages always shows the J columns 计件工资, 计时工资,
 // 扣款加班; showPiece shows them for any table. Every amount is in fen and 合计
-// is the sum of the row's amounts. Throws DbError.
-CrossTab crossTab(const QString &ym, bool showPiece = false);
+// is the sum of the row's amounts.
+DbValue<CrossTab> crossTab(const QString &ym, bool showPiece = false);
 
 } // namespace MonthlyTable

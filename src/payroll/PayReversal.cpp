@@ -16,14 +16,14 @@ namespace {
 
 const QString Conn = TDataModule1::ADOConnection1;
 
-// The batch as the pay-out rows and the stamped records tell it; throws DbError.
-bool readBatch(const QString &label, Batch *b)
+// The batch as the pay-out rows and the stamped records tell it; false when there is none.
+DbValue<bool> readBatch(const QString &label, Batch *b)
 {
     SqlStatement q(Conn);
     q.setSql(QStringLiteral("select count(*), coalesce(sum(jjgz), 0), coalesce(sum(jsgz), 0), coalesce(sum(kkjb), 0), max(ny) "
                             "from sfgzb where pc = ?"),
              {label});
-    q.open();
+    DB_TRY(q.open());
     b->label = label;
     b->employees = q.value(0).toInt();
     if (b->employees == 0)
@@ -36,27 +36,27 @@ bool readBatch(const QString &label, Batch *b)
                             " + (select count(*) from jsgzl where pc = ? and yxbz = false)"
                             " + (select count(*) from kkjb where pc = ? and yxbz = false)"),
              {label, label, label});
-    q.open();
+    DB_TRY(q.open());
     b->records = q.value(0).toInt();
     return true;
 }
 
 // Whether a monthly table took its piece-class wages from the batch.
-bool inMonthlyTable(const QString &label)
+DbValue<bool> inMonthlyTable(const QString &label)
 {
     SqlStatement q(Conn);
     q.setSql(QStringLiteral("select count(*) from ygzffpc where pc = ?"), {label});
-    q.open();
+    DB_TRY(q.open());
     return q.value(0).toInt() > 0;
 }
 
-bool archived(const QString &label)
+DbValue<bool> archived(const QString &label)
 {
     SqlStatement q(Conn);
     q.setSql(QStringLiteral("select (select count(*) from old_jjgzl where pc = ?) + (select count(*) from old_jsgzl where pc = ?)"
                             " + (select count(*) from old_kkjb where pc = ?)"),
              {label, label, label});
-    q.open();
+    DB_TRY(q.open());
     return q.value(0).toInt() > 0;
 }
 
@@ -75,14 +75,76 @@ ListQuery reversals()
 
 DbResult inspect(const QString &label, Batch *batch)
 {
-    try {
-        if (readBatch(label, batch))
-            return {};
-    } catch (const DbError &e) {
-        return e.failure();
-    }
-    return DbFailure::other(NoBatchText);
+    const DbValue<bool> found = readBatch(label, batch);
+    DB_TRY(found);
+    return found.value() ? DbResult() : DbFailure::other(NoBatchText);
 }
+
+namespace {
+
+// The reversal inside its transaction: DoneText's work, or the refusal in
+// out->message (a failure has its own message).
+DbResult reverseIn(Transaction &tx, const QString &label, const QString &reason, const QString &operatorName, Outcome *out)
+{
+    const DbValue<bool> found = readBatch(label, &out->batch);
+    DB_TRY(found);
+    if (!found.value()) {
+        out->message = NoBatchText;
+        return {};
+    }
+    const DbValue<bool> inTable = inMonthlyTable(label);
+    DB_TRY(inTable);
+    if (inTable.value()) {
+        out->message = inMonthlyText(out->batch.yearMonth);
+        return {};
+    }
+    const DbValue<bool> old = archived(label);
+    DB_TRY(old);
+    if (old.value()) {
+        out->message = ArchivedText;
+        return {};
+    }
+    const Engine::PaidBatchReversal scope(Conn);
+    SqlStatement q(Conn);
+    q.setSql(QStringLiteral("insert into ffcxjl(pc, ny, czr, cxsj, rs, jls, jjgz, jsgz, kkjb, yy) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {label, out->batch.yearMonth, operatorName, SqlDate::fromDateTime(QDateTime::currentDateTime()), out->batch.employees,
+              out->batch.records, out->batch.piece.toDb(), out->batch.time.toDb(), out->batch.deductions.toDb(), reason.trimmed()});
+    DB_TRY(q.exec());
+    // The batch's pay-out rows are kept beside the audit row as its evidence.
+    q.setSql(QStringLiteral("select max(xh) from ffcxjl where pc = ?"), {label});
+    DB_TRY(q.open());
+    const QVariant audit = q.value(0);
+    q.setSql(QStringLiteral("insert into cxsfgzb(cxxh, bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) "
+                            "select ?, bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny from sfgzb where pc = ? order by bh"),
+             {audit, label});
+    DB_TRY(q.exec());
+    int records = 0;
+    for (const char *table : {"jjgzl", "jsgzl", "kkjb"}) {
+        // A large batch goes back in one pass, its valid-record index made again after it.
+        q.setSql(QStringLiteral("select count(*) from %1 where pc = ? and yxbz = false").arg(QLatin1String(table)), {label});
+        DB_TRY(q.open());
+        PayRun::ValidityChange change(QLatin1String(table), q.value(0).toLongLong());
+        DB_TRY(change.status());
+        q.setSql(QStringLiteral("update %1 set yxbz = 1, pc = null where pc = ? and yxbz = false").arg(QLatin1String(table)), {label});
+        DB_TRY(q.exec());
+        records += q.rowsAffected();
+        DB_TRY(change.finish());
+    }
+    q.setSql(QStringLiteral("delete from sfgzb where pc = ?"), {label});
+    DB_TRY(q.exec());
+    // What was written must be what was read under the same lock.
+    if (records != out->batch.records || q.rowsAffected() != out->batch.employees) {
+        out->message = DbFailure::other(QStringLiteral("撤销的记录数与批次不符，没有撤销!")).message();
+        return {};
+    }
+    if (!tx.commit())
+        return tx.failure();
+    out->done = true;
+    out->message = DoneText;
+    return {};
+}
+
+} // namespace
 
 Outcome reverse(const QString &label, const QString &reason, const QString &operatorName)
 {
@@ -91,67 +153,18 @@ Outcome reverse(const QString &label, const QString &reason, const QString &oper
         out.message = NoReasonText;
         return out;
     }
-    try {
-        // The pages it changes stay in memory until the commit (readers go on meanwhile).
-        const PayRun::PagesHeldUntilCommit held(Conn);
-        // The write lock first: no pay-out or monthly table comes between the
-        // checks and the reversal.
-        Transaction tx(Conn);
-        if (!tx.begun()) {
-            out.message = tx.failure().message();
-            return out;
-        }
-        if (!readBatch(label, &out.batch)) {
-            out.message = NoBatchText;
-            return out;
-        }
-        if (inMonthlyTable(label)) {
-            out.message = inMonthlyText(out.batch.yearMonth);
-            return out;
-        }
-        if (archived(label)) {
-            out.message = ArchivedText;
-            return out;
-        }
-        const Engine::PaidBatchReversal scope(Conn);
-        SqlStatement q(Conn);
-        q.setSql(QStringLiteral("insert into ffcxjl(pc, ny, czr, cxsj, rs, jls, jjgz, jsgz, kkjb, yy) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {label, out.batch.yearMonth, operatorName, SqlDate::fromDateTime(QDateTime::currentDateTime()), out.batch.employees,
-                  out.batch.records, out.batch.piece.toDb(), out.batch.time.toDb(), out.batch.deductions.toDb(), reason.trimmed()});
-        q.exec();
-        // The batch's pay-out rows are kept beside the audit row as its evidence.
-        q.setSql(QStringLiteral("select max(xh) from ffcxjl where pc = ?"), {label});
-        q.open();
-        const QVariant audit = q.value(0);
-        q.setSql(QStringLiteral("insert into cxsfgzb(cxxh, bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) "
-                                "select ?, bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny from sfgzb where pc = ? order by bh"),
-                 {audit, label});
-        q.exec();
-        int records = 0;
-        for (const char *table : {"jjgzl", "jsgzl", "kkjb"}) {
-            // A large batch goes back in one pass, its valid-record index made again after it.
-            q.setSql(QStringLiteral("select count(*) from %1 where pc = ? and yxbz = false").arg(QLatin1String(table)), {label});
-            q.open();
-            PayRun::ValidityChange change(QLatin1String(table), q.value(0).toLongLong());
-            q.setSql(QStringLiteral("update %1 set yxbz = 1, pc = null where pc = ? and yxbz = false").arg(QLatin1String(table)), {label});
-            records += q.exec();
-            change.finish();
-        }
-        q.setSql(QStringLiteral("delete from sfgzb where pc = ?"), {label});
-        const int rows = q.exec();
-        // What was written must be what was read under the same lock.
-        if (records != out.batch.records || rows != out.batch.employees) {
-            out.message = DbFailure::other(QStringLiteral("撤销的记录数与批次不符，没有撤销!")).message();
-            return out;
-        }
-        if (!tx.commit()) {
-            out.message = tx.failure().message();
-            return out;
-        }
-        out.done = true;
-        out.message = DoneText;
-    } catch (const DbError &e) {
-        out.message = e.text();
+    // The pages it changes stay in memory until the commit (readers go on meanwhile).
+    const PayRun::PagesHeldUntilCommit held(Conn);
+    // The write lock first: no pay-out or monthly table comes between the
+    // checks and the reversal.
+    Transaction tx(Conn);
+    if (!tx.begun()) {
+        out.message = tx.failure().message();
+        return out;
+    }
+    if (const DbResult r = reverseIn(tx, label, reason, operatorName, &out); !r) {
+        out.done = false;
+        out.message = r.message();
     }
     return out;
 }

@@ -156,41 +156,46 @@ bool settleOneByOne(QSqlDatabase &db, const QList<Selected> &employees, const Pe
             out->fatal = QStringLiteral("工资发放失败，没有任何职工被发放：") + own.failure().message();
             return false;
         }
-        try {
-            z.GetZgxx();
+        // His sums and settlement; the commit of his savepoint.
+        const auto settleHim = [&]() -> DbResult {
+            DB_TRY(z.GetZgxx());
             z.bh = s.bh;
             double jjgz = 0, jsgz = 0, kkjb = 0;
             if (!z.gzjs(period.from, period.to, precision, jjgz, jsgz, kkjb)) {
                 out->errors << errorLine(s.bh, z.xm, QStringLiteral("的工资计算失败!"));
             } else if (jjgz + jsgz + kkjb != 0) {
-                z.settle(jjgz, jsgz, kkjb, label, yearMonth, period.from, period.to);
+                DB_TRY(z.settle(jjgz, jsgz, kkjb, label, yearMonth, period.from, period.to));
                 ++out->paid;
             } else {
                 ++out->skipped;
             }
             if (!own.commit())
-                throw DbError(own.failure());
-        } catch (const DbError &e) {
+                return own.failure();
+            return {};
+        };
+        const int paidBefore = out->paid;
+        if (const DbResult e = settleHim(); !e) {
+            out->paid = paidBefore;
             const bool undone = own.rollback();
             // A database that cannot be written, or a connection that is
             // gone, fails every employee alike: the run stops with one line
             // instead of one per employee.
-            if (!undone || e.failure().kind == DbFailure::Kind::Storage || e.failure().kind == DbFailure::Kind::Busy
-                || e.failure().kind == DbFailure::Kind::Lost || !db.isOpen()) {
-                out->fatal = QStringLiteral("工资发放失败，没有任何职工被发放：") + e.text();
+            if (!undone || e.kind() == DbFailure::Kind::Storage || e.kind() == DbFailure::Kind::Busy
+                || e.kind() == DbFailure::Kind::Lost || !db.isOpen()) {
+                out->fatal = QStringLiteral("工资发放失败，没有任何职工被发放：") + e.message();
                 return false;
             }
-            out->errors << errorLine(s.bh, z.xm, QStringLiteral("工资发放失败!错误信息：") + e.text());
+            out->errors << errorLine(s.bh, z.xm, QStringLiteral("工资发放失败!错误信息：") + e.message());
         }
         Ui::prompt().progressStep(++done);
     }
     return true;
 }
 
-void exec(SqlStatement &q, const QString &sql, const QVariantList &params = {})
+DbResult exec(SqlStatement &q, const QString &sql, const QVariantList &params = {})
 {
     q.setSql(sql, params);
-    q.exec();
+    return q.exec();
 }
 
 // Per employee (zgxh) the sum of one record table's amounts over the valid
@@ -200,11 +205,11 @@ struct Sum
     QVariant amount;
     qint64 records = 0;
 };
-QHash<qint64, Sum> sums(const QString &sql, const Period &period)
+DbValue<QHash<qint64, Sum>> sums(const QString &sql, const Period &period)
 {
     SqlStatement q(TDataModule1::ADOConnection1);
     q.setSql(sql, {SqlDate::fromDateTime(period.from), SqlDate::fromDateTime(period.to)});
-    q.open();
+    DB_TRY(q.open());
     QHash<qint64, Sum> out;
     for (const QVariantList &r : q.rows())
         out.insert(r.value(0).toLongLong(), Sum{r.value(1), r.value(2).toLongLong()});
@@ -215,9 +220,9 @@ QHash<qint64, Sum> sums(const QString &sql, const Period &period)
 // statements, one pay-out row per employee, and the records of the paid
 // employees stamped by one statement per record table. The run's transaction
 // (and its write lock) is open, so the sums and the stamps see the same
-// records. Throws DbError; the caller then undoes it and settles one by one.
-void settleTogether(const QList<Selected> &employees, const Period &period, int precision, const QString &label,
-                    const QString &yearMonth, Payout *out)
+// records. On a failure the caller undoes it and settles one by one.
+DbResult settleTogether(const QList<Selected> &employees, const Period &period, int precision, const QString &label,
+                        const QString &yearMonth, Payout *out)
 {
     SqlStatement q(TDataModule1::ADOConnection1);
     const QString conn = TDataModule1::ADOConnection1;
@@ -225,8 +230,8 @@ void settleTogether(const QList<Selected> &employees, const Period &period, int 
     // Made as it stands (a server does not prepare the making of a table).
     QSqlQuery make(QSqlDatabase::database(conn, false));
     if (!make.exec(QStringLiteral("create temp table if not exists pay_run(xh integer primary key, paid smallint not null default 0)")))
-        throw DbError(DbFailure::fromSqlError(make.lastError()));
-    exec(q, QStringLiteral("delete from ") + payRun);
+        return DbFailure::fromSqlError(make.lastError());
+    DB_TRY(exec(q, QStringLiteral("delete from ") + payRun));
     // The employees as the pay-out row names them: number, name and workshop of the employee file.
     struct Employee
     {
@@ -239,7 +244,7 @@ void settleTogether(const QList<Selected> &employees, const Period &period, int 
         SqlStatement z(TDataModule1::ADOConnection1);
         for (const Selected &s : employees) {
             z.setSql(QStringLiteral("select xh, xm, cjdm from zgqk where bh = ?"), {s.bh});
-            z.open();
+            DB_TRY(z.open());
             if (z.recordCount() != 1) {
                 // Not in the employee file (any more): nothing of his can be summed or stamped.
                 ++out->skipped;
@@ -251,9 +256,13 @@ void settleTogether(const QList<Selected> &employees, const Period &period, int 
     // The period's bounds are not an index's: the sums read the valid records' covering index in employee order.
     const QString date = SqlDialect::withoutIndex(conn, QStringLiteral("gzrq"));
     const QString window = QStringLiteral(" where yxbz = true and %1 >= ? and %1 <= ? group by zgxh").arg(date);
-    const QHash<qint64, Sum> piece = sums(QStringLiteral("select zgxh, sum(sl * dj), count(*) from jjgzl") + window, period);
-    const QHash<qint64, Sum> time = sums(QStringLiteral("select zgxh, sum(gzsj * xsgz), count(*) from jsgzl") + window, period);
-    const QHash<qint64, Sum> other = sums(QStringLiteral("select zgxh, sum(je), count(*) from kkjb") + window, period);
+    const DbValue<QHash<qint64, Sum>> pieceSums = sums(QStringLiteral("select zgxh, sum(sl * dj), count(*) from jjgzl") + window, period);
+    DB_TRY(pieceSums);
+    const DbValue<QHash<qint64, Sum>> timeSums = sums(QStringLiteral("select zgxh, sum(gzsj * xsgz), count(*) from jsgzl") + window, period);
+    DB_TRY(timeSums);
+    const DbValue<QHash<qint64, Sum>> otherSums = sums(QStringLiteral("select zgxh, sum(je), count(*) from kkjb") + window, period);
+    DB_TRY(otherSums);
+    const QHash<qint64, Sum> &piece = pieceSums.value(), &time = timeSums.value(), &other = otherSums.value();
     // The records the stamps will touch, per table.
     qint64 toStamp[3] = {0, 0, 0};
     SqlStatement mark(TDataModule1::ADOConnection1);
@@ -270,8 +279,8 @@ void settleTogether(const QList<Selected> &employees, const Period &period, int 
             ++out->skipped;
             continue;
         }
-        writePayoutRow(e.bh, e.xm, e.cjdm, wage, label, yearMonth);
-        exec(mark, QStringLiteral("insert into %1(xh, paid) values (?, 1)").arg(payRun), {e.xh});
+        DB_TRY(writePayoutRow(e.bh, e.xm, e.cjdm, wage, label, yearMonth));
+        DB_TRY(exec(mark, QStringLiteral("insert into %1(xh, paid) values (?, 1)").arg(payRun), {e.xh}));
         toStamp[0] += piece.value(e.xh).records;
         toStamp[1] += time.value(e.xh).records;
         toStamp[2] += other.value(e.xh).records;
@@ -291,17 +300,18 @@ void settleTogether(const QList<Selected> &employees, const Period &period, int 
         if (toStamp[i] == 0)
             continue;
         ValidityChange change(table, toStamp[i]);
+        DB_TRY(change.status());
         // When the paid employees hold every valid record of the period (as
         // read under the run's lock or in its snapshot), the stamp needs no
         // list of them.
         const QString whose = toStamp[i] == valid[i] ? QString() : QStringLiteral(" and zgxh in (select xh from %1 where paid = 1)").arg(payRun);
-        exec(q,
-             QStringLiteral("update %1%2 set yxbz = 0, pc = ? where yxbz = true and gzrq >= ? and gzrq <= ?%3")
-                 .arg(table, change.bulk() ? QStringLiteral(" not indexed") : QString(), whose),
-             {label, SqlDate::fromDateTime(period.from), SqlDate::fromDateTime(period.to)});
-        change.finish();
+        DB_TRY(exec(q,
+                    QStringLiteral("update %1%2 set yxbz = 0, pc = ? where yxbz = true and gzrq >= ? and gzrq <= ?%3")
+                        .arg(table, change.bulk() ? QStringLiteral(" not indexed") : QString(), whose),
+                    {label, SqlDate::fromDateTime(period.from), SqlDate::fromDateTime(period.to)}));
+        DB_TRY(change.finish());
     }
-    exec(q, QStringLiteral("delete from ") + payRun);
+    return exec(q, QStringLiteral("delete from ") + payRun);
 }
 
 } // namespace
@@ -313,25 +323,28 @@ ValidityChange::ValidityChange(const QString &table, qint64 records)
         return;
     SqlStatement q(conn);
     q.setSql(QStringLiteral("select coalesce(max(rowid), 0) from ") + table);
-    q.open();
+    if (m_status = q.open(); !m_status)
+        return;
     m_bulk = records * 10 >= q.value(0).toLongLong();
     if (!m_bulk)
         return;
     const QString index = QStringLiteral("ix_%1_valid").arg(table);
     q.setSql(QStringLiteral("select sql from sqlite_master where type = 'index' and name = ?"), {index});
-    q.open();
+    if (m_status = q.open(); !m_status)
+        return;
     m_create = q.isEmpty() ? QString() : q.value(0).toString();
     if (!m_create.isEmpty())
-        exec(q, QStringLiteral("drop index ") + index);
+        m_status = exec(q, QStringLiteral("drop index ") + index);
 }
 
-void ValidityChange::finish()
+DbResult ValidityChange::finish()
 {
     if (m_create.isEmpty())
-        return;
+        return {};
     SqlStatement q(TDataModule1::ADOConnection1);
-    exec(q, m_create);
+    DB_TRY(exec(q, m_create));
     m_create.clear();
+    return {};
 }
 
 bool wageOf(double pieceSum, double timeSum, qint64 otherSum, int precision, Wage *wage)
@@ -348,11 +361,11 @@ bool wageOf(double pieceSum, double timeSum, qint64 otherSum, int precision, Wag
     return true;
 }
 
-void writePayoutRow(const QString &bh, const QString &xm, const QString &cjdm, const Wage &wage, const QString &label,
-                    const QString &ym)
+DbResult writePayoutRow(const QString &bh, const QString &xm, const QString &cjdm, const Wage &wage, const QString &label,
+                        const QString &ym)
 {
     SqlStatement row(TDataModule1::ADOConnection1);
-    exec(row, QStringLiteral("insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) values (?, ?, ?, ?, ?, ?, ?, ?)"),
+    return exec(row, QStringLiteral("insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) values (?, ?, ?, ?, ?, ?, ?, ?)"),
          {bh, xm, cjdm.isEmpty() ? QVariant() : QVariant(cjdm), Money::fromYuan(wage.jjgz).toDb(), Money::fromYuan(wage.jsgz).toDb(),
           Money::fromYuan(wage.kkjb).toDb(), label, ym});
 }
@@ -464,13 +477,12 @@ Payout payout(const QList<Selected> &employees, const Period &period, int precis
         const bool started = all.begun();
         bool undone = true;
         if (started) {
-            try {
-                settleTogether(employees, period, precision, label, yearMonth, &out);
+            if (const DbResult e = settleTogether(employees, period, precision, label, yearMonth, &out); !e) {
+                qWarning("pay-out: the set-based settlement failed (%s); settling employee by employee", qPrintable(e.failure().engineText));
+            } else {
                 if (payoutTestHook)
                     payoutTestHook();
                 together = all.commit();
-            } catch (const DbError &e) {
-                qWarning("pay-out: the set-based settlement failed (%s); settling employee by employee", qPrintable(e.failure().engineText));
             }
             if (!together)
                 undone = all.rollback();

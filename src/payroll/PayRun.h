@@ -46,8 +46,8 @@ struct Wage
 };
 bool wageOf(double pieceSum, double timeSum, qint64 otherSum, int precision, Wage *wage);
 // Writes an employee's pay-out row of batch label (year-month ym) inside the
-// pay-out's transaction; throws DbError.
-void writePayoutRow(const QString &bh, const QString &xm, const QString &cjdm, const Wage &wage, const QString &label,
+// pay-out's transaction.
+DbResult writePayoutRow(const QString &bh, const QString &xm, const QString &cjdm, const Wage &wage, const QString &label,
                     const QString &ym);
 
 // Changing the validity of many of a record table's records (a pay-out's
@@ -55,19 +55,22 @@ void writePayoutRow(const QString &bh, const QString &xm, const QString &cjdm, c
 // file, when they are a good part of the table, the index of the valid
 // records is dropped for the change and made again over the result (one pass
 // in storage order instead of a random walk through the index); on a server,
-// or for a few records, through the indexes. Throws DbError.
+// or for a few records, through the indexes.
 class ValidityChange
 {
 public:
     ValidityChange(const QString &table, qint64 records);
+    // Whether the preparation (reading the table's size, dropping the index) succeeded.
+    const DbResult &status() const { return m_status; }
     // The change goes through the table in storage order (" not indexed" is due after its name).
     bool bulk() const { return m_bulk; }
-    // Makes the index again; the change is done. Throws DbError.
-    void finish();
+    // Makes the index again; the change is done.
+    DbResult finish();
 
 private:
     QString m_create;
     bool m_bulk = false;
+    DbResult m_status;
 };
 
 // A new selection: the candidates rebuilt, nobody selected. False when a step failed.

@@ -21,11 +21,12 @@ namespace {
 
 const QString Conn = TDataModule1::ADOConnection1;
 
-QString companyName()
+DbValue<QString> companyName()
 {
     SqlStatement q(Conn);
     q.setSql(QStringLiteral("select name from company"));
-    q.open();
+    if (DbResult r = q.open(); !r)
+        return r;
     return q.eof() ? QString() : q.value(0).toString();
 }
 
@@ -36,12 +37,13 @@ struct Person
     QString bank;
     QString account;
 };
-QHash<QString, Person> people()
+DbValue<QHash<QString, Person>> people()
 {
     SqlStatement q(Conn);
     q.setSql(QStringLiteral("select z.bh, coalesce(c.mc, z.cjdm), b.name, z.xykh from zgqk z "
                             "left join chejian c on c.dm = z.cjdm left join bank b on b.id = z.bank"));
-    q.open();
+    if (DbResult r = q.open(); !r)
+        return r;
     QHash<QString, Person> out;
     for (const QVariantList &r : q.rows())
         out.insert(r.value(0).toString(), {r.value(1).toString(), r.value(2).toString(), r.value(3).toString().trimmed()});
@@ -66,10 +68,13 @@ QString csvCell(const QString &v)
 }
 
 // Pay-out rows (职工编号, 姓名, workshop, 计件工资, 计时工资, 扣款加班) as the sheet's rows.
-void addPayoutRows(const QList<QVariantList> &rows, Sheet *sheet)
+DbResult addPayoutRows(const QList<QVariantList> &rows, Sheet *sheet)
 {
     sheet->items = {QStringLiteral("计件工资"), QStringLiteral("计时工资"), QStringLiteral("扣款加班")};
-    const QHash<QString, Person> who = people();
+    const DbValue<QHash<QString, Person>> people = PaySheets::people();
+    if (!people)
+        return people.result();
+    const QHash<QString, Person> &who = people.value();
     for (const QVariantList &r : rows) {
         Row row{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), {}, {}, {}, {}};
         for (int c = 3; c < 6; ++c) {
@@ -79,6 +84,18 @@ void addPayoutRows(const QList<QVariantList> &rows, Sheet *sheet)
         complete(row, who);
         sheet->rows << row;
     }
+    return {};
+}
+
+// A new sheet of the account set's company.
+DbResult startSheet(Sheet *sheet)
+{
+    const DbValue<QString> company = companyName();
+    if (!company)
+        return company.result();
+    *sheet = Sheet();
+    sheet->company = company.value();
+    return {};
 }
 
 } // namespace
@@ -93,79 +110,73 @@ Money Sheet::total() const
 
 DbResult ofBatch(const QString &label, Sheet *sheet)
 {
-    try {
-        SqlStatement q(Conn);
-        q.setSql(QStringLiteral("select s.bh, s.xm, coalesce(c.mc, s.cjdm), s.jjgz, s.jsgz, s.kkjb from sfgzb s "
-                                "left join chejian c on c.dm = s.cjdm where s.pc = ? order by s.bh"),
-                 {label});
-        q.open();
-        if (q.eof()) {
-            return DbFailure::other(NoBatchText);
-        }
-        *sheet = Sheet();
-        sheet->company = companyName();
-        sheet->period = QStringLiteral("批次") + label;
-        sheet->batch = label;
-        sheet->batches = {label};
-        addPayoutRows(q.rows(), sheet);
-        return {};
-    } catch (const DbError &e) {
-        return e.failure();
-    }
+    SqlStatement q(Conn);
+    q.setSql(QStringLiteral("select s.bh, s.xm, coalesce(c.mc, s.cjdm), s.jjgz, s.jsgz, s.kkjb from sfgzb s "
+                            "left join chejian c on c.dm = s.cjdm where s.pc = ? order by s.bh"),
+             {label});
+    if (DbResult r = q.open(); !r)
+        return r;
+    if (q.eof())
+        return DbFailure::other(NoBatchText);
+    if (DbResult r = startSheet(sheet); !r)
+        return r;
+    sheet->period = QStringLiteral("批次") + label;
+    sheet->batch = label;
+    sheet->batches = {label};
+    return addPayoutRows(q.rows(), sheet);
 }
 
 DbResult ofReversal(const QString &label, Sheet *sheet)
 {
-    try {
-        SqlStatement q(Conn);
-        q.setSql(QStringLiteral("select r.bh, r.xm, coalesce(c.mc, r.cjdm), r.jjgz, r.jsgz, r.kkjb, f.cxsj from cxsfgzb r "
-                                "join ffcxjl f on f.xh = r.cxxh left join chejian c on c.dm = r.cjdm where r.pc = ? order by r.bh"),
-                 {label});
-        q.open();
-        if (q.eof()) {
-            return DbFailure::other(QStringLiteral("没有这个批次的撤销记录!"));
-        }
-        *sheet = Sheet();
-        sheet->company = companyName();
-        sheet->period = QStringLiteral("批次") + label + QStringLiteral("(已于") + q.value(6).toString().left(10) + QStringLiteral("撤销)");
-        addPayoutRows(q.rows(), sheet);
-        return {};
-    } catch (const DbError &e) {
-        return e.failure();
-    }
+    SqlStatement q(Conn);
+    q.setSql(QStringLiteral("select r.bh, r.xm, coalesce(c.mc, r.cjdm), r.jjgz, r.jsgz, r.kkjb, f.cxsj from cxsfgzb r "
+                            "join ffcxjl f on f.xh = r.cxxh left join chejian c on c.dm = r.cjdm where r.pc = ? order by r.bh"),
+             {label});
+    if (DbResult r = q.open(); !r)
+        return r;
+    if (q.eof())
+        return DbFailure::other(QStringLiteral("没有这个批次的撤销记录!"));
+    if (DbResult r = startSheet(sheet); !r)
+        return r;
+    sheet->period = QStringLiteral("批次") + label + QStringLiteral("(已于") + q.value(6).toString().left(10) + QStringLiteral("撤销)");
+    return addPayoutRows(q.rows(), sheet);
 }
 
 DbResult ofMonth(const QString &ym, Sheet *sheet)
 {
-    try {
-        SqlStatement q(Conn);
-        const MonthlyTable::CrossTab t = MonthlyTable::crossTab(ym);
-        if (t.isEmpty()) {
-            return DbFailure::other(NoMonthlyTableText);
-        }
-        q.setSql(t.query.sql, t.query.params);
-        q.open();
-        *sheet = Sheet();
-        sheet->company = companyName();
-        sheet->period = ym.left(4) + QStringLiteral("年") + ym.mid(4, 2) + QStringLiteral("月");
-        sheet->yearMonth = ym;
-        sheet->batches = MonthlyTable::batches(ym);
-        // 职工编号, 姓名, the items, 合计, 领取人
-        const int items = int(t.fields.size()) - 4;
-        sheet->items = t.titles.mid(2, items);
-        const QHash<QString, Person> who = people();
-        for (const QVariantList &r : q.rows()) {
-            Row row{r.value(0).toString(), r.value(1).toString(), {}, {}, {}, {}, {}};
-            for (int c = 0; c < items; ++c)
-                row.values << Money::fromDb(r.value(2 + c));
-            row.net = Money::fromDb(r.value(2 + items));
-            complete(row, who);
-            sheet->rows << row;
-        }
-        return {};
-    } catch (const DbError &e) {
-        return e.failure();
+    const DbValue<MonthlyTable::CrossTab> table = MonthlyTable::crossTab(ym);
+    if (!table)
+        return table.result();
+    const MonthlyTable::CrossTab &t = table.value();
+    if (t.isEmpty())
+        return DbFailure::other(NoMonthlyTableText);
+    SqlStatement q(Conn);
+    q.setSql(t.query.sql, t.query.params);
+    if (DbResult r = q.open(); !r)
+        return r;
+    if (DbResult r = startSheet(sheet); !r)
+        return r;
+    sheet->period = ym.left(4) + QStringLiteral("年") + ym.mid(4, 2) + QStringLiteral("月");
+    sheet->yearMonth = ym;
+    const DbValue<QStringList> batches = MonthlyTable::batches(ym);
+    if (!batches)
+        return batches.result();
+    sheet->batches = batches.value();
+    // 职工编号, 姓名, the items, 合计, 领取人
+    const int items = int(t.fields.size()) - 4;
+    sheet->items = t.titles.mid(2, items);
+    const DbValue<QHash<QString, Person>> people = PaySheets::people();
+    if (!people)
+        return people.result();
+    for (const QVariantList &r : q.rows()) {
+        Row row{r.value(0).toString(), r.value(1).toString(), {}, {}, {}, {}, {}};
+        for (int c = 0; c < items; ++c)
+            row.values << Money::fromDb(r.value(2 + c));
+        row.net = Money::fromDb(r.value(2 + items));
+        complete(row, people.value());
+        sheet->rows << row;
     }
+    return {};
 }
 
 BankList bankList(const Sheet &sheet)
@@ -282,7 +293,7 @@ DbResult writeBankSpreadsheet(const BankList &list, const QString &path)
     }
 }
 
-QStringList sentBefore(const Sheet &sheet)
+DbValue<QStringList> sentBefore(const Sheet &sheet)
 {
     // Files of the same month, and files (of a batch or a month) that paid one of the sheet's batches.
     QString sql = QStringLiteral("select j.wj, j.sj, j.czr, j.rs, j.je, j.pc, j.ny from yhdfjl j where ");
@@ -301,11 +312,12 @@ QStringList sentBefore(const Sheet &sheet)
         conditions << QStringLiteral("exists (select 1 from yhdfpc p where p.xh = j.xh and p.pc in (%1))").arg(marks.join(u','));
     }
     if (conditions.isEmpty())
-        return {};
+        return QStringList();
     sql += conditions.join(QStringLiteral(" or ")) + QStringLiteral(" order by j.xh");
     SqlStatement q(Conn);
     q.setSql(sql, params);
-    q.open();
+    if (DbResult r = q.open(); !r)
+        return r;
     QStringList out;
     for (const QVariantList &r : q.rows()) {
         const QString what = r.value(5).toString().isEmpty() ? r.value(6).toString() + QStringLiteral("月工资表") : QStringLiteral("批次") + r.value(5).toString();
@@ -325,30 +337,29 @@ QString sentBeforeQuestion(const QStringList &earlier)
 
 DbResult recordBankFile(const Sheet &sheet, const BankList &list, const QString &path, const QString &operatorName)
 {
-    try {
-        Transaction tx(Conn);
-        if (!tx.begun())
-            return tx.failure();
-        SqlStatement q(Conn);
-        const QString stamp = SqlDate::fromDateTime(QDateTime::currentDateTime());
-        const QString file = QFileInfo(path).absoluteFilePath().right(255);
-        q.setSql(QStringLiteral("insert into yhdfjl(pc, ny, rs, je, sj, czr, wj) values (?, ?, ?, ?, ?, ?, ?)"),
-                 {sheet.batch.isEmpty() ? QVariant() : QVariant(sheet.batch), sheet.yearMonth.isEmpty() ? QVariant() : QVariant(sheet.yearMonth),
-                  int(list.paid.size()), list.total.toDb(), stamp, operatorName, file});
-        q.exec();
-        q.setSql(QStringLiteral("select max(xh) from yhdfjl where wj = ? and sj = ?"), {file, stamp});
-        q.open();
-        const QVariant xh = q.value(0);
-        for (const QString &b : sheet.batches) {
-            q.setSql(QStringLiteral("insert into yhdfpc(xh, pc) values (?, ?)"), {xh, b});
-            q.exec();
-        }
-        if (!tx.commit())
-            return tx.failure();
-        return {};
-    } catch (const DbError &e) {
-        return e.failure();
+    Transaction tx(Conn);
+    if (!tx.begun())
+        return tx.failure();
+    SqlStatement q(Conn);
+    const QString stamp = SqlDate::fromDateTime(QDateTime::currentDateTime());
+    const QString file = QFileInfo(path).absoluteFilePath().right(255);
+    q.setSql(QStringLiteral("insert into yhdfjl(pc, ny, rs, je, sj, czr, wj) values (?, ?, ?, ?, ?, ?, ?)"),
+             {sheet.batch.isEmpty() ? QVariant() : QVariant(sheet.batch), sheet.yearMonth.isEmpty() ? QVariant() : QVariant(sheet.yearMonth),
+              int(list.paid.size()), list.total.toDb(), stamp, operatorName, file});
+    if (DbResult r = q.exec(); !r)
+        return r;
+    q.setSql(QStringLiteral("select max(xh) from yhdfjl where wj = ? and sj = ?"), {file, stamp});
+    if (DbResult r = q.open(); !r)
+        return r;
+    const QVariant xh = q.value(0);
+    for (const QString &b : sheet.batches) {
+        q.setSql(QStringLiteral("insert into yhdfpc(xh, pc) values (?, ?)"), {xh, b});
+        if (DbResult r = q.exec(); !r)
+            return r;
     }
+    if (!tx.commit())
+        return tx.failure();
+    return {};
 }
 
 } // namespace PaySheets

@@ -71,8 +71,8 @@ DbResult writeBankSpreadsheet(const BankList &list, const QString &path);
 
 // The bank files written before that paid what sheet pays: the same batch
 // (by batch, or inside a month's table) or the same month. One line each
-// ("文件 … (时间，操作员，n人，合计x元)"); empty when none. Throws DbError.
-QStringList sentBefore(const Sheet &sheet);
+// ("文件 … (时间，操作员，n人，合计x元)"); empty when none.
+DbValue<QStringList> sentBefore(const Sheet &sheet);
 // The question before writing such a sheet again.
 QString sentBeforeQuestion(const QStringList &earlier);
 // Records a bank file written for sheet (its batch or month, employees,

@@ -31,27 +31,19 @@ bool TZg::Scbdzg() { return execSystem(QStringLiteral("delete from zgb")); }
 
 bool TZg::Zjzgdbd()
 {
-    try {
-        SqlStatement q(TDataModule1::ADOConnection1);
-        DbResult res;
-        res = OpenSql(QStringLiteral("select bh, xm, cjdm from zgqk where zt <> '离职'"), q);
-        if (!res)
-            throw DbError(res.failure());
-        // One transaction for the whole fill (a commit per row would cost a disk
-        // flush each): every row or none, and the commit checked.
-        Transaction tx(TDataModule1::ADOConnection2);
-        if (!tx.begun())
-            return false;
-        for (const QVariantList &row : q.rows())
-            if (!execSystem(QStringLiteral("insert into zgb(bh, xm, cjdm) values (?, ?, ?)"),
-                            {row.value(0), row.value(1), row.value(2)}))
-                return false;
-        if (!tx.commit())
-            return false;
-    } catch (const std::exception &) {
+    SqlStatement q(TDataModule1::ADOConnection1);
+    if (!OpenSql(QStringLiteral("select bh, xm, cjdm from zgqk where zt <> '离职'"), q))
         return false;
-    }
-    return true;
+    // One transaction for the whole fill (a commit per row would cost a disk
+    // flush each): every row or none, and the commit checked.
+    Transaction tx(TDataModule1::ADOConnection2);
+    if (!tx.begun())
+        return false;
+    for (const QVariantList &row : q.rows())
+        if (!execSystem(QStringLiteral("insert into zgb(bh, xm, cjdm) values (?, ?, ?)"),
+                        {row.value(0), row.value(1), row.value(2)}))
+            return false;
+    return tx.commit();
 }
 
 bool TZg::Scyxzzg() { return execSystem(QStringLiteral("delete from xzzgb")); }
@@ -82,7 +74,7 @@ bool TZg::gzjs(const QDateTime &qsrq, const QDateTime &jzrq, int mjqd, double &j
 {
     jjgz = jsgz = kkjb = 0;
     const QVariantList params{bh, SqlDate::fromDateTime(qsrq), SqlDate::fromDateTime(jzrq)};
-    try {
+    {
         SqlStatement q(TDataModule1::ADOConnection1);
         DbResult r1, r2, r3;
         // Quantity times piece price, record by record; the defective count and
@@ -105,20 +97,10 @@ bool TZg::gzjs(const QDateTime &qsrq, const QDateTime &jzrq, int mjqd, double &j
         jsgz = wage.jsgz;
         kkjb = wage.kkjb;
         return true;
-    } catch (const std::exception &) {
-        jjgz = jsgz = kkjb = 0;
-        return false;
     }
 }
 
-bool TZg::ClsGzb()
-{
-    try {
-        return execSystem(QStringLiteral("delete from gzb"));
-    } catch (const std::exception &) {
-        return false;
-    }
-}
+bool TZg::ClsGzb() { return execSystem(QStringLiteral("delete from gzb")); }
 
 bool TZg::AddAGz(double jjgz, double jsgz, double kkjb)
 {
@@ -127,55 +109,54 @@ bool TZg::AddAGz(double jjgz, double jsgz, double kkjb)
                        Money::fromYuan(jsgz).toDb(), Money::fromYuan(kkjb).toDb()});
 }
 
-void TZg::settle(double jjgz, double jsgz, double kkjb, const QString &apc, const QString &any, const QDateTime &qsrq,
-                 const QDateTime &jzrq)
+DbResult TZg::settle(double jjgz, double jsgz, double kkjb, const QString &apc, const QString &any, const QDateTime &qsrq,
+                     const QDateTime &jzrq)
 {
     SqlStatement q(TDataModule1::ADOConnection1);
     // Only the pay-out writes pay-out rows.
     const Engine::PayoutRows payoutRows(TDataModule1::ADOConnection1);
-    PayRun::writePayoutRow(bh, xm, cjdm, PayRun::Wage{jjgz, jsgz, kkjb}, apc, any);
+    DB_TRY(PayRun::writePayoutRow(bh, xm, cjdm, PayRun::Wage{jjgz, jsgz, kkjb}, apc, any));
     const QVariantList params{apc, xh, SqlDate::fromDateTime(qsrq), SqlDate::fromDateTime(jzrq)};
     for (const char *table : {"jjgzl", "jsgzl", "kkjb"})
-        ExecSqlQuiet(QStringLiteral("update %1 set yxbz = 0, pc = ? where zgxh = ? and yxbz = true "
-                                    "and gzrq >= ? and gzrq <= ?")
-                         .arg(QLatin1String(table)),
-                     q, params);
+        DB_TRY(ExecSqlQuiet(QStringLiteral("update %1 set yxbz = 0, pc = ? where zgxh = ? and yxbz = true "
+                                           "and gzrq >= ? and gzrq <= ?")
+                                .arg(QLatin1String(table)),
+                            q, params));
+    return {};
 }
 
 void TZg::Gzff(double jjgz, double jsgz, double kkjb, const QString &apc, const QString &any, const QDateTime &qsrq,
                const QDateTime &jzrq, QString &m)
 {
     m.clear();
-    try {
-        // The employee's pay-out row and the marking of his records: both or neither.
-        Transaction tx(TDataModule1::ADOConnection1);
-        if (!tx.begun())
-            throw DbError(tx.failure());
-        settle(jjgz, jsgz, kkjb, apc, any, qsrq, jzrq);
-        if (!tx.commit())
-            throw DbError(tx.failure());
-    } catch (const DbError &e) {
-        m = QStringLiteral("编号:") + bh + QStringLiteral("姓名:") + xm + QStringLiteral("工资发放失败!错误信息：") + e.text();
-    }
+    // The employee's pay-out row and the marking of his records: both or neither.
+    Transaction tx(TDataModule1::ADOConnection1);
+    DbResult done = tx.begun() ? settle(jjgz, jsgz, kkjb, apc, any, qsrq, jzrq) : tx.failure();
+    if (done && !tx.commit())
+        done = tx.failure();
+    if (!done)
+        m = QStringLiteral("编号:") + bh + QStringLiteral("姓名:") + xm + QStringLiteral("工资发放失败!错误信息：") + done.message();
 }
 
-double TZg::CalSalary() const
+DbValue<double> TZg::CalSalary() const
 {
     SqlStatement q(TDataModule1::ADOConnection1);
     q.setSql(QStringLiteral("select a.gzxmdm, a.je, b.kk, b.autocal, b.jsffdm from gdgz a, gzdmb b "
                             "where a.gzxmdm = b.dm and a.zgbh = ?"),
              {bh});
-    q.open();
+    DB_TRY(q.open());
     double total = 0;
     for (const QVariantList &row : q.rows()) {
         double v = Money::fromDb(row.value(1)).toYuan();
         if (row.value(3).toBool()) {
             v = 0;
             if (row.value(4).toString() == WageCalc::WorkAgeMethod) {
-                v = WageCalc::CalcWorkAgeWage(bh);
+                const DbValue<double> wage = WageCalc::CalcWorkAgeWage(bh);
+                DB_TRY(wage);
+                v = wage.value();
                 // The marker is no amount: the total cannot be given without the parameters.
                 if (v == WageCalc::WorkAgeMarker)
-                    throw DbError(WageCalc::MissingParametersText);
+                    return DbFailure::other(WageCalc::MissingParametersText);
             }
         }
         if (row.value(2).toBool())

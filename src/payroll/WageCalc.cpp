@@ -12,52 +12,53 @@ namespace WageCalc {
 
 namespace {
 
-SqlStatement &query(SqlStatement &q, const QString &sql, const QVariantList &params)
+DbResult query(SqlStatement &q, const QString &sql, const QVariantList &params)
 {
     q.setSql(sql, params);
-    q.open();
-    return q;
+    return q.open();
 }
 
 // One parameter of the attendance wage by its description; 0 when its row is missing.
-double attendanceParameter(const QString &description)
+DbValue<double> attendanceParameter(const QString &description)
 {
     SqlStatement q(TDataModule1::ADOConnection1);
-    query(q, QStringLiteral("select csz from kqgzjsbf where csmc = ?"), {description});
+    DB_TRY(query(q, QStringLiteral("select csz from kqgzjsbf where csmc = ?"), {description}));
     return q.recordCount() == 1 ? q.value(0).toDouble() : 0.0;
 }
 
 // The unused attendance records of one type in the year-month.
-double monthSum(const QString &bh, const QString &type, const QString &ym)
+DbValue<double> monthSum(const QString &bh, const QString &type, const QString &ym)
 {
     SqlStatement q(TDataModule1::ADOConnection1);
-    query(q,
-          QStringLiteral("select coalesce(sum(ts), 0) from cqb where zgbh = ? and lx = ? and (pc is null or pc = '') "
-                         "and cast(substr(rq, 1, 4) as integer) = ? and cast(substr(rq, 6, 2) as integer) = ?"),
-          {bh, type, ym.left(4).toInt(), ym.mid(4, 2).toInt()});
+    DB_TRY(query(q,
+                 QStringLiteral("select coalesce(sum(ts), 0) from cqb where zgbh = ? and lx = ? and (pc is null or pc = '') "
+                                "and cast(substr(rq, 1, 4) as integer) = ? and cast(substr(rq, 6, 2) as integer) = ?"),
+                 {bh, type, ym.left(4).toInt(), ym.mid(4, 2).toInt()}));
     return q.value(0).toDouble();
 }
 
-// The work-age parameters: false when a row is missing; throws for a step of 0.
+// The work-age parameters: *found false when a row is missing; a step of 0 fails.
 struct WorkAgeRule
 {
     qint64 stepMonths = 0;
     double perStep = 0;
 };
-bool workAgeRule(WorkAgeRule *rule)
+DbResult workAgeRule(WorkAgeRule *rule, bool *found)
 {
+    *found = false;
     SqlStatement q(TDataModule1::ADOConnection1);
-    query(q, QStringLiteral("select csz from glgzjsbf where id = 1"), {});
+    DB_TRY(query(q, QStringLiteral("select csz from glgzjsbf where id = 1"), {}));
     if (q.recordCount() != 1)
-        return false;
+        return {};
     rule->stepMonths = q.value(0).toLongLong();
-    query(q, QStringLiteral("select csz from glgzjsbf where id = 2"), {});
+    DB_TRY(query(q, QStringLiteral("select csz from glgzjsbf where id = 2"), {}));
     if (q.recordCount() != 1)
-        return false;
+        return {};
     rule->perStep = q.value(0).toDouble();
     if (rule->stepMonths == 0)
-        throw DbError(ZeroStepText);
-    return true;
+        return DbFailure::other(ZeroStepText);
+    *found = true;
+    return {};
 }
 
 double workAgeWage(const WorkAgeRule &rule, const QDateTime &hired, const QDateTime &now)
@@ -74,11 +75,18 @@ struct AttendanceRule
 {
     double fullDays, perDay, leaveLimit, leaveDeduction, absenceLimit, lateLimit, earlyLimit;
 };
-AttendanceRule attendanceRule()
+DbResult attendanceRule(AttendanceRule *rule)
 {
-    return {attendanceParameter(FullDays),       attendanceParameter(PayPerDay),    attendanceParameter(LeaveLimit),
-            attendanceParameter(LeaveDeduction), attendanceParameter(AbsenceLimit), attendanceParameter(LateLimit),
-            attendanceParameter(EarlyLimit)};
+    const std::pair<const QString *, double *> parameters[] = {
+        {&FullDays, &rule->fullDays},         {&PayPerDay, &rule->perDay},         {&LeaveLimit, &rule->leaveLimit},
+        {&LeaveDeduction, &rule->leaveDeduction}, {&AbsenceLimit, &rule->absenceLimit}, {&LateLimit, &rule->lateLimit},
+        {&EarlyLimit, &rule->earlyLimit}};
+    for (const auto &[description, value] : parameters) {
+        const DbValue<double> v = attendanceParameter(*description);
+        DB_TRY(v);
+        *value = v.value();
+    }
+    return {};
 }
 
 // One employee's month: the days of leave, absence, late arrival, early departure.
@@ -107,28 +115,33 @@ double attendanceWage(const AttendanceRule &r, const QDateTime &hired, const QDa
 
 } // namespace
 
-double CalcWorkAgeWage(const QString &bh)
+DbValue<double> CalcWorkAgeWage(const QString &bh)
 {
     WorkAgeRule rule;
-    if (!workAgeRule(&rule))
+    bool found = false;
+    DB_TRY(workAgeRule(&rule, &found));
+    if (!found)
         return WorkAgeMarker;
     TZg z;
     z.bh = bh;
-    z.GetZgxx();
+    DB_TRY(z.GetZgxx());
     return workAgeWage(rule, z.gzsj, QDateTime::currentDateTime());
 }
 
-double CalcAttendanceWage(const QString &bh, const QString &ym)
+DbValue<double> CalcAttendanceWage(const QString &bh, const QString &ym)
 {
-    const AttendanceRule rule = attendanceRule();
+    AttendanceRule rule{};
+    DB_TRY(attendanceRule(&rule));
     SqlStatement q(TDataModule1::ADOConnection1);
-    query(q, QStringLiteral("select gzsj from zgqk where bh = ?"), {bh});
+    DB_TRY(query(q, QStringLiteral("select gzsj from zgqk where bh = ?"), {bh}));
     const QDateTime hired = q.recordCount() == 1 ? SqlDate::toDateTime(q.value(0).toString()) : QDateTime();
     AttendanceMonth m;
-    m.leave = monthSum(bh, QStringLiteral("请假"), ym);
-    m.absent = monthSum(bh, QStringLiteral("旷工"), ym);
-    m.late = monthSum(bh, QStringLiteral("迟到"), ym);
-    m.early = monthSum(bh, QStringLiteral("早退"), ym);
+    for (const auto &[type, days] : {std::pair{QStringLiteral("请假"), &m.leave}, std::pair{QStringLiteral("旷工"), &m.absent},
+                                     std::pair{QStringLiteral("迟到"), &m.late}, std::pair{QStringLiteral("早退"), &m.early}}) {
+        const DbValue<double> sum = monthSum(bh, type, ym);
+        DB_TRY(sum);
+        *days = sum.value();
+    }
     return attendanceWage(rule, hired, QDateTime::currentDateTime(), m);
 }
 
@@ -154,10 +167,10 @@ private:
 };
 } // namespace
 
-bool computedWages(const QString &ym, QHash<QString, double> *workAge, QHash<QString, double> *attendance)
+DbResult computedWages(const QString &ym, QHash<QString, double> *workAge, QHash<QString, double> *attendance)
 {
     SqlStatement q(TDataModule1::ADOConnection1);
-    query(q, QStringLiteral("select g.gzxmdm, g.zgbh, z.gzsj from gdgz g left join zgqk z on z.bh = g.zgbh where g.gzxmdm in ('GL', 'KQ')"), {});
+    DB_TRY(query(q, QStringLiteral("select g.gzxmdm, g.zgbh, z.gzsj from gdgz g left join zgqk z on z.bh = g.zgbh where g.gzxmdm in ('GL', 'KQ')"), {}));
     QList<QVariantList> gl, kq;
     for (const QVariantList &r : q.rows())
         (r.value(0).toString() == QLatin1String("GL") ? gl : kq) << r;
@@ -165,20 +178,23 @@ bool computedWages(const QString &ym, QHash<QString, double> *workAge, QHash<QSt
     HireTimes hires;
     if (!gl.isEmpty()) {
         WorkAgeRule rule;
-        if (!workAgeRule(&rule))
-            return false;
+        bool found = false;
+        DB_TRY(workAgeRule(&rule, &found));
+        if (!found)
+            return DbFailure::other(MissingParametersText);
         for (const QVariantList &r : gl)
             workAge->insert(r.value(1).toString(), workAgeWage(rule, hires.of(r.value(2)), now));
     }
     if (kq.isEmpty())
-        return true;
-    const AttendanceRule rule = attendanceRule();
+        return {};
+    AttendanceRule rule{};
+    DB_TRY(attendanceRule(&rule));
     // The month's unused records of every employee, by type, in one pass.
     QHash<QString, AttendanceMonth> months;
-    query(q,
-          QStringLiteral("select zgbh, lx, coalesce(sum(ts), 0) from cqb where (pc is null or pc = '') "
-                         "and cast(substr(rq, 1, 4) as integer) = ? and cast(substr(rq, 6, 2) as integer) = ? group by zgbh, lx"),
-          {ym.left(4).toInt(), ym.mid(4, 2).toInt()});
+    DB_TRY(query(q,
+                 QStringLiteral("select zgbh, lx, coalesce(sum(ts), 0) from cqb where (pc is null or pc = '') "
+                                "and cast(substr(rq, 1, 4) as integer) = ? and cast(substr(rq, 6, 2) as integer) = ? group by zgbh, lx"),
+                 {ym.left(4).toInt(), ym.mid(4, 2).toInt()}));
     for (const QVariantList &r : q.rows()) {
         AttendanceMonth &m = months[r.value(0).toString()];
         const QString type = r.value(1).toString();
@@ -195,27 +211,23 @@ bool computedWages(const QString &ym, QHash<QString, double> *workAge, QHash<QSt
     // A holder missing from the employee file counts as the single computation does: no hire date.
     for (const QVariantList &r : kq)
         attendance->insert(r.value(1).toString(), attendanceWage(rule, hires.of(r.value(2)), now, months.value(r.value(1).toString())));
-    return true;
+    return {};
 }
 
-double shownItemValue(const QString &bh, const QString &itemCode, double amount)
+DbValue<double> shownItemValue(const QString &bh, const QString &itemCode, double amount)
 {
     SqlStatement q(TDataModule1::ADOConnection1);
-    query(q, QStringLiteral("select autocal, jsffdm, kk from gzdmb where dm = ?"), {itemCode});
+    DB_TRY(query(q, QStringLiteral("select autocal, jsffdm, kk from gzdmb where dm = ?"), {itemCode}));
     const bool one = q.recordCount() == 1;
     const bool computed = one && q.value(0).toBool();
     const QString method = one ? q.value(1).toString() : QString();
     const bool deduction = one && q.value(2).toBool();
     double v = deduction ? -amount : amount;
     if (computed && method == WorkAgeMethod) {
-        double w = WorkAgeMarker;
-        try {
-            w = CalcWorkAgeWage(bh);
-        } catch (const DbError &) {
-            // A step length of 0: the stored amount stands, as with missing parameters.
-        }
-        if (w != WorkAgeMarker)
-            v = w;
+        // A step length of 0 (a failure): the stored amount stands, as with missing parameters.
+        const DbValue<double> w = CalcWorkAgeWage(bh);
+        if (w && w.value() != WorkAgeMarker)
+            v = w.value();
     }
     if (itemCode == QLatin1String("KQ"))
         v = 0;

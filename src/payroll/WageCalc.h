@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/DbError.h"
+
 #include <QHash>
 #include <QString>
 
@@ -31,25 +33,24 @@ inline const QString MissingParametersText =
 inline const QString ZeroStepText = QStringLiteral("工龄工资计算办法中\"每档月数\"为0，无法计算工龄工资，请在“工资计算方法定义”中修改!");
 
 // The work-age wage of employee bh: whole steps of p1 months of work age,
-// p2 yuan each; WorkAgeMarker when either parameter row is missing. Throws
-// DbError when a statement fails or p1 is 0.
-double CalcWorkAgeWage(const QString &bh);
+// p2 yuan each; WorkAgeMarker when either parameter row is missing. A
+// failure when a statement fails or p1 is 0.
+DbValue<double> CalcWorkAgeWage(const QString &bh);
 
 // The attendance wage of employee bh in year-month ym ("yyyymm"), counting the
-// attendance records of that month not yet used by a wage month. Throws
-// DbError when a statement fails.
-double CalcAttendanceWage(const QString &bh, const QString &ym);
+// attendance records of that month not yet used by a wage month.
+DbValue<double> CalcAttendanceWage(const QString &bh, const QString &ym);
 
 // The same two wages for every holder of GL and of KQ at once, by employee
 // number, with the holders read in one pass, the parameters once and the
 // month's attendance records summed in one pass: the monthly table's way for
-// many employees. False (and nothing filled) when a work-age parameter row is
-// missing while someone holds GL; throws DbError as the single ones do.
-bool computedWages(const QString &ym, QHash<QString, double> *workAge, QHash<QString, double> *attendance);
+// many employees. MissingParametersText (and nothing filled) when a work-age
+// parameter row is missing while someone holds GL; fails as the single ones do.
+DbResult computedWages(const QString &ym, QHash<QString, double> *workAge, QHash<QString, double> *attendance);
 
 // The value the fixed-wage list shows for one of an employee's items: the
 // amount (negative for a deduction item), the work-age wage for an item of the
 // work-age method (unless its parameters are missing), 0 for KQ.
-double shownItemValue(const QString &bh, const QString &itemCode, double amount);
+DbValue<double> shownItemValue(const QString &bh, const QString &itemCode, double amount);
 
 } // namespace WageCalc

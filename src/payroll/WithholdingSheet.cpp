@@ -27,7 +27,7 @@ struct MonthFigures
     QHash<QString, qint64> pretax;
 };
 
-MonthFigures incomes(const QString &ym)
+DbValue<MonthFigures> incomes(const QString &ym)
 {
     MonthFigures figures;
     QHash<QString, qint64> &out = figures.income;
@@ -39,17 +39,17 @@ MonthFigures incomes(const QString &ym)
                             "from ygzffb y left join gzdmb d on d.dm = y.gzxmdm where y.ny = ? and y.gzxmdm not in (%1) group by y.zgbh")
                  .arg(withheldItemsSql()),
              {ym});
-    q.open();
+    DB_TRY(q.open());
     for (const QVariantList &r : q.rows()) {
         out[r.value(0).toString()] += fen(Money::fromDb(r.value(1)));
         if (const qint64 pretax = fen(Money::fromDb(r.value(2))); pretax != 0)
             figures.pretax[r.value(0).toString()] = pretax;
     }
     q.setSql(QStringLiteral("select count(*) from ygzffb where ny = ? and gzxmdm in ('J00', 'J01', 'J02')"), {ym});
-    q.open();
+    DB_TRY(q.open());
     if (q.value(0).toInt() == 0) {
         q.setSql(QStringLiteral("select bh, sum(coalesce(jjgz, 0) + coalesce(jsgz, 0) + coalesce(kkjb, 0)) from sfgzb where ny = ? group by bh"), {ym});
-        q.open();
+        DB_TRY(q.open());
         for (const QVariantList &r : q.rows())
             out[r.value(0).toString()] += fen(Money::fromDb(r.value(1)));
     }
@@ -58,7 +58,7 @@ MonthFigures incomes(const QString &ym)
 
 } // namespace
 
-QList<Row> of(const QString &ym)
+DbValue<QList<Row>> of(const QString &ym)
 {
     QList<Row> sheet;
     const int year = ym.left(4).toInt();
@@ -66,21 +66,26 @@ QList<Row> of(const QString &ym)
     if (ym.size() != 6 || year < 1900 || month < 1 || month > 12)
         return sheet;
     SqlStatement q(TDataModule1::ADOConnection1);
-    const IncomeTax::Rates rates = accountRates();
+    const DbValue<IncomeTax::Rates> accountRates = WithholdingSheet::accountRates();
+    DB_TRY(accountRates);
+    const IncomeTax::Rates &rates = accountRates.value();
     QList<MonthFigures> monthIncomes;
-    for (int m = 1; m <= month; ++m)
-        monthIncomes << incomes(ymOf(year, m));
+    for (int m = 1; m <= month; ++m) {
+        const DbValue<MonthFigures> figures = incomes(ymOf(year, m));
+        DB_TRY(figures);
+        monthIncomes << figures.value();
+    }
     q.setSql(QStringLiteral("select distinct y.zgbh, z.xm, z.sfzh, z.gzsj, j.jfjs, j.cb from ygzffb y "
                             "join zgqk z on z.bh = y.zgbh left join zgjs j on j.zgbh = y.zgbh "
                             "where y.ny = ? order by y.zgbh"),
              {ym});
-    q.open();
+    DB_TRY(q.open());
     const QList<QVariantList> people = q.rows();
     // The year's special additional deductions up to this month, every employee in one pass.
     QHash<QString, qint64> additional; // employee number + year-month -> fen
     q.setSql(QStringLiteral("select zgbh, ny, znjy + yyezh + sylr + jxjy + zfdklx + zfzj + dbyl from zxfjkc where ny >= ? and ny <= ?"),
              {ymOf(year, 1), ym});
-    q.open();
+    DB_TRY(q.open());
     for (const QVariantList &r : q.rows())
         additional.insert(r.value(0).toString() + u'|' + r.value(1).toString(), fen(Money::fromDb(r.value(2))));
     for (const QVariantList &p : people) {
@@ -115,11 +120,11 @@ QList<Row> of(const QString &ym)
     return sheet;
 }
 
-QStringList pretaxItems()
+DbValue<QStringList> pretaxItems()
 {
     SqlStatement q(TDataModule1::ADOConnection1);
     q.setSql(QStringLiteral("select dm from gzdmb where zxkc <> 0 order by dm"));
-    q.open();
+    DB_TRY(q.open());
     QStringList out;
     for (const QVariantList &r : q.rows())
         out << r.value(0).toString();
@@ -134,20 +139,20 @@ QString withheldItemsSql()
     return quoted.join(QStringLiteral(", "));
 }
 
-bool withholds()
+DbValue<bool> withholds()
 {
     SqlStatement q(TDataModule1::ADOConnection1);
     q.setSql(QStringLiteral("select count(*) from gssz where kcbz = 1"));
-    q.open();
+    DB_TRY(q.open());
     return q.value(0).toInt() > 0;
 }
 
-IncomeTax::Rates accountRates()
+DbValue<IncomeTax::Rates> accountRates()
 {
     IncomeTax::Rates rates;
     SqlStatement q(TDataModule1::ADOConnection1);
     q.setSql(QStringLiteral("select ylbl, yibl, sybl, gjjbl, jsxx, jssx from gssz"));
-    q.open();
+    DB_TRY(q.open());
     if (!q.eof()) {
         rates.pension = q.value(0).toInt();
         rates.medical = q.value(1).toInt();
@@ -163,21 +168,19 @@ DbResult saveSettings(bool withhold, const IncomeTax::Rates &rates)
 {
     if (const QString refused = IncomeTax::ratesRefusal(rates); !refused.isEmpty())
         return DbFailure::other(refused);
-    try {
+    {
         Transaction tx(TDataModule1::ADOConnection1);
         if (!tx.begun())
             return tx.failure();
         SqlStatement q(TDataModule1::ADOConnection1);
         q.setSql(QStringLiteral("delete from gssz"));
-        q.exec();
+        DB_TRY(q.exec());
         q.setSql(QStringLiteral("insert into gssz(kcbz, ylbl, yibl, sybl, gjjbl, jsxx, jssx) values (?, ?, ?, ?, ?, ?, ?)"),
                  {withhold ? 1 : 0, rates.pension, rates.medical, rates.unemployment, rates.housingFund,
                   Money::fromUnits(rates.baseLower * 100).toDb(), Money::fromUnits(rates.baseUpper * 100).toDb()});
-        q.exec();
+        DB_TRY(q.exec());
         if (!tx.commit())
             return tx.failure();
-    } catch (const DbError &e) {
-        return e.failure();
     }
     return {};
 }

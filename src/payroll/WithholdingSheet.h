@@ -28,8 +28,8 @@ struct Row
 // contributions (his base with the account set's rates, when he takes part)
 // and the amounts of those items; the additional deduction the month's special
 // additional deductions. The months count from January, or from the hire
-// month of a worker hired in the year. Throws DbError.
-QList<Row> of(const QString &ym);
+// month of a worker hired in the year.
+DbValue<QList<Row>> of(const QString &ym);
 
 // The items the monthly table withholds with (deductions, negative amounts):
 // the four contributions and the income tax.
@@ -39,15 +39,15 @@ inline const QStringList WithheldItems{QStringLiteral("S01"), QStringLiteral("S0
 inline const QStringList WithheldTitles{QStringLiteral("养老保险"), QStringLiteral("医疗保险"), QStringLiteral("失业保险"),
                                         QStringLiteral("住房公积金"), QStringLiteral("个人所得税")};
 // The fixed deduction items withheld before tax (专项扣除, gzdmb.zxkc): in
-// the tax they are the special deduction's, not the income's; throws DbError.
-QStringList pretaxItems();
+// the tax they are the special deduction's, not the income's.
+DbValue<QStringList> pretaxItems();
 // The codes as a list of SQL literals ('S01', ..., 'S05'), for "not in (...)".
 QString withheldItemsSql();
-// Whether the account set's monthly tables withhold (gssz.kcbz); throws DbError.
-bool withholds();
+// Whether the account set's monthly tables withhold (gssz.kcbz).
+DbValue<bool> withholds();
 // The account set's personal rates and base limits (the defaults when none
-// are set), in fen; throws DbError.
-IncomeTax::Rates accountRates();
+// are set), in fen.
+DbValue<IncomeTax::Rates> accountRates();
 // Stores the account set's withholding switch, rates and base limits (fen)
 // in place of the ones before, in one transaction; rates outside the rules
 // (IncomeTax::ratesRefusal) are refused and nothing is written.

@@ -86,15 +86,9 @@ QList<bool> save(const Header &header, QList<Row> &rows, const QString &operator
     for (Row &row : rows) {
         TZg z;
         z.bh = row.number.trimmed();
-        bool ok = false;
-        try {
-            z.GetZgxx();
-            ok = !z.xm.isEmpty()
-                && z.ist_a_jjgz(header.planId, header.productCode, header.processCode, header.workshopCode, operatorName,
-                                QDateTime(header.workDate, QTime(0, 0)), row.quantity, header.price, 0, 0);
-        } catch (const DbError &) {
-            ok = false;
-        }
+        const bool ok = z.GetZgxx() && !z.xm.isEmpty()
+            && z.ist_a_jjgz(header.planId, header.productCode, header.processCode, header.workshopCode, operatorName,
+                            QDateTime(header.workDate, QTime(0, 0)), row.quantity, header.price, 0, 0);
         if (!ok)
             row.result = failed;
         stored << ok;

@@ -185,21 +185,18 @@ int runAudit()
             TWorkPlan line;
             line.ID = id;
             line.Pmdm = pmdm;
-            try {
-                line.GetJhxx();
-                line.Pmdm = pmdm;
-                for (; !processes.eof(); processes.next()) {
-                    const QString gxdm = processes.value(0).toString();
-                    const double recorded = line.GetLrsl(gxdm); // a whole number
-                    if (recorded > line.amount) {
-                        res = ExecSql(QStringLiteral("insert into errorworkplan(workplanid, pmdm, gxdm, gxmc, jhsl, lrsl) "
-                                               "values (?, ?, ?, ?, ?, ?)"), sys, {id, pmdm, gxdm, processes.value(1), line.amount, recorded});
-                        if (bool(res))
-                            ++written;
-                    }
+            // A failed lookup is reported by it; the run goes on with the next line.
+            line.GetJhxx();
+            line.Pmdm = pmdm;
+            for (; !processes.eof(); processes.next()) {
+                const QString gxdm = processes.value(0).toString();
+                const double recorded = line.GetLrsl(gxdm); // a whole number
+                if (recorded > line.amount) {
+                    res = ExecSql(QStringLiteral("insert into errorworkplan(workplanid, pmdm, gxdm, gxmc, jhsl, lrsl) "
+                                           "values (?, ?, ?, ?, ?, ?)"), sys, {id, pmdm, gxdm, processes.value(1), line.amount, recorded});
+                    if (bool(res))
+                        ++written;
                 }
-            } catch (const DbError &) {
-                // reported by the lookup; the run goes on with the next line
             }
         }
         ui.progressStep(++done);

@@ -25,18 +25,14 @@ DbResult savePlan(const QString &id, const QDate &date, const QString &workshopN
     Transaction tx(TDataModule1::ADOConnection1);
     if (!tx.begun())
         return tx.failure();
-    try {
-        SqlStatement q(TDataModule1::ADOConnection1);
-        ExecSqlQuiet(QStringLiteral("insert into plan(id, rq, dep_id, bz) values (?, ?, ?, ?)"), q,
-                     {id, DateCode(date), dep, remark.isEmpty() ? QVariant() : QVariant(remark)});
-        for (const Line &l : lines)
-            ExecSqlQuiet(QStringLiteral("insert into workplan(id, pmdm, amount, memo) values (?, ?, ?, ?)"), q,
-                         {id, l.pmdm, l.amount, l.memo.isEmpty() ? QVariant() : QVariant(l.memo)});
-        if (!tx.commit())
-            throw DbError(tx.failure());
-    } catch (const DbError &e) {
-        return e.failure();
-    }
+    SqlStatement q(TDataModule1::ADOConnection1);
+    DB_TRY(ExecSqlQuiet(QStringLiteral("insert into plan(id, rq, dep_id, bz) values (?, ?, ?, ?)"), q,
+                        {id, DateCode(date), dep, remark.isEmpty() ? QVariant() : QVariant(remark)}));
+    for (const Line &l : lines)
+        DB_TRY(ExecSqlQuiet(QStringLiteral("insert into workplan(id, pmdm, amount, memo) values (?, ?, ?, ?)"), q,
+                            {id, l.pmdm, l.amount, l.memo.isEmpty() ? QVariant() : QVariant(l.memo)}));
+    if (!tx.commit())
+        return tx.failure();
     return {};
 }
 
@@ -80,11 +76,7 @@ DbResult queryPlans(const Query &query, QStringList *ids)
     QVariantList params;
     const QString sql = querySql(query, &params);
     SqlStatement q(TDataModule1::ADOConnection1);
-    try {
-        OpenSqlQuiet(sql, q, params);
-    } catch (const DbError &e) {
-        return e.failure();
-    }
+    DB_TRY(OpenSqlQuiet(sql, q, params));
     for (const QVariantList &row : q.rows())
         *ids << row.value(0).toString();
     return {};

@@ -39,10 +39,8 @@ QList<Failure> importRows(Kind kind, const QList<QStringList> &cells)
         } else {
             params << text(values[3]);
         }
-        try {
-            ExecSqlQuiet(sql, insert, params);
-        } catch (const DbError &e) {
-            const DbFailure::Kind failed = e.failure().kind;
+        if (const DbResult e = ExecSqlQuiet(sql, insert, params); !e) {
+            const DbFailure::Kind failed = e.kind();
             QString reason;
             if (failed == DbFailure::Kind::Unique)
                 reason = kind == Kind::Products ? QStringLiteral("产品编码在电子表中重复或在系统中已经存在，无法导入")
@@ -50,7 +48,7 @@ QList<Failure> importRows(Kind kind, const QList<QStringList> &cells)
             else if (kind == Kind::Processes && failed == DbFailure::Kind::ForeignKey)
                 reason = QStringLiteral("产品编码在系统中不存在，无法导入");
             else
-                reason = e.text();
+                reason = e.message();
             failures << Failure{values, reason};
         }
     }

@@ -5,13 +5,10 @@
 #include "datastore/Money.h"
 #include "datastore/Uglobal.h"
 
-void TChanPin::GetCPxx()
+DbResult TChanPin::GetCPxx()
 {
     SqlStatement &q = DataModule1()->ADOQueryComm;
-    DbResult res;
-    res = OpenSql(QStringLiteral("select mc, jldw, dj from pinming where dm = ?"), q, {Dm});
-    if (!res)
-        throw DbError(res.failure());
+    DB_TRY(OpenSql(QStringLiteral("select mc, jldw, dj from pinming where dm = ?"), q, {Dm}));
     if (q.recordCount() == 1) {
         Mc = q.value(0).toString();
         jldw = q.value(1).toString();
@@ -22,4 +19,5 @@ void TChanPin::GetCPxx()
         dj = 0;
     }
     q.close();
+    return {};
 }

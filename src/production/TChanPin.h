@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/DbError.h"
+
 #include <QString>
 
 // A product: name, unit and unit price (yuan).
@@ -11,6 +13,6 @@ public:
     QString jldw;
     double dj = 0;
 
-    // A miss leaves Mc and jldw empty and dj 0; a failed statement throws DbError.
-    void GetCPxx();
+    // A miss leaves Mc and jldw empty and dj 0; a failed statement fails after its message.
+    [[nodiscard]] DbResult GetCPxx();
 };

@@ -6,15 +6,13 @@
 #include "datastore/SqlDate.h"
 #include "datastore/Uglobal.h"
 
-void TCj::GetCjxx()
+DbResult TCj::GetCjxx()
 {
     SqlStatement &q = DataModule1()->ADOQueryComm;
-    DbResult res;
-    res = OpenSql(QStringLiteral("select mc from chejian where dm = ?"), q, {Dm});
-    if (!res)
-        throw DbError(res.failure());
+    DB_TRY(OpenSql(QStringLiteral("select mc from chejian where dm = ?"), q, {Dm}));
     Mc = q.recordCount() == 1 ? q.value(0).toString() : QString();
     q.close();
+    return {};
 }
 
 double TCj::total(const QString &sql, const QDateTime &qsrq, const QDateTime &jzrq)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/DbError.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -10,8 +12,8 @@ public:
     QString Dm;
     QString Mc;
 
-    // Loads Mc; empty on a miss. A failed statement throws DbError after its message.
-    void GetCjxx();
+    // Loads Mc; empty on a miss. A failed statement fails after its message.
+    [[nodiscard]] DbResult GetCjxx();
     // Unpaid piece-work, time-work and deduction/overtime totals in yuan between
     // two moments, both included; 0 over no rows, -1 when the statement failed.
     double GetJjgz(const QDateTime &qsrq, const QDateTime &jzrq);

@@ -5,13 +5,10 @@
 #include "datastore/Money.h"
 #include "datastore/Uglobal.h"
 
-void TGx::GetGxxx()
+DbResult TGx::GetGxxx()
 {
     SqlStatement &q = DataModule1()->ADOQueryComm;
-    DbResult res;
-    res = OpenSql(QStringLiteral("select gxmc, dj, mrbzgzl from pmgx where pmdm = ? and gxdm = ?"), q, {pmdm, gxdm});
-    if (!res)
-        throw DbError(res.failure());
+    DB_TRY(OpenSql(QStringLiteral("select gxmc, dj, mrbzgzl from pmgx where pmdm = ? and gxdm = ?"), q, {pmdm, gxdm}));
     if (q.recordCount() == 1) {
         gxmc = q.value(0).toString();
         dj = Money::fromDb(q.value(1)).toYuan();
@@ -22,6 +19,7 @@ void TGx::GetGxxx()
         mrbzgzl = 0;
     }
     q.close();
+    return {};
 }
 
 QVariant TGx::commonPrice(const QString &workprocId)

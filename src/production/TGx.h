@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/DbError.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -13,8 +15,8 @@ public:
     double dj = 0;
     double mrbzgzl = 0;
 
-    // A miss leaves gxmc empty and dj, mrbzgzl 0; a failed statement throws DbError.
-    void GetGxxx();
+    // A miss leaves gxmc empty and dj, mrbzgzl 0; a failed statement fails after its message.
+    [[nodiscard]] DbResult GetGxxx();
     // The reference price of a common process (workproc), copied into a
     // product process when it is picked; null when there is none. A failed
     // statement is reported through the UI seam and gives null.

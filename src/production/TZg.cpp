@@ -30,19 +30,16 @@ void TZg::ClsZgxx()
     xh = 0;
 }
 
-void TZg::GetZgxx()
+DbResult TZg::GetZgxx()
 {
     SqlStatement &q = DataModule1()->ADOQueryComm;
-    DbResult res;
-    res = OpenSql(QStringLiteral("select z.xm, z.xb, z.sr, z.sfzh, z.jtzz, z.gddh, z.yddh, z.yb, z.gzsj, z.mz, z.zt, z.bz, "
+    DB_TRY(OpenSql(QStringLiteral("select z.xm, z.xb, z.sr, z.sfzh, z.jtzz, z.gddh, z.yddh, z.yb, z.gzsj, z.mz, z.zt, z.bz, "
                            "z.czr, z.xh, z.cjdm, z.gwgz, g.gx from zgqk z left join gwgz g on z.gwgz = g.id "
-                           "where z.bh = ?"), q, {bh});
-    if (!res)
-        throw DbError(res.failure());
+                           "where z.bh = ?"), q, {bh}));
     if (q.recordCount() != 1) {
         q.close();
         ClsZgxx();
-        return;
+        return {};
     }
     xm = q.value(0).toString();
     xb = q.value(1).toString();
@@ -64,6 +61,7 @@ void TZg::GetZgxx()
     gzdm = q.value(15).toString();
     gxdm = q.value(16).toString();
     q.close();
+    return {};
 }
 
 namespace {

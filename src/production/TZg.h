@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/DbError.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -27,8 +29,8 @@ public:
     QString gxdm;      // the post's default process
 
     // Loads the employee numbered bh; a miss (no row or several) clears the
-    // object and leaves xm empty. A failed statement throws DbError after its message.
-    void GetZgxx();
+    // object and leaves xm empty. A failed statement fails after its message.
+    [[nodiscard]] DbResult GetZgxx();
     // Inserts one piece-work record for employee xh; bls and mbs are accepted and not stored.
     bool ist_a_jjgz(const QString &jhdm, const QString &pmdm, const QString &gxdm, const QString &cjdm,
                     const QString &czr, const QDateTime &gzrq, double sl, double dj, double bls = 0, double mbs = 0);
@@ -47,9 +49,9 @@ public:
     // The fixed-wage total of employee bh as the fixed-wage list shows it: each
     // item's amount, the work-age wage for a computed item of the work-age
     // method (0 for other computed items), negative for a deduction item.
-    // Throws DbError when a statement fails, or when the work-age parameters
-    // are missing (WageCalc::MissingParametersText) or give a step of 0.
-    double CalSalary() const;
+    // Fails when a statement fails, or when the work-age parameters are
+    // missing (WageCalc::MissingParametersText) or give a step of 0.
+    DbValue<double> CalSalary() const;
 
     // The selection sets of the batch screens (working tables of the system database).
     bool Scbdzg();     // empties the candidates
@@ -70,8 +72,8 @@ public:
     // on the records it paid, all or nothing. m is empty on success, else the error line.
     void Gzff(double jjgz, double jsgz, double kkjb, const QString &apc, const QString &any, const QDateTime &qsrq,
               const QDateTime &jzrq, QString &m);
-    // The statements of a settlement without a transaction of their own; throws DbError.
-    void settle(double jjgz, double jsgz, double kkjb, const QString &apc, const QString &any, const QDateTime &qsrq,
+    // The statements of a settlement without a transaction of their own.
+    DbResult settle(double jjgz, double jsgz, double kkjb, const QString &apc, const QString &any, const QDateTime &qsrq,
                 const QDateTime &jzrq);
 
 private:

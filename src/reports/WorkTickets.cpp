@@ -41,11 +41,11 @@ ListQuery summary(const QString &view, const QString &amount, const Range &range
     return q;
 }
 
-QList<QVariantList> rowsOf(const ListQuery &q)
+DbValue<QList<QVariantList>> rowsOf(const ListQuery &q)
 {
     SqlStatement s(TDataModule1::ADOConnection1);
     s.setSql(q.sql, q.params);
-    s.open();
+    DB_TRY(s.open());
     return s.rows();
 }
 
@@ -94,10 +94,12 @@ ListQuery timeDetail(const QString &employee, const Range &range, const QString 
     return q;
 }
 
-QList<Ticket> pieceTickets(const Range &range, const QString &workshop, const QString &employee)
+DbValue<QList<Ticket>> pieceTickets(const Range &range, const QString &workshop, const QString &employee)
 {
+    const DbValue<QList<QVariantList>> rows = rowsOf(pieceSummary(range, workshop, employee));
+    DB_TRY(rows);
     QList<Ticket> out;
-    for (const QVariantList &r : rowsOf(pieceSummary(range, workshop, employee)))
+    for (const QVariantList &r : rows.value())
         out << Ticket{r.value(0).toString(), r.value(1).toString(), Money::fromDb(r.value(2))};
     return out;
 }
@@ -125,13 +127,11 @@ ExportOutcome exportPieceTickets(const QList<Ticket> &summary, const Range &rang
             sql += QStringLiteral(" and 车间代码 = ") + literal(workshop);
         sql += QStringLiteral(" and 有效标志 = true order by 职工编号, 加工日期");
         SqlStatement check(TDataModule1::ADOConnection1);
-        try {
-            check.setSql(sql);
-            check.open();
-        } catch (const DbError &e) {
+        check.setSql(sql);
+        if (const DbResult opened = check.open(); !opened) {
             out.failed << t;
-            if (!reasons.contains(e.text()))
-                reasons << e.text();
+            if (!reasons.contains(opened.message()))
+                reasons << opened.message();
             continue;
         }
         // An employee without records of the range has no ticket.
@@ -169,17 +169,19 @@ ExportOutcome exportPieceTickets(const QList<Ticket> &summary, const Range &rang
     return out;
 }
 
-QList<TimeTicket> timeTickets(const Range &range, const QString &workshop, const QString &employee)
+DbValue<QList<TimeTicket>> timeTickets(const Range &range, const QString &workshop, const QString &employee)
 {
+    const DbValue<QList<QVariantList>> rows = rowsOf(timeSummary(range, workshop, employee));
+    DB_TRY(rows);
     QList<TimeTicket> out;
-    for (const QVariantList &s : rowsOf(timeSummary(range, workshop, employee))) {
+    for (const QVariantList &s : rows.value()) {
         TimeTicket t;
         t.employee = Ticket{s.value(0).toString(), s.value(1).toString(), Money::fromDb(s.value(2))};
         SqlStatement d(TDataModule1::ADOConnection1);
         // The ticket of a workshop lists that workshop's records: its total is their sum.
         const ListQuery q = timeDetail(t.employee.number, range, workshop);
         d.setSql(q.sql, q.params);
-        d.open();
+        DB_TRY(d.open());
         // Each line's amount with the decimals it carries; the ticket's total is their sum.
         Money total;
         for (d.first(); !d.eof(); d.next()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/DbError.h"
+
 #include "datastore/ListQuery.h"
 #include "datastore/Money.h"
 
@@ -47,8 +49,8 @@ ListQuery timeSummary(const Range &range, const QString &workshop, const QString
 // The employee's time records of the range: all of them, or one workshop's.
 ListQuery timeDetail(const QString &employee, const Range &range, const QString &workshop = QString());
 
-// The summary rows as tickets; throws DbError.
-QList<Ticket> pieceTickets(const Range &range, const QString &workshop, const QString &employee);
+// The summary rows as tickets.
+DbValue<QList<Ticket>> pieceTickets(const Range &range, const QString &workshop, const QString &employee);
 
 // The ticket template of the program folder, and the file name proposed for an export.
 QString templatePath();
@@ -85,8 +87,8 @@ struct TimeTicket
     QList<TimeLine> lines;
 };
 // The time-work tickets of the summary, each with the employee's records of
-// the range (of the workshop, when one is given) and their sum; throws DbError.
-QList<TimeTicket> timeTickets(const Range &range, const QString &workshop, const QString &employee);
+// the range (of the workshop, when one is given) and their sum.
+DbValue<QList<TimeTicket>> timeTickets(const Range &range, const QString &workshop, const QString &employee);
 
 // The two-part time-work ticket laid out on Letter paper in millimetres: two
 // copies side by side in every band, a header band per employee and a line

@@ -92,15 +92,14 @@ bool TAccount::Open(const QString &fileName, bool needAdd)
     TDataModule1 *dm = DataModule1();
     const QFileInfo fi(fileName);
     QString readName, readMemo;
-    try {
-        if (const DbResult opened = dm->openScratch(fi.absoluteFilePath()); !opened)
-            throw DbError(opened.failure());
+    bool valid = true;
+    const auto read = [&]() -> DbResult {
+        DB_TRY(dm->openScratch(fi.absoluteFilePath()));
         SqlStatement q(TDataModule1::ADOConnection3);
-        OpenSqlQuiet(QStringLiteral("select name, memo from account"), q);
+        DB_TRY(OpenSqlQuiet(QStringLiteral("select name, memo from account"), q));
         if (q.eof()) {
-            dm->closeScratch();
-            Ui::prompt().message(QStringLiteral("被打开帐套文件不是有效的帐套！无法打开！"));
-            return false;
+            valid = false;
+            return {};
         }
         readName = q.value(0).toString();
         readMemo = q.value(1).toString();
@@ -109,27 +108,34 @@ bool TAccount::Open(const QString &fileName, bool needAdd)
         if (needAdd && server) {
             // On a server the database's name is the whole address.
             SqlStatement &s = systemStatement();
-            OpenSqlQuiet(QStringLiteral("select count(*) from zt where filename = ?"), s, {fi.fileName()});
+            DB_TRY(OpenSqlQuiet(QStringLiteral("select count(*) from zt where filename = ?"), s, {fi.fileName()}));
             const bool listed = !s.eof() && s.value(0).toInt() > 0;
             s.close();
             if (!listed)
-                ExecSqlQuiet(QStringLiteral("insert into zt(name, filename, filepath, memo) values (?, ?, ?, ?)"), s,
-                             {readName, fi.fileName(), QString(), readMemo});
+                DB_TRY(ExecSqlQuiet(QStringLiteral("insert into zt(name, filename, filepath, memo) values (?, ?, ?, ?)"), s,
+                                    {readName, fi.fileName(), QString(), readMemo}));
         } else if (needAdd) {
             const QString folder = canonicalFolder(fi.absolutePath());
             SqlStatement &s = systemStatement();
-            OpenSqlQuiet(QStringLiteral("select filepath from zt where filename = ?"), s, {fi.fileName()});
+            DB_TRY(OpenSqlQuiet(QStringLiteral("select filepath from zt where filename = ?"), s, {fi.fileName()}));
             bool listed = false;
             for (const QVariantList &row : s.rows())
                 listed = listed || canonicalFolder(row.value(0).toString()) == folder;
             s.close();
             if (!listed)
-                ExecSqlQuiet(QStringLiteral("insert into zt(name, filename, filepath, memo) values (?, ?, ?, ?)"), s,
-                             {readName, fi.fileName(), folder, readMemo});
+                DB_TRY(ExecSqlQuiet(QStringLiteral("insert into zt(name, filename, filepath, memo) values (?, ?, ?, ?)"), s,
+                                    {readName, fi.fileName(), folder, readMemo}));
         }
-    } catch (const DbError &e) {
+        return {};
+    };
+    if (const DbResult r = read(); !r) {
         dm->closeScratch();
-        Ui::prompt().message(QStringLiteral("无法打开帐套文件:") + e.text() + QStringLiteral("\n请确认帐套文件是否正确！"));
+        Ui::prompt().message(QStringLiteral("无法打开帐套文件:") + r.message() + QStringLiteral("\n请确认帐套文件是否正确！"));
+        return false;
+    }
+    if (!valid) {
+        dm->closeScratch();
+        Ui::prompt().message(QStringLiteral("被打开帐套文件不是有效的帐套！无法打开！"));
         return false;
     }
     name = readName;

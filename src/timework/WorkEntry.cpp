@@ -97,15 +97,9 @@ Result saveDeductionBatch(const QList<Selected> &employees, const QDate &date, c
     for (const Selected &s : employees) {
         TZg z;
         z.bh = s.bh;
-        bool ok = false;
-        try {
-            z.GetZgxx();
-            // A record needs an employee and a workshop.
-            ok = z.xh > 0 && !s.cjdm.isEmpty()
-                && z.ist_a_kkjb(s.cjdm, remark, operatorName, QDateTime(date, QTime(0, 0)), je);
-        } catch (const DbError &) {
-            ok = false;
-        }
+        // A record needs an employee and a workshop.
+        const bool ok = z.GetZgxx() && z.xh > 0 && !s.cjdm.isEmpty()
+            && z.ist_a_kkjb(s.cjdm, remark, operatorName, QDateTime(date, QTime(0, 0)), je);
         if (!ok) {
             tx.rollback();
             if (savedNumbers)
@@ -150,14 +144,12 @@ DbResult deleteRecord(const QString &table, int numberOfRecord)
         return DbFailure::other(QStringLiteral("数据库操作失败!"));
     // Only an unpaid record goes; one paid since the list was read stays.
     SqlStatement q(TDataModule1::ADOConnection1);
-    try {
-        q.setSql(QStringLiteral("delete from %1 where xh = ? and yxbz = true").arg(table), {numberOfRecord});
-        if (q.exec() == 1)
-            return {};
-    } catch (const DbError &e) {
-        if (e.failure().kind != DbFailure::Kind::PaidRecord)
-            return e.failure();
-    }
+    q.setSql(QStringLiteral("delete from %1 where xh = ? and yxbz = true").arg(table), {numberOfRecord});
+    const DbResult deleted = q.exec();
+    if (deleted && q.rowsAffected() == 1)
+        return {};
+    if (!deleted && deleted.kind() != DbFailure::Kind::PaidRecord)
+        return deleted;
     DbFailure paid;
     paid.kind = DbFailure::Kind::PaidRecord;
     return paid;

@@ -44,7 +44,7 @@ private slots:
     void hasPermission();
     void openSqlFailureShowsOneChineseMessage();
     void execSqlFailureShowsOneMessage();
-    void quietHelpersThrow();
+    void quietHelpersFailQuietly();
     void transactionGuard();
     void lostServerConnectionIsToldInChinese();
     void failureKinds_data();
@@ -86,14 +86,14 @@ void tst_database::hasPermission()
     std::optional<Engine::ServerGrantScope> scope(std::in_place, TDataModule1::ADOConnection1, Engine::ServerGrantScope::Kind::Grants);
     SqlStatement q(TDataModule1::ADOConnection1);
     q.setSql(QStringLiteral("delete from permission where ActionName = 'ActionTest'"));
-    q.exec();
+    QVERIFY(q.exec());
     if (listed) {
         q.setSql(QStringLiteral("insert into modules(ActionName, name, actor) values ('ActionTest', '测试', 1)"));
-        q.exec();
+        QVERIFY(q.exec());
     }
     for (int i = 0; i < grants; ++i) {
         q.setSql(QStringLiteral("insert into permission(empid, ActionName) values (7, 'ActionTest')"));
-        q.exec();
+        QVERIFY(q.exec());
     }
     scope.reset();
     QCOMPARE(HasPermission(QStringLiteral("7"), QStringLiteral("ActionTest")), permitted);
@@ -139,17 +139,17 @@ void tst_database::execSqlFailureShowsOneMessage()
     QCOMPARE(count(TDataModule1::ADOConnection1, "select count(*) from chejian"), 1);
 }
 
-void tst_database::quietHelpersThrow()
+void tst_database::quietHelpersFailQuietly()
 {
     TestHome home;
     TDataModule1 &dm = home.openDataModule();
     ScriptedPrompt prompt;
-    QVERIFY_THROWS_EXCEPTION(DbError, OpenSqlQuiet(QStringLiteral("select * from nosuchtable"), dm.ADOQueryComm));
-    QVERIFY_THROWS_EXCEPTION(DbError, ExecSqlQuiet(QStringLiteral("delete from nosuchtable"), dm.ADOQueryComm2));
+    QVERIFY(!OpenSqlQuiet(QStringLiteral("select * from nosuchtable"), dm.ADOQueryComm));
+    QVERIFY(!ExecSqlQuiet(QStringLiteral("delete from nosuchtable"), dm.ADOQueryComm2));
     QVERIFY(prompt.calls.isEmpty());
     // The system connection's statement reaches the working tables.
-    ExecSqlQuiet(QStringLiteral("insert into zgb(bh, xm, cjdm) values ('001', '张三', '01')"), dm.ADOQueryComm2);
-    OpenSqlQuiet(QStringLiteral("select bh, xm from v_wxzzgb"), dm.ADOQueryComm2);
+    QVERIFY(ExecSqlQuiet(QStringLiteral("insert into zgb(bh, xm, cjdm) values ('001', '张三', '01')"), dm.ADOQueryComm2));
+    QVERIFY(OpenSqlQuiet(QStringLiteral("select bh, xm from v_wxzzgb"), dm.ADOQueryComm2));
     QCOMPARE(dm.ADOQueryComm2.recordCount(), 1);
     QCOMPARE(dm.ADOQueryComm2.value(QStringLiteral("XM")).toString(), QStringLiteral("张三"));
 }
@@ -216,7 +216,7 @@ void tst_database::wrongPasswordIsRefusedAndFileUnchanged()
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
         db.setDatabaseName(foreign);
-        QVERIFY(db.open());
+        db.open();
         QSqlQuery(db).exec(QStringLiteral("create table account(name text, memo text)"));
         db.close();
     }

@@ -24,6 +24,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <stdexcept>
+
 namespace {
 
 void exec(const QString &sql, const QVariantList &params = {})
@@ -458,7 +460,7 @@ void tst_employeeforms::exportsAndSafetyNet()
     QCOMPARE(m_prompt->openedFiles, QStringList({m_home->file(QStringLiteral("wwexporttest.html")),
                                                  m_home->file(QStringLiteral("wwexporttest.txt"))}));
     QVERIFY(w.status2->text().isEmpty());
-    w.guarded([] { throw DbError(QStringLiteral("boom")); });
+    w.guarded([] { throw std::runtime_error("boom"); });
     QCOMPARE(w.status2->text(), QStringLiteral("events occur!"));
     QVERIFY(w.isEnabled());
 }

@@ -47,12 +47,11 @@ void storeDecides(const QString &sql, bool accepted, const QString &refusal, con
     const QString before = state();
     SqlStatement q(Acc);
     q.setSql(sql);
-    try {
-        q.exec();
+    if (const DbResult r = q.exec(); r) {
         QVERIFY2(accepted, "the statement was not refused");
-    } catch (const DbError &e) {
-        QVERIFY2(!accepted, qPrintable(e.text()));
-        QCOMPARE(e.text(), refusal);
+    } else {
+        QVERIFY2(!accepted, qPrintable(r.message()));
+        QCOMPARE(r.message(), refusal);
         QCOMPARE(state(), before);
     }
 }
@@ -76,7 +75,7 @@ void setParameter(const QString &description, double value)
 // The cross-tab of a year-month as lines "编号|姓名|amount|...", amounts in yuan with two decimals.
 QStringList crossTabLines(const QString &ym, QStringList *titles = nullptr)
 {
-    const MonthlyTable::CrossTab t = MonthlyTable::crossTab(ym);
+    const MonthlyTable::CrossTab t = MonthlyTable::crossTab(ym).value();
     if (titles)
         *titles = t.titles;
     QStringList out;
@@ -180,7 +179,7 @@ void tst_monthly::workAgeWage()
     QFETCH(int, daysAgo);
     QFETCH(double, wage);
     exec(QStringLiteral("update zgqk set gzsj = ? where bh = '001'"), {hiredDaysAgo(daysAgo)});
-    QCOMPARE(WageCalc::CalcWorkAgeWage(QStringLiteral("001")), wage);
+    QCOMPARE(WageCalc::CalcWorkAgeWage(QStringLiteral("001")).value(), wage);
 }
 
 void tst_monthly::workAgeWageWithoutParameters()
@@ -191,15 +190,12 @@ void tst_monthly::workAgeWageWithoutParameters()
     if (!testsOnServer()) {
         dropParameterRule();
         exec(QStringLiteral("update glgzjsbf set csz = 0 where id = 1"));
-        try {
-            WageCalc::CalcWorkAgeWage(QStringLiteral("001"));
-            QFAIL("a step length of 0 must fail");
-        } catch (const DbError &e) {
-            QCOMPARE(e.text(), WageCalc::ZeroStepText);
-        }
+        const DbValue<double> wage = WageCalc::CalcWorkAgeWage(QStringLiteral("001"));
+        QVERIFY2(!wage, "a step length of 0 must fail");
+        QCOMPARE(wage.message(), WageCalc::ZeroStepText);
     }
     exec(QStringLiteral("delete from glgzjsbf where id = 2"));
-    QCOMPARE(WageCalc::CalcWorkAgeWage(QStringLiteral("001")), WageCalc::WorkAgeMarker);
+    QCOMPARE(WageCalc::CalcWorkAgeWage(QStringLiteral("001")).value(), WageCalc::WorkAgeMarker);
 }
 
 void tst_monthly::attendanceWage_data()
@@ -236,25 +232,25 @@ void tst_monthly::attendanceWage()
     // Another month's records and records a wage month already used do not count.
     attendance(QStringLiteral("001"), QStringLiteral("旷工"), 5, QStringLiteral("2024-04-01 08:00:00"));
     attendance(QStringLiteral("001"), QStringLiteral("旷工"), 5, day, QStringLiteral("202402"));
-    QCOMPARE(WageCalc::CalcAttendanceWage(QStringLiteral("001"), QStringLiteral("202403")), wage);
+    QCOMPARE(WageCalc::CalcAttendanceWage(QStringLiteral("001"), QStringLiteral("202403")).value(), wage);
 }
 
 void tst_monthly::attendanceWageOfRecentHire()
 {
     // Hired 10 days ago with 26 full days: paid for 10 days, less leave.
     exec(QStringLiteral("update zgqk set gzsj = ? where bh = '001'"), {hiredDaysAgo(10)});
-    QCOMPARE(WageCalc::CalcAttendanceWage(QStringLiteral("001"), QStringLiteral("202403")), 100.0);
+    QCOMPARE(WageCalc::CalcAttendanceWage(QStringLiteral("001"), QStringLiteral("202403")).value(), 100.0);
     // 5 leave days below a limit of 6 at 30 a day: 100 - 150 = -50 (not clamped).
     setParameter(WageCalc::LeaveLimit, 6);
     setParameter(WageCalc::LeaveDeduction, 30);
     attendance(QStringLiteral("001"), QStringLiteral("请假"), 5, QStringLiteral("2024-03-10 00:00:00"));
-    QCOMPARE(WageCalc::CalcAttendanceWage(QStringLiteral("001"), QStringLiteral("202403")), -50.0);
+    QCOMPARE(WageCalc::CalcAttendanceWage(QStringLiteral("001"), QStringLiteral("202403")).value(), -50.0);
     // Hired in the future: no day yet. An empty hire date: the full month.
     exec(QStringLiteral("delete from cqb"));
     exec(QStringLiteral("update zgqk set gzsj = ? where bh = '001'"), {hiredDaysAgo(-5)});
-    QCOMPARE(WageCalc::CalcAttendanceWage(QStringLiteral("001"), QStringLiteral("202403")), 0.0);
+    QCOMPARE(WageCalc::CalcAttendanceWage(QStringLiteral("001"), QStringLiteral("202403")).value(), 0.0);
     exec(QStringLiteral("update zgqk set gzsj = null where bh = '001'"));
-    QCOMPARE(WageCalc::CalcAttendanceWage(QStringLiteral("001"), QStringLiteral("202403")), 260.0);
+    QCOMPARE(WageCalc::CalcAttendanceWage(QStringLiteral("001"), QStringLiteral("202403")).value(), 260.0);
 }
 
 void tst_monthly::fixedTotal()
@@ -265,21 +261,18 @@ void tst_monthly::fixedTotal()
                         "('001', 'GL', 0), ('001', 'KQ', 5000000)"));
     TZg z;
     z.bh = QStringLiteral("001");
-    QCOMPARE(z.CalSalary(), 1000.0);
+    QCOMPARE(z.CalSalary().value(), 1000.0);
     // The list's computed column: the deduction negative, GL the work-age wage, KQ 0.
-    QCOMPARE(WageCalc::shownItemValue(z.bh, QStringLiteral("A02"), 100), -100.0);
-    QCOMPARE(WageCalc::shownItemValue(z.bh, QStringLiteral("GL"), 7), 100.0);
-    QCOMPARE(WageCalc::shownItemValue(z.bh, QStringLiteral("KQ"), 500), 0.0);
+    QCOMPARE(WageCalc::shownItemValue(z.bh, QStringLiteral("A02"), 100).value(), -100.0);
+    QCOMPARE(WageCalc::shownItemValue(z.bh, QStringLiteral("GL"), 7).value(), 100.0);
+    QCOMPARE(WageCalc::shownItemValue(z.bh, QStringLiteral("KQ"), 500).value(), 0.0);
     // Without work-age parameters GL shows its stored amount, and the total is
     // not given (never the marker -12345678 in a sum): it says why.
     exec(QStringLiteral("delete from glgzjsbf where id = 1"));
-    QCOMPARE(WageCalc::shownItemValue(z.bh, QStringLiteral("GL"), 7), 7.0);
-    try {
-        z.CalSalary();
-        QFAIL("a total with the work-age marker");
-    } catch (const DbError &e) {
-        QCOMPARE(e.text(), WageCalc::MissingParametersText);
-    }
+    QCOMPARE(WageCalc::shownItemValue(z.bh, QStringLiteral("GL"), 7).value(), 7.0);
+    const DbValue<double> total = z.CalSalary();
+    QVERIFY2(!total, "a total with the work-age marker");
+    QCOMPARE(total.message(), WageCalc::MissingParametersText);
 }
 
 void tst_monthly::batchAdjust()
@@ -307,7 +300,7 @@ void tst_monthly::batchAdjust()
     QVERIFY(FixedWages::adjust({QStringLiteral("001")}, QStringLiteral("A01"), FixedWages::Op::Divide, 4));
     QCOMPARE(je("001", "A01"), QStringLiteral("275.00"));
     // A computed item gets 0 for everyone, whatever the operator and amount.
-    QCOMPARE(FixedWages::itemKind(QStringLiteral("GL")), FixedWages::ItemKind::Computed);
+    QCOMPARE(FixedWages::itemKind(QStringLiteral("GL")).value(), FixedWages::ItemKind::Computed);
     QVERIFY(FixedWages::adjust(both, QStringLiteral("GL"), FixedWages::Op::Add, 30));
     QCOMPARE(je("001", "GL"), QStringLiteral("0.00"));
     QCOMPARE(je("002", "GL"), QStringLiteral("0.00"));
@@ -324,7 +317,7 @@ void tst_monthly::batchRefusals()
              QStringLiteral("您要将所选择职工的“基本工资”在原金额上乘以：1.1元, 您确定吗?"));
     QCOMPARE(FixedWages::question(QStringLiteral("基本工资"), FixedWages::Op::Set, 50),
              QStringLiteral("您要将所选择职工的“基本工资”工资项金额全部改为:50元, 您确定吗?"));
-    QCOMPARE(FixedWages::itemKind(QStringLiteral("ZZ")), FixedWages::ItemKind::Missing);
+    QCOMPARE(FixedWages::itemKind(QStringLiteral("ZZ")).value(), FixedWages::ItemKind::Missing);
     // Refused inside too: nothing written.
     QVERIFY(!FixedWages::adjust({QStringLiteral("001")}, QStringLiteral("A01"), FixedWages::Op::Divide, 0));
     QCOMPARE(one(QStringLiteral("select count(*) from gdgz")).toInt(), 0);
@@ -354,9 +347,9 @@ void tst_monthly::monthlyTable()
     exec(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('004', 'A01', 10000000), ('005', 'A01', 10000000)"));
     exec(QStringLiteral("insert into sfgzb(bh, xm, jjgz, jsgz, kkjb, pc, ny) values "
                         "('001', '张三', 5000000, 0, -200000, '202403', '202403'), ('004', '已走', 10000, 0, 0, '202403', '202403')"));
-    QVERIFY(!MonthlyTable::exists(QStringLiteral("202403")));
+    QVERIFY(!MonthlyTable::exists(QStringLiteral("202403")).value());
     QVERIFY(MonthlyTable::make(QStringLiteral("202403"), false));
-    QVERIFY(MonthlyTable::exists(QStringLiteral("202403")));
+    QVERIFY(MonthlyTable::exists(QStringLiteral("202403")).value());
     QStringList titles;
     QCOMPARE(crossTabLines(QStringLiteral("202403"), &titles),
              QStringList{QStringLiteral("001|张三|100.00|240.00|1000.00|-100.00|1240.00")});
@@ -369,7 +362,7 @@ void tst_monthly::monthlyTable()
     // Made again with the piece-class wages: 500, 0 and -20 added, 1720 in all.
     QVERIFY(MonthlyTable::clear(QStringLiteral("202403")));
     QCOMPARE(one(QStringLiteral("select count(*) from cqb where pc = '202403'")).toInt(), 0);
-    QVERIFY(MonthlyTable::payoutExists(QStringLiteral("202403")));
+    QVERIFY(MonthlyTable::payoutExists(QStringLiteral("202403")).value());
     QVERIFY(MonthlyTable::make(QStringLiteral("202403"), true));
     const QStringList lines = crossTabLines(QStringLiteral("202403"));
     QCOMPARE(lines.size(), 1);
@@ -403,7 +396,7 @@ void tst_monthly::remakeAndSnapshot()
     crossTabLines(QStringLiteral("202403"), &titles);
     QVERIFY(titles.contains(QStringLiteral("底薪")));
     // No table, no cross-tab.
-    QVERIFY(MonthlyTable::crossTab(QStringLiteral("209901")).isEmpty());
+    QVERIFY(MonthlyTable::crossTab(QStringLiteral("209901")).value().isEmpty());
 }
 
 void tst_monthly::failedRunLeavesNothing()
@@ -477,17 +470,14 @@ void tst_monthly::deletedAndRenamedItems()
 {
     exec(QStringLiteral("insert into zgqk(bh, xm, cjdm) values ('002', '李四', '01')"));
     exec(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('001', 'A02', 1000000), ('002', 'A02', 500000)"));
-    QCOMPARE(FixedWages::holders(QStringLiteral("A02")), 2);
+    QCOMPARE(FixedWages::holders(QStringLiteral("A02")).value(), 2);
     QCOMPARE(FixedWages::heldItemText(QStringLiteral("A02"), 2),
              QStringLiteral("有2个职工的固定工资使用工资项目“A02”，不能删除!请先在“职工固定工资维护”中删除这些职工的这个项目。"));
     SqlStatement q(Acc);
     q.setSql(QStringLiteral("delete from gzdmb where dm = 'A02'"));
-    try {
-        q.exec();
-        QFAIL("a held item was deleted");
-    } catch (const DbError &e) {
-        QCOMPARE(e.text(), QStringLiteral("已经有职工的固定工资使用这个工资项目，不能删除!"));
-    }
+    const DbResult deleted = q.exec();
+    QVERIFY2(!deleted, "a held item was deleted");
+    QCOMPARE(deleted.message(), QStringLiteral("已经有职工的固定工资使用这个工资项目，不能删除!"));
     QCOMPARE(one(QStringLiteral("select count(*) from gzdmb where dm = 'A02'")).toInt(), 1);
     exec(QStringLiteral("update gzdmb set dm = 'B02' where dm = 'A02'"));
     QCOMPARE(joinedRows(QStringLiteral("select zgbh || ':' || gzxmdm || ':' || je from gdgz order by zgbh")),
@@ -509,7 +499,7 @@ void tst_monthly::orphanRowsAreListedNotPaid()
         QSKIP("a server's account set has refused such rows from the start");
     exec(QStringLiteral("drop trigger gdgz_item_insert"));
     exec(QStringLiteral("insert into gdgz(zgbh, gzxmdm, je) values ('001', 'A01', 11820000), ('001', 'ZZZ', 500000)"));
-    const QList<FixedWages::Orphan> orphans = FixedWages::orphans();
+    const QList<FixedWages::Orphan> orphans = FixedWages::orphans().value();
     QCOMPARE(orphans.size(), 1);
     QCOMPARE(orphans.first().employee + orphans.first().item, QStringLiteral("001ZZZ"));
     const QString text = FixedWages::orphansText(orphans);
@@ -517,9 +507,9 @@ void tst_monthly::orphanRowsAreListedNotPaid()
     const DbResult r = MonthlyTable::make(QStringLiteral("202403"), false);
     QVERIFY(!r);
     QCOMPARE(r.message(), text);
-    QVERIFY(!MonthlyTable::exists(QStringLiteral("202403")));
+    QVERIFY(!MonthlyTable::exists(QStringLiteral("202403")).value());
     exec(QStringLiteral("delete from gdgz where gzxmdm = 'ZZZ'"));
-    QVERIFY(FixedWages::orphansText(FixedWages::orphans()).isEmpty());
+    QVERIFY(FixedWages::orphansText(FixedWages::orphans().value()).isEmpty());
     QVERIFY(MonthlyTable::make(QStringLiteral("202403"), false));
     QCOMPARE(crossTabLines(QStringLiteral("202403")), QStringList{QStringLiteral("001|张三|0.00|0.00|1182.00|0.00|1182.00")});
 }
@@ -545,7 +535,7 @@ void tst_monthly::failedRemakeKeepsTheOldTable()
     QVERIFY(!r);
     QVERIFY(r.message().contains(QStringLiteral("工龄工资")));
     QCOMPARE(state(), before);
-    QVERIFY(MonthlyTable::exists(QStringLiteral("202403")));
+    QVERIFY(MonthlyTable::exists(QStringLiteral("202403")).value());
     // With the parameter back (60 a step of 12 months; 23 months of work) the remake replaces the table.
     exec(QStringLiteral("insert into glgzjsbf(id, csmc, csz) values (2, '每档工龄工资金额(元)', 60)"));
     QVERIFY(MonthlyTable::remake(QStringLiteral("202403"), false));
@@ -641,7 +631,7 @@ void tst_monthly::withholdingSheetOfTheYear()
     QVERIFY(MonthlyTable::make(QStringLiteral("202401"), false));
     QVERIFY(MonthlyTable::make(QStringLiteral("202402"), false));
     QVERIFY(MonthlyTable::make(QStringLiteral("202403"), false));
-    const QList<WithholdingSheet::Row> sheet = WithholdingSheet::of(QStringLiteral("202403"));
+    const QList<WithholdingSheet::Row> sheet = WithholdingSheet::of(QStringLiteral("202403")).value();
     QCOMPARE(sheet.size(), 2);
     QCOMPARE(sheet[0].number, QStringLiteral("001"));
     QCOMPARE(WithholdingSheet::cells(sheet[0]).mid(3),
@@ -651,9 +641,9 @@ void tst_monthly::withholdingSheetOfTheYear()
     // month's basic deduction), whatever the tables before held.
     QCOMPARE(WithholdingSheet::cells(sheet[1]).mid(3),
              (QStringList{"10000.00", "10000.00", "5000.00", "0.00", "0.00", "5000.00", "3%", "0.00", "150.00", "0.00", "150.00"}));
-    QCOMPARE(WithholdingSheet::of(QStringLiteral("202401")).value(0).line.tax, 55500);
-    QCOMPARE(WithholdingSheet::of(QStringLiteral("202402")).value(0).line.tax, 62500);
-    QVERIFY(WithholdingSheet::of(QStringLiteral("202404")).isEmpty());   // no table yet
+    QCOMPARE(WithholdingSheet::of(QStringLiteral("202401")).value().value(0).line.tax, 55500);
+    QCOMPARE(WithholdingSheet::of(QStringLiteral("202402")).value().value(0).line.tax, 62500);
+    QVERIFY(WithholdingSheet::of(QStringLiteral("202404")).value().isEmpty());   // no table yet
 }
 
 // With withholding switched on the monthly table holds each worker's
@@ -681,7 +671,7 @@ void tst_monthly::monthlyTableWithholds()
         QCOMPARE(lines, QStringList{QStringLiteral("001|张三|0.00|0.00|30000.00|0.00|30000.00|-2400.00|-600.00|0.00|-1500.00|%1|%2").arg(taxes[m - 1], nets[m - 1])});
     }
     // The sheet reads the wage income, not what the tables withheld.
-    QCOMPARE(WithholdingSheet::of(QStringLiteral("202403")).value(0).line.tax, 185000);
+    QCOMPARE(WithholdingSheet::of(QStringLiteral("202403")).value().value(0).line.tax, 185000);
     const DbResult refused = MonthlyTable::remake(QStringLiteral("202401"), false);
     QVERIFY(!refused);
     QVERIFY2(refused.failure().message().contains(QStringLiteral("202402、202403")), qPrintable(refused.failure().message()));
@@ -723,7 +713,7 @@ void tst_monthly::pretaxItemTypedByHand()
         QCOMPARE(titles.mid(2), (QStringList{"工龄工资", "考勤工资", "基本工资", "房租", "应发合计", "社会保险", "养老保险", "医疗保险",
                                              "失业保险", "住房公积金", "个人所得税", "实发合计", "领取人"}));
         QCOMPARE(lines, QStringList{QStringLiteral("001|张三|0.00|0.00|30000.00|0.00|30000.00|-4500.00|0.00|0.00|0.00|0.00|%1|%2").arg(taxes[m - 1], nets[m - 1])});
-        const WithholdingSheet::Row row = WithholdingSheet::of(ym).value(0);
+        const WithholdingSheet::Row row = WithholdingSheet::of(ym).value().value(0);
         QCOMPARE(row.line.income, 3000000);
         QCOMPARE(row.line.cumulativeSpecial, 450000 * m);
     }

@@ -388,7 +388,7 @@ void tst_monthlyforms::calculationMethods()
     w.close();
     QCOMPARE(m_prompt->messages(), QStringList());
     QCOMPARE(m_prompt->calls.first().text, QStringLiteral("数据已经发生了改变，保存吗?"));
-    QCOMPARE(WageCalc::CalcAttendanceWage(QStringLiteral("001"), QStringLiteral("202403")), 200.0);
+    QCOMPARE(WageCalc::CalcAttendanceWage(QStringLiteral("001"), QStringLiteral("202403")).value(), 200.0);
 }
 
 void tst_monthlyforms::customAttributes()

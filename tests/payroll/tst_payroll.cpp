@@ -167,7 +167,8 @@ private:
     {
         TZg z;
         z.bh = bh;
-        z.GetZgxx();
+        if (!z.GetZgxx())
+            QTest::qFail("the employee was not read", __FILE__, __LINE__);
         return z;
     }
     std::unique_ptr<TestHome> m_home;
@@ -613,12 +614,9 @@ void tst_payroll::reversalKeepsItsEvidence()
                             "insert into cxsfgzb(cxxh, bh, jjgz, pc) select xh, '009', 1, pc from ffcxjl"}) {
         SqlStatement q(Acc);
         q.setSql(QString::fromUtf8(sql));
-        try {
-            q.exec();
-            QFAIL(sql);
-        } catch (const DbError &e) {
-            QCOMPARE(e.failure().kind, DbFailure::Kind::PaidRecord);
-        }
+        const DbResult changed = q.exec();
+        QVERIFY2(!changed, sql);
+        QCOMPARE(changed.kind(), DbFailure::Kind::PaidRecord);
     }
     QCOMPARE(one("select count(*) from cxsfgzb").toInt(), 2);
 }
@@ -629,7 +627,7 @@ void tst_payroll::reversalOfABatchAfterTheMonthlyTable()
 {
     QCOMPARE(payMarch().paid, 2);
     QVERIFY(MonthlyTable::make(QStringLiteral("202403"), true));
-    QCOMPARE(MonthlyTable::batches(QStringLiteral("202403")), QStringList{QStringLiteral("202403")});
+    QCOMPARE(MonthlyTable::batches(QStringLiteral("202403")).value(), QStringList{QStringLiteral("202403")});
     piece(2, 1, 50000, QStringLiteral("2024-03-20 00:00:00"));
     const PayRun::Payout later = payMarch(false);
     QCOMPARE(later.label, QStringLiteral("202403-1"));
@@ -640,9 +638,9 @@ void tst_payroll::reversalOfABatchAfterTheMonthlyTable()
     QCOMPARE(refused.message, PayReversal::inMonthlyText(QStringLiteral("202403")));
     // A remake with the piece-class wages takes the batches of that moment.
     QVERIFY(MonthlyTable::remake(QStringLiteral("202403"), true));
-    QCOMPARE(MonthlyTable::batches(QStringLiteral("202403")), QStringList{QStringLiteral("202403")});
+    QCOMPARE(MonthlyTable::batches(QStringLiteral("202403")).value(), QStringList{QStringLiteral("202403")});
     QVERIFY(MonthlyTable::remake(QStringLiteral("202403"), false));
-    QVERIFY(MonthlyTable::batches(QStringLiteral("202403")).isEmpty());
+    QVERIFY(MonthlyTable::batches(QStringLiteral("202403")).value().isEmpty());
     QVERIFY(PayReversal::reverse(QStringLiteral("202403"), QStringLiteral("错"), QStringLiteral("系统管理员")).done);
 }
 
@@ -679,11 +677,8 @@ void tst_payroll::storeAllowsOnlyTheReversal()
         reversal.emplace(Acc);
     SqlStatement q(Acc);
     q.setSql(sql);
-    try {
-        q.exec();
-        QFAIL("the statement was not refused");
-    } catch (const DbError &e) {
-        QCOMPARE(e.text(), message);
-    }
+    const DbResult changed = q.exec();
+    QVERIFY2(!changed, "the statement was not refused");
+    QCOMPARE(changed.message(), message);
     QCOMPARE(records() + column("select bh || jjgz || pc from sfgzb", Acc).join(u';'), before);
 }

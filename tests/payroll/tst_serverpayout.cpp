@@ -77,14 +77,14 @@ void enterWork()
     QVERIFY(exec(acc, QStringLiteral("insert into kkjb(zgxh, cjdm, gzrq, je) values (2, '01', '2024-03-05 00:00:00', -50000)")));
     TZg z;
     z.bh = QStringLiteral("001");
-    z.GetZgxx();
+    QVERIFY(z.GetZgxx());
     QVERIFY(z.ist_a_jjgz(QStringLiteral("JH1"), QStringLiteral("P1"), QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("录入员"),
                          Day5, 10, 0.35));
     QVERIFY(z.ist_a_jjgz(QStringLiteral("JH1"), QStringLiteral("P1"), QStringLiteral("B"), QStringLiteral("01"), QStringLiteral("录入员"),
                          Day6, 2.5, 1.2345));
     TZg w;
     w.bh = QStringLiteral("002");
-    w.GetZgxx();
+    QVERIFY(w.GetZgxx());
     QVERIFY(w.ist_a_jjgz(QStringLiteral("JH1"), QStringLiteral("P1"), QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("录入员"),
                          Day6, 3, 0.35));
 }

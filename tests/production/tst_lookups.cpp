@@ -75,7 +75,7 @@ void tst_lookups::employeeHit()
 {
     TZg z;
     z.bh = QStringLiteral("001");
-    z.GetZgxx();
+    QVERIFY(z.GetZgxx());
     QCOMPARE(z.xm, QStringLiteral("张三"));
     QCOMPARE(z.xb, QStringLiteral("男"));
     QCOMPARE(z.sr, QStringLiteral("1990-5-6"));
@@ -93,10 +93,10 @@ void tst_lookups::employeeMisses()
 {
     TZg z;
     z.bh = QStringLiteral("001");
-    z.GetZgxx();
+    QVERIFY(z.GetZgxx());
     z.bh = QStringLiteral("999");
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    z.GetZgxx();
+    QVERIFY(z.GetZgxx());
     QVERIFY(z.xm.isEmpty());
     QCOMPARE(z.xh, 0);
     QVERIFY(z.bh.isEmpty());
@@ -105,7 +105,7 @@ void tst_lookups::employeeMisses()
     QCOMPARE(z.cjdm, QStringLiteral("01"));   // kept from the last hit
     // A typed number is only ever a value.
     z.bh = QStringLiteral("' or '1'='1");
-    z.GetZgxx();
+    QVERIFY(z.GetZgxx());
     QVERIFY(z.xm.isEmpty());
     QVERIFY(m_prompt->calls.isEmpty());
 }
@@ -114,11 +114,11 @@ void tst_lookups::postsAndDefaultProcess()
 {
     TZg z;
     z.bh = QStringLiteral("002");
-    z.GetZgxx();
+    QVERIFY(z.GetZgxx());
     QCOMPARE(z.gzdm, QStringLiteral("02"));
     QVERIFY(z.gxdm.isEmpty());
     z.bh = QStringLiteral("003");
-    z.GetZgxx();
+    QVERIFY(z.GetZgxx());
     QVERIFY(z.gzdm.isEmpty());
     QVERIFY(z.gxdm.isEmpty());
     // No hire date: now, and a work age of 0.
@@ -152,7 +152,7 @@ void tst_lookups::insertsRecords()
 {
     TZg z;
     z.bh = QStringLiteral("001");
-    z.GetZgxx();
+    QVERIFY(z.GetZgxx());
     const QDateTime day(QDate(2024, 3, 5), QTime(0, 0));
     QVERIFY(z.ist_a_jjgz("JH1", "P1", "G1", "01", "管理员", day, 10, 0.35, 2, 80));
     QVERIFY(z.ist_a_jjgz("JH1", "P1", "G1", "01", "管理员", day, 10, 0.35, 0, 0));
@@ -175,7 +175,7 @@ void tst_lookups::deleteEmployee()
 {
     TZg z;
     z.bh = QStringLiteral("001");
-    z.GetZgxx();
+    QVERIFY(z.GetZgxx());
     QVERIFY(z.ist_a_kkjb("01", "x", "y", QDateTime::currentDateTime(), 1));
     QVERIFY(z.Del());
     QCOMPARE(one("select count(*) from zgqk where bh = '001'").toInt(), 0);
@@ -186,10 +186,10 @@ void tst_lookups::workshop()
 {
     TCj c;
     c.Dm = QStringLiteral("01");
-    c.GetCjxx();
+    QVERIFY(c.GetCjxx());
     QCOMPARE(c.Mc, QStringLiteral("一车间"));
     c.Dm = QStringLiteral("09");
-    c.GetCjxx();
+    QVERIFY(c.GetCjxx());
     QVERIFY(c.Mc.isEmpty());
 }
 
@@ -197,7 +197,7 @@ void tst_lookups::workshopTotals()
 {
     TZg z;
     z.bh = QStringLiteral("001");
-    z.GetZgxx();
+    QVERIFY(z.GetZgxx());
     const QDateTime d1(QDate(2024, 3, 1), QTime(0, 0));
     const QDateTime d31(QDate(2024, 3, 31), QTime(0, 0));
     z.ist_a_jjgz("JH1", "P1", "G1", "01", "a", d1, 10, 0.35);
@@ -226,23 +226,23 @@ void tst_lookups::productAndProcess()
 {
     TChanPin p;
     p.Dm = QStringLiteral("P1");
-    p.GetCPxx();
+    QVERIFY(p.GetCPxx());
     QCOMPARE(p.Mc, QStringLiteral("衬衫"));
     QCOMPARE(p.jldw, QStringLiteral("件"));
     QCOMPARE(p.dj, 12.3456);
     p.Dm = QStringLiteral("P9");
-    p.GetCPxx();
+    QVERIFY(p.GetCPxx());
     QVERIFY(p.Mc.isEmpty() && p.jldw.isEmpty() && p.dj == 0);
     TGx g;
     g.pmdm = QStringLiteral("P1");
     g.gxdm = QStringLiteral("G1");
-    g.GetGxxx();
+    QVERIFY(g.GetGxxx());
     QCOMPARE(g.gxmc, QStringLiteral("裁剪"));
     QCOMPARE(g.dj, 0.35);
     QCOMPARE(g.mrbzgzl, 80.0);
     // A process code of another product is a miss.
     g.gxdm = QStringLiteral("G2");
-    g.GetGxxx();
+    QVERIFY(g.GetGxxx());
     QVERIFY(g.gxmc.isEmpty());
     QCOMPARE(g.dj, 0.0);
     QCOMPARE(g.mrbzgzl, 0.0);
@@ -253,7 +253,7 @@ void tst_lookups::failedStatementRaises()
     exec(QStringLiteral("alter table gwgz rename column gx to gx_old"));
     TZg z;
     z.bh = QStringLiteral("001");
-    QVERIFY_THROWS_EXCEPTION(DbError, z.GetZgxx());
+    QVERIFY(!z.GetZgxx());
     QCOMPARE(m_prompt->messages(), QStringList({QStringLiteral("数据库操作失败!\n错误")}));
     QVERIFY(!DataModule1()->ADOQueryComm.isOpen());
 }

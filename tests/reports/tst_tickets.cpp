@@ -208,7 +208,7 @@ void tst_tickets::timeTicketOfOneWorkshop()
 {
     // Restricted to workshop 01: the ticket lists that workshop's records, and its total is their sum.
     const WorkTickets::Range r{QDate(2024, 3, 5), QDate(2024, 3, 5)};
-    const QList<WorkTickets::TimeTicket> t = WorkTickets::timeTickets(r, QStringLiteral("01"), QString());
+    const QList<WorkTickets::TimeTicket> t = WorkTickets::timeTickets(r, QStringLiteral("01"), QString()).value();
     QCOMPARE(t.size(), 1);
     QCOMPARE(t.first().employee.number, QStringLiteral("001"));
     QCOMPARE(t.first().employee.total.toString(2), QStringLiteral("96.00"));
@@ -217,7 +217,7 @@ void tst_tickets::timeTicketOfOneWorkshop()
     QCOMPARE(t.first().lines[0].amount, QStringLiteral("96.00"));
     QCOMPARE(t.first().lines[0].date, QStringLiteral("20240305"));
     // Every workshop: both records, and the total is their sum.
-    const QList<WorkTickets::TimeTicket> all = WorkTickets::timeTickets(r, QString(), QStringLiteral("001"));
+    const QList<WorkTickets::TimeTicket> all = WorkTickets::timeTickets(r, QString(), QStringLiteral("001")).value();
     QCOMPARE(all.first().lines.size(), 2);
     QCOMPARE(all.first().lines[1].amount, QStringLiteral("30.00"));
     QCOMPARE(all.first().employee.total.toString(2), QStringLiteral("126.00"));
@@ -238,7 +238,7 @@ void tst_tickets::timeTicketOfOneWorkshop()
 void tst_tickets::timeTicketLayoutAsPdf()
 {
     const WorkTickets::Range r{QDate(2024, 3, 5), QDate(2024, 3, 5)};
-    const WorkTickets::TimeTicketLayout layout = WorkTickets::layoutTimeTickets(WorkTickets::timeTickets(r, QString(), QString()), r);
+    const WorkTickets::TimeTicketLayout layout = WorkTickets::layoutTimeTickets(WorkTickets::timeTickets(r, QString(), QString()).value(), r);
     const QString pdf = m_home->file(QStringLiteral("ticket.pdf"));
     {
         QPdfWriter writer(pdf);
@@ -282,7 +282,7 @@ void tst_tickets::ticketRowsAddUpToItsTotal()
                         "(3, 'P1', 'G1', '02', 1, 350, '2024-03-07 09:00:00'), (3, 'P1', 'G1', '02', 1, 350, '2024-03-07 10:00:00'), "
                         "(3, 'P1', 'G1', '02', 2, 12345, '2024-03-07 11:00:00')"));
     const WorkTickets::Range r{QDate(2024, 3, 7), QDate(2024, 3, 7)};
-    const QList<WorkTickets::Ticket> summary = WorkTickets::pieceTickets(r, QString(), QString());
+    const QList<WorkTickets::Ticket> summary = WorkTickets::pieceTickets(r, QString(), QString()).value();
     QCOMPARE(summary.size(), 1);
     const QString file = m_home->file(QStringLiteral("rows.xls"));
     const WorkTickets::ExportOutcome run = WorkTickets::exportPieceTickets(summary, r, QString(), file);

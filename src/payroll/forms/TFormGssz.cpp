@@ -78,18 +78,20 @@ TFormGssz::TFormGssz(QWidget *parent) : QWidget(parent)
 
 void TFormGssz::load()
 {
-    try {
-        const IncomeTax::Rates r = WithholdingSheet::accountRates();
-        withhold->setChecked(WithholdingSheet::withholds());
-        pension->setText(percentText(r.pension));
-        medical->setText(percentText(r.medical));
-        unemployment->setText(percentText(r.unemployment));
-        housingFund->setText(percentText(r.housingFund));
-        baseLower->setText(Money::fromUnits(r.baseLower * 100).toString(2));
-        baseUpper->setText(Money::fromUnits(r.baseUpper * 100).toString(2));
-    } catch (const DbError &e) {
-        Ui::prompt().message(e.failure().message(), QString(), Prompt::Icon::Error);
+    const DbValue<IncomeTax::Rates> rates = WithholdingSheet::accountRates();
+    const DbValue<bool> withholds = WithholdingSheet::withholds();
+    if (!rates || !withholds) {
+        Ui::prompt().message((rates ? withholds.result() : rates.result()).message(), QString(), Prompt::Icon::Error);
+        return;
     }
+    const IncomeTax::Rates &r = rates.value();
+    withhold->setChecked(withholds.value());
+    pension->setText(percentText(r.pension));
+    medical->setText(percentText(r.medical));
+    unemployment->setText(percentText(r.unemployment));
+    housingFund->setText(percentText(r.housingFund));
+    baseLower->setText(Money::fromUnits(r.baseLower * 100).toString(2));
+    baseUpper->setText(Money::fromUnits(r.baseUpper * 100).toString(2));
 }
 
 void TFormGssz::BtnSaveClick()

@@ -98,15 +98,13 @@ void TFormGsyk::BtnQueryClick()
         yearMonth->setFocus();
         return;
     }
-    QList<WithholdingSheet::Row> sheet;
-    try {
-        sheet = WithholdingSheet::of(ym);
-    } catch (const DbError &e) {
-        Ui::prompt().message(e.failure().message(), QString(), Prompt::Icon::Error);
+    const DbValue<QList<WithholdingSheet::Row>> sheet = WithholdingSheet::of(ym);
+    if (!sheet) {
+        Ui::prompt().message(sheet.message(), QString(), Prompt::Icon::Error);
         return;
     }
     m_rows->clear();
-    for (const WithholdingSheet::Row &r : sheet) {
+    for (const WithholdingSheet::Row &r : sheet.value()) {
         const IncomeTax::Line &x = r.line;
         QVariantList values{r.number, r.name, r.identity};
         for (const qint64 fen : {x.income, x.cumulativeIncome, x.cumulativeBasic, x.cumulativeSpecial, x.cumulativeAdditional,
@@ -120,7 +118,7 @@ void TFormGsyk::BtnQueryClick()
     }
     m_shown = ym;
     m_ds->refresh();
-    if (sheet.isEmpty())
+    if (sheet.value().isEmpty())
         Ui::prompt().message(QStringLiteral("%1没有月工资表。").arg(ym));
 }
 

@@ -64,12 +64,10 @@ TFormPlgdgzwh::TFormPlgdgzwh(QWidget *parent) : QWidget(parent)
 
 void TFormPlgdgzwh::itemChanged()
 {
-    try {
-        itemName->setText(FixedWages::itemName(item->key().trimmed()));
-    } catch (const DbError &e) {
-        itemName->clear();
-        Ui::prompt().message(e.text());
-    }
+    const DbValue<QString> name = FixedWages::itemName(item->key().trimmed());
+    itemName->setText(name.value());
+    if (!name)
+        Ui::prompt().message(name.message());
 }
 
 void TFormPlgdgzwh::ActionDoExecute()
@@ -86,14 +84,12 @@ void TFormPlgdgzwh::ActionDoExecute()
     const QString code = item->key().trimmed();
     // An empty amount means something only for a computed item (its amount is computed).
     if (typed.isEmpty()) {
-        bool computed = false;
-        try {
-            computed = FixedWages::itemKind(code) == FixedWages::ItemKind::Computed;
-        } catch (const DbError &e) {
-            Ui::prompt().message(e.text());
+        const DbValue<FixedWages::ItemKind> kind = FixedWages::itemKind(code);
+        if (!kind) {
+            Ui::prompt().message(kind.message());
             return;
         }
-        if (!computed) {
+        if (kind.value() != FixedWages::ItemKind::Computed) {
             Ui::prompt().message(FixedWages::NoAmountText);
             amount->setFocus();
             return;
@@ -109,13 +105,12 @@ void TFormPlgdgzwh::ActionDoExecute()
     }
     if (!Ui::prompt().askYesNo(FixedWages::question(itemName->text(), o, value), QStringLiteral("询问"), Prompt::Icon::Question))
         return;
-    FixedWages::ItemKind kind;
-    try {
-        kind = FixedWages::itemKind(code);
-    } catch (const DbError &e) {
-        Ui::prompt().message(e.text());
+    const DbValue<FixedWages::ItemKind> read = FixedWages::itemKind(code);
+    if (!read) {
+        Ui::prompt().message(read.message());
         return;
     }
+    const FixedWages::ItemKind kind = read.value();
     if (kind == FixedWages::ItemKind::Missing) {
         Ui::prompt().message(FixedWages::MissingItemText);
         return;

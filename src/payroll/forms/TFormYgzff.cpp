@@ -109,31 +109,32 @@ void TFormYgzff::ActionDoExecute()
     if (ym.isEmpty())
         return;
     bool again = false;
-    try {
-        const bool needPayout = withPiece->isChecked() && !MonthlyTable::payoutExists(ym);
-        if (MonthlyTable::exists(ym)) {
-            if (!Ui::prompt().askYesNo(MonthlyTable::RemakeQuestion)) {
-                ActionSeeExecute();
-                return;
-            }
-            again = true;
-        }
-        // The old table stays when the new one could not be made for want of a pay-out.
-        if (needPayout) {
-            Ui::prompt().message(MonthlyTable::NeedPayoutText);
-            Ui::prompt().message(MonthlyTable::NeedPayoutHint);
+    const DbValue<bool> paidOut = withPiece->isChecked() ? MonthlyTable::payoutExists(ym) : DbValue<bool>(true);
+    const DbValue<bool> made = paidOut ? MonthlyTable::exists(ym) : DbValue<bool>(paidOut.result());
+    if (!made) {
+        Ui::prompt().message(MonthlyTable::FailedText + made.message());
+        return;
+    }
+    const bool needPayout = !paidOut.value();
+    if (made.value()) {
+        if (!Ui::prompt().askYesNo(MonthlyTable::RemakeQuestion)) {
+            ActionSeeExecute();
             return;
         }
-    } catch (const DbError &e) {
-        Ui::prompt().message(MonthlyTable::FailedText + e.text());
+        again = true;
+    }
+    // The old table stays when the new one could not be made for want of a pay-out.
+    if (needPayout) {
+        Ui::prompt().message(MonthlyTable::NeedPayoutText);
+        Ui::prompt().message(MonthlyTable::NeedPayoutHint);
         return;
     }
     Ui::BusyCursor busy;
     // A remake clears the old table in the same transaction as it makes the new one.
-    const DbResult made = again ? MonthlyTable::remake(ym, withPiece->isChecked()) : MonthlyTable::make(ym, withPiece->isChecked());
+    const DbResult done = again ? MonthlyTable::remake(ym, withPiece->isChecked()) : MonthlyTable::make(ym, withPiece->isChecked());
     busy.release();
-    if (!made) {
-        Ui::prompt().message(MonthlyTable::FailedText + made.message());
+    if (!done) {
+        Ui::prompt().message(MonthlyTable::FailedText + done.message());
         return;
     }
     Ui::prompt().message(MonthlyTable::DoneText);
@@ -145,13 +146,12 @@ void TFormYgzff::ActionSeeExecute()
     const QString ym = enteredYearMonth();
     if (ym.isEmpty())
         return;
-    MonthlyTable::CrossTab t;
-    try {
-        t = MonthlyTable::crossTab(ym, withPiece->isChecked());
-    } catch (const DbError &e) {
-        Ui::prompt().message(e.text());
+    const DbValue<MonthlyTable::CrossTab> table = MonthlyTable::crossTab(ym, withPiece->isChecked());
+    if (!table) {
+        Ui::prompt().message(table.message());
         return;
     }
+    const MonthlyTable::CrossTab &t = table.value();
     if (t.isEmpty())
         return;
     QList<GridColumn> columns;

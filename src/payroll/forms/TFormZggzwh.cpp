@@ -126,12 +126,9 @@ QString TFormZggzwh::computedText(int row) const
     const QString code = wages.value(row, QStringLiteral("gzxmdm")).toString();
     if (code.isEmpty())
         return QString();
-    try {
-        const double amount = Money::fromDb(wages.value(row, QStringLiteral("je"))).toYuan();
-        return Money::fromYuan(WageCalc::shownItemValue(bh, code, amount)).toString(2);
-    } catch (const DbError &) {
-        return QString();
-    }
+    const double amount = Money::fromDb(wages.value(row, QStringLiteral("je"))).toYuan();
+    const DbValue<double> shown = WageCalc::shownItemValue(bh, code, amount);
+    return shown ? Money::fromYuan(shown.value()).toString(2) : QString();
 }
 
 QString TFormZggzwh::totalText() const
@@ -140,16 +137,15 @@ QString TFormZggzwh::totalText() const
     z.bh = employees.fieldValue(QStringLiteral("职工编号")).toString();
     if (z.bh.isEmpty())
         return QString();
-    try {
-        return Money::fromYuan(z.CalSalary()).toString(2);
-    } catch (const DbError &e) {
-        // Without usable work-age parameters the total cannot be given: the footer says which.
-        if (e.text() == WageCalc::MissingParametersText)
-            return QStringLiteral("无法计算:工龄工资参数不全");
-        if (e.text() == WageCalc::ZeroStepText)
-            return QStringLiteral("无法计算:工龄工资每档月数为0");
-        return QStringLiteral("无法计算");
-    }
+    const DbValue<double> total = z.CalSalary();
+    if (total)
+        return Money::fromYuan(total.value()).toString(2);
+    // Without usable work-age parameters the total cannot be given: the footer says which.
+    if (total.message() == WageCalc::MissingParametersText)
+        return QStringLiteral("无法计算:工龄工资参数不全");
+    if (total.message() == WageCalc::ZeroStepText)
+        return QStringLiteral("无法计算:工龄工资每档月数为0");
+    return QStringLiteral("无法计算");
 }
 
 void TFormZggzwh::showRecord()

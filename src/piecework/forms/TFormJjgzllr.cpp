@@ -161,11 +161,8 @@ void TFormJjgzllr::connectEmployeeButtons()
     connect(header->employee, &LookupEdit::removeRequested, this, [this](const QString &bh) {
         TZg z;
         z.bh = bh;
-        try {
-            z.GetZgxx();
-        } catch (const DbError &) {
+        if (!z.GetZgxx())
             return;
-        }
         if (z.xh == 0)
             return;
         // Deleting an employee deletes his work records too: only after the warning.

@@ -198,10 +198,7 @@ void TFormJjgzllr1::refreshRecorded()
     TWorkPlan line;
     line.ID = header->plan->key();
     line.Pmdm = header->product();
-    try {
-        recorded->setText(plainNumber(line.GetLrsl(header->process->key())));
-    } catch (const DbError &) {
-    }
+    recorded->setText(plainNumber(line.GetLrsl(header->process->key())));
 }
 
 void TFormJjgzllr1::cellChanged(int row, int column)
@@ -210,11 +207,8 @@ void TFormJjgzllr1::cellChanged(int row, int column)
         const QString typed = rows->value(row, NumberField).toString().trimmed();
         TZg z;
         z.bh = typed;
-        try {
-            z.GetZgxx();
-        } catch (const DbError &) {
+        if (!z.GetZgxx())
             return;
-        }
         rows->setFieldValue(NameField, z.xm.isEmpty() ? QVariant() : QVariant(z.xm));
         if (z.xm.isEmpty() && !typed.isEmpty())
             Ui::prompt().message(QStringLiteral("无此职工!"));

@@ -104,21 +104,20 @@ void TFormOrderFormWorkAmount::planChosen()
     TWorkPlan line;
     line.ID = plan->key();
     line.Pmdm = plan->currentRow().value(1);
-    try {
-        line.GetJhxx();
-        amount->setText(QString::number(line.amount, 'g', 15));
-        productCode->setText(line.Pmdm);
-        TChanPin p;
-        p.Dm = line.Pmdm;
-        p.GetCPxx();
-        productName->setText(p.Mc);
-    } catch (const DbError &e) {
+    line.GetJhxx();
+    amount->setText(QString::number(line.amount, 'g', 15));
+    productCode->setText(line.Pmdm);
+    TChanPin p;
+    p.Dm = line.Pmdm;
+    if (const DbResult read = p.GetCPxx(); !read) {
         // The line cannot be read: nothing of another line stays shown.
         amount->clear();
         productCode->clear();
         productName->clear();
-        Ui::prompt().message(e.text(), QString(), Prompt::Icon::Error);
+        Ui::prompt().message(read.message(), QString(), Prompt::Icon::Error);
+        return;
     }
+    productName->setText(p.Mc);
 }
 
 void TFormOrderFormWorkAmount::BtnQueryClick()

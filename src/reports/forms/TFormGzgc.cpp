@@ -24,10 +24,8 @@ TFormGzgc::TFormGzgc(const QString &batch, const QString &employeeNumber, QWidge
     setObjectName(QStringLiteral("FormGzgc"));
     TZg z;
     z.bh = employeeNumber;
-    try {
-        z.GetZgxx();
-    } catch (const DbError &) {
-    }
+    // A failed read is told by it; the title then goes without the name.
+    (void)z.GetZgxx();
     setWindowTitle(QStringLiteral("职工编号:") + employeeNumber + QStringLiteral(",姓名:") + z.xm + QStringLiteral("在工资期别") + batch
                    + QStringLiteral("的计件工资构成明细"));
     setProperty("opensMaximised", true);   // inside the main window, maximised

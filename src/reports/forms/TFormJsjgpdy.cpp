@@ -60,14 +60,13 @@ void TFormJsjgpdy::ActionPrintTicketsExecute()
 {
     if (!summary.isActive())
         return;
-    QList<WorkTickets::TimeTicket> tickets;
-    try {
-        tickets = WorkTickets::timeTickets(range(), workshop->text().trimmed(), employee->text().trimmed());
-    } catch (const DbError &e) {
-        Ui::prompt().message(e.text());
+    const DbValue<QList<WorkTickets::TimeTicket>> tickets =
+        WorkTickets::timeTickets(range(), workshop->text().trimmed(), employee->text().trimmed());
+    if (!tickets) {
+        Ui::prompt().message(tickets.message());
         return;
     }
-    TimeTicketPrinter::preview(WorkTickets::layoutTimeTickets(tickets, range()), windowTitle());
+    TimeTicketPrinter::preview(WorkTickets::layoutTimeTickets(tickets.value(), range()), windowTitle());
 }
 
 void TFormJsjgpdy::ActionPrintListExecute()

@@ -128,13 +128,13 @@ int RunProgram(int argc, char **argv)
     splash.close();
     // Fixed wages of unknown items (an older file, another tool) are told at once:
     // no monthly table is made until they are mended.
-    try {
-        const QString orphans = FixedWages::orphansText(FixedWages::orphans());
+    if (const DbValue<QList<FixedWages::Orphan>> orphanRows = FixedWages::orphans(); orphanRows) {
+        const QString orphans = FixedWages::orphansText(orphanRows.value());
         if (!orphans.isEmpty())
             Ui::prompt().message(orphans, QString(), Prompt::Icon::Warning);
-    } catch (const DbError &e) {
+    } else {
         // Only a warning is missed: the monthly table checks again and refuses.
-        qWarning("fixed wages not checked at start: %s", qPrintable(e.failure().engineText));
+        qWarning("fixed wages not checked at start: %s", qPrintable(orphanRows.result().failure().engineText));
     }
     // The program opens over the whole screen, every screen inside it in full.
     mainWindow.showMaximized();
