@@ -97,6 +97,13 @@ QVariant columnSum(const QList<QVariantList> &rows, int column, bool inFen)
 DataSet::DataSet(QString connectionName, QObject *parent)
     : QAbstractTableModel(parent), m_connection(std::move(connectionName))
 {
+    // A page that could not be read is told after the painting or reading that asked for the row.
+    m_pager.onFailure = [this](const DbFailure &failure) {
+        QMetaObject::invokeMethod(this, [this, failure] {
+            m_lastFailure = failure;
+            emit pageFailed(failure.message());
+        }, Qt::QueuedConnection);
+    };
 }
 
 DataSet::~DataSet() { stopCounting(); }
@@ -322,7 +329,7 @@ bool DataSet::open()
         return false;
     stopCounting();
     beginResetModel();
-    dropPages();
+    m_pager.drop();
     m_sums.clear();
     m_count = 0;
     m_buffer.clear();
@@ -350,7 +357,7 @@ bool DataSet::open()
             m_sumFields = sumFields;
             // The first page at once; the count (and the sums) with it when the
             // page is the whole list, else in one pass that may run on aside.
-            const QList<QVariantList> first = fetchPage(0, &ok);
+            const QList<QVariantList> first = m_pager.fetchPage(0, &ok);
             if (!ok) {
                 QSqlQuery c(db);
                 QVariantList params;
@@ -368,12 +375,8 @@ bool DataSet::open()
                 m_count = int(first.size());
                 ok = pagedByKey() ? countAside() : countNow();
             }
-            if (ok && !first.isEmpty()) {
-                m_pages.insert(0, first);
-                m_pageOrder << 0;
-                if (pagedByKey())
-                    m_pageEdges.insert(0, {edgeOf(first.first()), edgeOf(first.last())});
-            }
+            if (ok && !first.isEmpty())
+                m_pager.keepFirstPage(first);
         } else {
             setFailure(DbFailure::of(q));
         }
@@ -397,7 +400,7 @@ void DataSet::close()
     stopCounting();
     beginResetModel();
     m_state = State::Inactive;
-    dropPages();
+    m_pager.drop();
     m_buffer.clear();
     m_count = 0;
     m_current = -1;
@@ -421,16 +424,6 @@ int DataSet::fieldIndex(const QString &name) const
     return -1;
 }
 
-void DataSet::dropPages()
-{
-    m_pages.clear();
-    m_pageOrder.clear();
-    m_pageEdges.clear();
-    m_keyList.clear();
-    m_keyListRead = false;
-    m_pagesFailed = false;
-}
-
 QString DataSet::tiebreakColumn() const
 {
     if (m_useRowid)
@@ -442,261 +435,27 @@ QString DataSet::tiebreakColumn() const
 
 QString DataSet::tiebreakExpr() const { return m_useRowid ? rowidExpr() : quoted(tiebreakColumn()); }
 
-QString DataSet::orderBy(bool reverse, bool outer) const
-{
-    const bool desc = (m_sortOrder == Qt::DescendingOrder && !m_sortField.isEmpty()) != reverse;
-    const QString dir = desc ? QStringLiteral(" desc") : QStringLiteral(" asc");
-    QStringList parts;
-    if (!m_sortField.isEmpty())
-        parts << quoted(m_sortField) + SqlDialect::direction(m_connection, desc);
-    if (pagedByKey())
-        parts << (outer ? quoted(tiebreakColumn()) : tiebreakExpr()) + dir;
-    return parts.isEmpty() ? QString() : QStringLiteral(" order by ") + parts.join(QStringLiteral(", "));
-}
-
-QString DataSet::beyond(const QVariantList &edge, bool forward, QVariantList *params) const
-{
-    // Ascending, the engine puts empty (null) values first.
-    const bool larger = forward != (m_sortOrder == Qt::DescendingOrder && !m_sortField.isEmpty());
-    const QString t = tiebreakExpr();
-    const QVariant kv = edge.value(0), tv = edge.value(1);
-    if (m_sortField.isEmpty()) {
-        *params << tv;
-        return t + (larger ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
-    }
-    const QString k = quoted(m_sortField);
-    if (larger) {
-        if (kv.isNull()) {
-            *params << tv;
-            return QStringLiteral("(%1 is null and %2 > ?) or %1 is not null").arg(k, t);
-        }
-        *params << kv << kv << tv;
-        return QStringLiteral("%1 > ? or (%1 = ? and %2 > ?)").arg(k, t);
-    }
-    if (kv.isNull()) {
-        *params << tv;
-        return QStringLiteral("%1 is null and %2 < ?").arg(k, t);
-    }
-    *params << kv << kv << tv;
-    return QStringLiteral("%1 < ? or (%1 = ? and %2 < ?) or %1 is null").arg(k, t);
-}
-
-QVariantList DataSet::edgeOf(const QVariantList &row) const
-{
-    return {m_sortField.isEmpty() ? QVariant() : row.value(fieldIndex(m_sortField)), row.value(fieldIndex(tiebreakColumn()))};
-}
-
-QList<QVariantList> DataSet::fetchRows(const QString &cond, const QVariantList &condParams, bool reverse, int limit, bool *ok,
-                                       qint64 offset) const
-{
-    QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
-    QString where = whereClause(&params, false);
-    if (!cond.isEmpty()) {
-        where += (where.isEmpty() ? QStringLiteral(" where (") : QStringLiteral(" and (")) + cond + u')';
-        params << condParams;
-    }
-    QString sql = baseSelect() + where + orderBy(reverse) + QStringLiteral(" limit %1").arg(limit);
-    if (offset > 0)
-        sql += QStringLiteral(" offset %1").arg(offset);
-    QList<QVariantList> rows;
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.setForwardOnly(true);
-    *ok = q.prepare(sql);
-    SqlDialect::bindAll(q, params);
-    *ok = *ok && q.exec();
-    if (!*ok) {
-        m_pageFailure = DbFailure::of(q);
-        return rows;
-    }
-    const int n = q.record().count();
-    while (q.next()) {
-        QVariantList r;
-        r.reserve(n);
-        for (int i = 0; i < n; ++i)
-            r << q.value(i);
-        rows << r;
-    }
-    if (reverse)
-        std::reverse(rows.begin(), rows.end());
-    return rows;
-}
-
-bool DataSet::sortedKeys(bool reverse, int limit, QVariantList *keys) const
-{
-    QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
-    // A server wants a name for a statement read as a table.
-    const QString source = m_table.isEmpty() ? QStringLiteral("(") + m_select + QStringLiteral(") as jjgz_query") : quoted(m_table);
-    const QString where = whereClause(&params);
-    const QString limitText = limit >= 0 ? QStringLiteral(" limit %1").arg(limit) : QString();
-    QString sql = QStringLiteral("select %1 from %2%3%4").arg(tiebreakExpr(), source, where, orderBy(reverse)) + limitText;
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.setForwardOnly(true);
-    const bool file = !SqlDialect::onServer(m_connection);
-    // How the engine would read the plain sorted statement, asked once for the choices below.
-    const EnginePlan::Plan plain = m_sortField.isEmpty() ? EnginePlan::Plan() : EnginePlan::of(m_connection, sql, params);
-    const bool desc = (m_sortOrder == Qt::DescendingOrder) != reverse;
-    const QString dir = desc ? QStringLiteral(" desc") : QStringLiteral(" asc");
-    const auto lookup = m_sortLookups.constFind(m_sortField);
-    QString throughLookup;
-    if (!m_sortField.isEmpty() && lookup != m_sortLookups.constEnd() && file) {
-        // The lookup table first (a cross join keeps it the outer loop), in
-        // its column's order; the set's rows of each lookup row follow in key
-        // order, and rows of lookup rows with equal values are sorted among
-        // themselves. The same rows in the same order as the plain statement,
-        // since every row finds its one lookup row. The key is given as an
-        // expression, so that the engine sorts each lookup row's rows itself
-        // and reads them through the index that serves the condition, not
-        // through one chosen because it holds them in key order (which may
-        // need every row read from the table: a unique lookup column, the
-        // employee's number, did so).
-        throughLookup = QStringLiteral("select v.k from %1 as l cross join (select %2 as k, %3 as jjgz_link from %4%5) as v "
-                                       "on v.jjgz_link = l.%6 order by l.%7%8, +v.k%8")
-                            .arg(quoted(lookup->table), tiebreakExpr(), quoted(lookup->link), source, where,
-                                 quoted(lookup->key), quoted(lookup->column), dir)
-            + limitText;
-    }
-    if (!throughLookup.isEmpty() && EnginePlan::readsAlike(m_connection, plain, throughLookup, params)) {
-        sql = throughLookup;
-    } else if (!m_sortField.isEmpty() && file && EnginePlan::readsRowsAtRandom(m_connection, plain, QStringLiteral("select %1 from %2").arg(quoted(m_sortField), source))) {
-        // Read in key order, which is the table's own order, and sorted apart;
-        // in the direction of the sort, so that of rows with equal values the
-        // first read are the first wanted.
-        sql = QStringLiteral("select k from (select %1 as k, %2 as v from %3%4 order by %1%5 limit -1) as jjgz_rows order by v%5, k%5")
-                  .arg(tiebreakExpr(), quoted(m_sortField), source, where, dir)
-            + limitText;
-    } else if (!m_sortField.isEmpty()) {
-        const QString narrowed = QStringLiteral("with s as materialized (select %1 as k, %2 as v from %3%4) select k from s order by v%5, k%6")
-                                     .arg(tiebreakExpr(), quoted(m_sortField), source, where, SqlDialect::direction(m_connection, desc), dir)
-            + limitText;
-        if (EnginePlan::sortsApart(m_connection, plain, narrowed, params))
-            sql = narrowed;
-    }
-    bool ok = q.prepare(sql);
-    SqlDialect::bindAll(q, params);
-    if (!ok || !q.exec()) {
-        m_pageFailure = DbFailure::of(q);
-        return false;
-    }
-    keys->clear();
-    keys->reserve(limit >= 0 ? limit : m_count);
-    while (q.next())
-        *keys << q.value(0);
-    if (reverse)
-        std::reverse(keys->begin(), keys->end());
-    return true;
-}
-
-bool DataSet::buildKeyList() const
-{
-    if (m_keyListRead)
-        return true;
-    if (!sortedKeys(false, -1, &m_keyList))
-        return false;
-    m_keyListRead = true;
-    return true;
-}
-
-QList<QVariantList> DataSet::rowsByKeys(const QVariantList &keys, bool *ok) const
-{
-    if (keys.isEmpty()) {
-        *ok = true;
-        return {};
-    }
-    const QString cond = tiebreakExpr() + QStringLiteral(" in (") + QStringList(keys.size(), QStringLiteral("?")).join(u',') + u')';
-    QList<QVariantList> rows = fetchRows(cond, keys, false, int(keys.size()), ok);
-    QHash<QString, int> rank;
-    for (int i = 0; i < keys.size(); ++i)
-        rank.insert(keys[i].toString(), i);
-    const int t = fieldIndex(tiebreakColumn());
-    std::stable_sort(rows.begin(), rows.end(), [&](const QVariantList &a, const QVariantList &b) {
-        return rank.value(a.value(t).toString()) < rank.value(b.value(t).toString());
-    });
-    return rows;
-}
-
-QList<QVariantList> DataSet::fetchPage(int page, bool *ok) const
-{
-    const qint64 first = qint64(page) * PageSize;
-    // A statement without a unique key can only be read by position.
-    if (!pagedByKey())
-        return fetchRows(QString(), {}, false, PageSize, ok, first);
-    const bool sorted = !m_sortField.isEmpty();
-    const int lastPage = (m_count - 1) / PageSize;
-    if (!m_keyListRead) {
-        QVariantList keys;
-        if (!sorted) {
-            if (page == 0)
-                return fetchRows(QString(), {}, false, PageSize, ok);
-            // The next or the previous page of one already read: a seek from its edge.
-            QVariantList params;
-            auto before = m_pageEdges.constFind(page - 1);
-            if (before != m_pageEdges.constEnd()) {
-                const QString cond = beyond(before->second, true, &params);
-                return fetchRows(cond, params, false, PageSize, ok);
-            }
-            auto after = m_pageEdges.constFind(page + 1);
-            if (after != m_pageEdges.constEnd()) {
-                const QString cond = beyond(after->first, false, &params);
-                return fetchRows(cond, params, true, PageSize, ok);
-            }
-            // The last page: the list read from its end.
-            if (page == lastPage)
-                return fetchRows(QString(), {}, true, int(m_count - first), ok);
-        } else if (page == 0 || page == lastPage) {
-            // A sorted list's first and last page: their keys from either end.
-            if (!sortedKeys(page != 0, page == 0 ? PageSize : int(m_count - first), &keys)) {
-                *ok = false;
-                return {};
-            }
-            return rowsByKeys(keys, ok);
-        }
-        if (!buildKeyList()) {
-            *ok = false;
-            return {};
-        }
-    }
-    // From the key list: the page's rows by their keys, in the list's order.
-    return rowsByKeys(m_keyList.mid(first, PageSize), ok);
-}
-
 const QVariantList *DataSet::rowAt(int row) const
 {
-    if (row < 0 || row >= m_count || m_state == State::Inactive)
-        return nullptr;
-    const int page = row / PageSize;
-    auto it = m_pages.constFind(page);
-    if (it == m_pages.constEnd()) {
-        // A failed page is not read again for every cell the grid paints.
-        if (m_pagesFailed)
-            return nullptr;
-        bool ok = false;
-        m_pageFailure = DbFailure();
-        const QList<QVariantList> rows = fetchPage(page, &ok);
-        if (!ok) {
-            m_pagesFailed = true;
-            DbFailure failure = m_pageFailure;
-            if (failure.ok())
-                failure = DbFailure::other(QStringLiteral("数据库操作失败!"));
-            if (!failure.engineText.isEmpty())
-                qWarning("data set page: %s", qPrintable(failure.engineText));
-            // Told after the painting or reading that asked for the row.
-            auto *self = const_cast<DataSet *>(this);
-            QMetaObject::invokeMethod(self, [self, failure] {
-                self->m_lastFailure = failure;
-                emit self->pageFailed(failure.message());
-            }, Qt::QueuedConnection);
-            return nullptr;
-        }
-        if (pagedByKey() && !rows.isEmpty())
-            m_pageEdges.insert(page, {edgeOf(rows.first()), edgeOf(rows.last())});
-        // A bounded cache: the oldest pages go first.
-        if (m_pageOrder.size() >= 64)
-            m_pages.remove(m_pageOrder.takeFirst());
-        m_pageOrder << page;
-        it = m_pages.insert(page, rows);
-    }
-    const int inPage = row % PageSize;
-    return inPage < it->size() ? &(*it)[inPage] : nullptr;
+    return m_state == State::Inactive ? nullptr : m_pager.rowAt(row);
+}
+
+QString DataSet::pagedSource() const
+{
+    // A server wants a name for a statement read as a table.
+    return m_table.isEmpty() ? QStringLiteral("(") + m_select + QStringLiteral(") as jjgz_query") : quoted(m_table);
+}
+
+QString DataSet::pagedWhere(QVariantList *params, bool seekRanges) const
+{
+    *params = m_table.isEmpty() ? m_params : QVariantList();
+    return whereClause(params, seekRanges);
+}
+
+const PagedList::Lookup *DataSet::pagedSortLookup() const
+{
+    const auto it = m_sortLookups.constFind(m_sortField);
+    return it == m_sortLookups.constEnd() ? nullptr : &*it;
 }
 
 QVariant DataSet::value(int row, int column) const
@@ -815,8 +574,10 @@ int DataSet::findByKey(const QVariantList &key) const
         return -1;
     if (pagedByKey() && key.size() == 1) {
         // Sorted: its place in the list's keys. Unsorted: the rows before it in key order.
-        if (!m_sortField.isEmpty())
-            return buildKeyList() ? int(m_keyList.indexOf(key.first())) : -1;
+        if (!m_sortField.isEmpty()) {
+            const QVariantList *keys = m_pager.keyList();
+            return keys ? int(keys->indexOf(key.first())) : -1;
+        }
         QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
         QString where = whereClause(&params);
         QVariantList second = params;
@@ -834,7 +595,7 @@ int DataSet::findByKey(const QVariantList &key) const
         return q.value(0).toInt();
     }
     QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
-    const QString order = orderBy(false, true).mid(1);
+    const QString order = m_pager.orderBy(false, true).mid(1);
     QString sql = QStringLiteral("select rn from (select row_number() over (%1) - 1 as rn, * from (")
                       .arg(order)
         + baseSelect() + whereClause(&params) + QStringLiteral(") as jjgz_rows) as jjgz_numbered where ");
@@ -976,7 +737,7 @@ DbResult DataSet::post()
     m_state = State::Browse;
     m_buffer.clear();
     beginResetModel();
-    dropPages();
+    m_pager.drop();
     stopCounting();
     // The write is done; a failed recount must not empty the list.
     if (!countNow())
@@ -1112,7 +873,7 @@ bool DataSet::gotoBookmark(const Bookmark &b)
 bool DataSet::locateWhere(const QString &cond, const QVariantList &condParams, int from)
 {
     QVariantList params = m_table.isEmpty() ? m_params : QVariantList();
-    const QString order = orderBy(false, true).mid(1);
+    const QString order = m_pager.orderBy(false, true).mid(1);
     const QString sql = QStringLiteral("select rn from (select row_number() over (%1) - 1 as rn, * from (").arg(order)
         + baseSelect() + whereClause(&params) + QStringLiteral(") as jjgz_rows) as jjgz_numbered where rn >= ? and ") + cond
         + QStringLiteral(" order by rn limit 1");
@@ -1178,7 +939,7 @@ void DataSet::setSort(const QString &field, Qt::SortOrder order)
     // A list looked at from its first row shows the first rows of the new order; else the row stays current.
     const bool fromTop = m_current <= 0;
     beginResetModel();
-    dropPages();
+    m_pager.drop();
     m_current = m_count > 0 ? 0 : -1;
     endResetModel();
     emit currentRowChanged(m_current);

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include "CountAside.h"
 #include "DbError.h"
+#include "KeyPager.h"
 #include "ListQuery.h"
 
 #include <QString>
@@ -41,7 +42,8 @@ struct Filter
 //
 // Values are the stored forms (money in ten-thousandths, dates as
 // 'yyyy-MM-dd HH:mm:ss' text); the widget kit converts them for display.
-class DataSet : public QAbstractTableModel
+// The pages are the key pager's (KeyPager); the count runs aside (CountAside).
+class DataSet : public QAbstractTableModel, private PagedList
 {
     Q_OBJECT
 public:
@@ -127,13 +129,8 @@ public:
     // through the link's index, so that the first and the last page of a
     // large list need no pass over all its rows. File engine only (a server
     // plans the plain statement by its own statistics).
-    struct SortLookup
-    {
-        QString table;  // the lookup table
-        QString key;    // its unique key
-        QString column; // its column the field shows
-        QString link;   // the set's field holding the key
-    };
+    // The lookup table, its unique key, its column the field shows, and the set's field holding the key.
+    using SortLookup = PagedList::Lookup;
     void setSortLookup(const QString &field, const SortLookup &lookup) { m_sortLookups.insert(field, lookup); }
     QString sortField() const { return m_sortField; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
@@ -174,7 +171,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    static constexpr int PageSize = 256;
+    static constexpr int PageSize = KeyPager::PageSize;
 
 signals:
     void currentRowChanged(int row);
@@ -205,25 +202,21 @@ private:
     // key (rowid or the one key field) of a row already read, never by OFFSET.
     QString tiebreakColumn() const;   // the key's column in the rows
     QString tiebreakExpr() const;     // the key as the statement names it
-    bool pagedByKey() const { return !tiebreakColumn().isEmpty(); }
-    // The list's order (reversed when asked); outer: as a statement over the rows names it.
-    QString orderBy(bool reverse, bool outer = false) const;
-    // The rows beyond a row (sort value, key) in the list's order: after it when forward, else before it.
-    QString beyond(const QVariantList &edge, bool forward, QVariantList *params) const;
-    QVariantList edgeOf(const QVariantList &row) const;
-    // The rows of the set that also meet cond, in the list's order (reversed when asked), from offset on.
-    QList<QVariantList> fetchRows(const QString &cond, const QVariantList &condParams, bool reverse, int limit, bool *ok,
-                                  qint64 offset = 0) const;
-    QList<QVariantList> fetchPage(int page, bool *ok) const;
-    bool buildKeyList() const;
-    // The keys of a sorted list in its order (reversed when asked; limit < 0:
-    // all). The rows are narrowed to key and sort value first and sorted
-    // apart: a statement that sorts the whole rows of a joined view lets the
-    // engine walk the records in an index's order, a random read per row.
-    bool sortedKeys(bool reverse, int limit, QVariantList *keys) const;
-    // The rows of the given keys, in the keys' order (rows gone meanwhile leave no gap).
-    QList<QVariantList> rowsByKeys(const QVariantList &keys, bool *ok) const;
-    void dropPages();
+    bool pagedByKey() const { return m_pager.pagedByKey(); }
+
+    // The list as the pager reads it.
+    QString pagedConnection() const override { return m_connection; }
+    QString pagedSelect() const override { return baseSelect(); }
+    QString pagedSource() const override;
+    QString pagedWhere(QVariantList *params, bool seekRanges) const override;
+    QString pagedQuoted(const QString &field) const override { return quoted(field); }
+    int pagedFieldIndex(const QString &field) const override { return fieldIndex(field); }
+    QString pagedSortField() const override { return m_sortField; }
+    Qt::SortOrder pagedSortOrder() const override { return m_sortOrder; }
+    const Lookup *pagedSortLookup() const override;
+    QString pagedKeyColumn() const override { return tiebreakColumn(); }
+    QString pagedKeyExpr() const override { return tiebreakExpr(); }
+    int pagedCount() const override { return m_count; }
     // "select count(*), sum(..) .." over the rows the set holds, and its bound values.
     QString countStatement(QVariantList *params) const;
     // Counts (and sums) on this connection; false with the failure set.
@@ -259,17 +252,7 @@ private:
     QStringList m_fields;
     int m_count = 0;
     int m_current = -1;
-    mutable QHash<int, QList<QVariantList>> m_pages;
-    mutable QList<int> m_pageOrder;
-    // The first and last row's (sort value, key) of every page read, kept when the page itself goes.
-    mutable QHash<int, std::pair<QVariantList, QVariantList>> m_pageEdges;
-    // The keys of all rows in the list's order, read once per opening when a
-    // page is wanted that no page read so far leads to (a jump, a sorted list).
-    mutable QVariantList m_keyList;
-    mutable bool m_keyListRead = false;
-    // Why the last page read failed, and whether one has since this opening.
-    mutable DbFailure m_pageFailure;
-    mutable bool m_pagesFailed = false;
+    KeyPager m_pager{*this};
     // Fields summed with the count, and their sums at this opening.
     mutable QStringList m_sumFields;
     QStringList m_fenSums;
