@@ -13,20 +13,16 @@ namespace EmployeeImport {
 
 namespace {
 
-struct BadCell
-{
-    QString text;
-};
-
-QString cell(const QList<QStringList> &cells, int row, int column)
+// A cell's text; a column before the first is a fault of the layout.
+DbValue<QString> cell(const QList<QStringList> &cells, int row, int column)
 {
     if (column <= 0)
-        throw BadCell{QStringLiteral("第%1行第%2列不存在").arg(row).arg(column)};
+        return DbFailure::other(QStringLiteral("第%1行第%2列不存在").arg(row).arg(column));
     return cells.value(row - 1).value(column - 1).trimmed();
 }
 
 // A date cell as displayed, or a date typed as text.
-QVariant dateValue(const QString &text, int row, int column)
+DbValue<QVariant> dateValue(const QString &text, int row, int column)
 {
     if (text.isEmpty())
         return QVariant();
@@ -38,13 +34,13 @@ QVariant dateValue(const QString &text, int row, int column)
         if (d.isValid()) {
             if (f == QLatin1String("M/d/yy") && d.year() < 1930)
                 d = d.addYears(100);
-            return SqlDate::fromDateTime(QDateTime(d, QTime(0, 0)));
+            return QVariant(SqlDate::fromDateTime(QDateTime(d, QTime(0, 0))));
         }
     }
     const QDate local = QLocale::system().toDate(text, QLocale::ShortFormat);
     if (local.isValid())
-        return SqlDate::fromDateTime(QDateTime(local, QTime(0, 0)));
-    throw BadCell{QStringLiteral("第%1行第%2列的内容“%3”不是日期").arg(row).arg(column).arg(text)};
+        return QVariant(SqlDate::fromDateTime(QDateTime(local, QTime(0, 0))));
+    return DbFailure::other(QStringLiteral("第%1行第%2列的内容“%3”不是日期").arg(row).arg(column).arg(text));
 }
 
 } // namespace
@@ -82,38 +78,52 @@ Outcome importRows(const QList<QStringList> &cells, const Layout &layout, const 
         out.error = DbFailure::fromSqlError(insert.lastError()).message();
         return out;
     }
-    try {
-        for (int row = qMax(1, layout.firstRow);; ++row) {
-            QString name;
-            int i = 0;
-            for (const Target &t : targets) {
-                if (t.position == 0)
-                    continue;
-                const QString text = cell(cells, row, t.position);
-                // A date the sheet holds as a day number is read as that day,
-                // not from the text its format displays (01/05/1990 may be May).
-                const QVariant raw = values.value(row - 1).value(t.position - 1);
-                QVariant value;
-                if (t.date && raw.typeId() == QMetaType::Double && !text.isEmpty())
-                    value = SqlDate::fromDateTime(QDateTime(QDate(1899, 12, 30).addDays(qint64(raw.toDouble())), QTime(0, 0)));
-                else
-                    value = t.date ? dateValue(text, row, t.position) : (text.isEmpty() ? QVariant() : QVariant(text));
-                insert.bindValue(i++, value);
-                if (qstrcmp(t.column, "xm") == 0)
-                    name = text;
+    for (int row = qMax(1, layout.firstRow);; ++row) {
+        QString name;
+        int i = 0;
+        for (const Target &t : targets) {
+            if (t.position == 0)
+                continue;
+            const DbValue<QString> read = cell(cells, row, t.position);
+            if (!read) {
+                out.error = read.message();
+                return out;
             }
-            if (progress)
-                progress(name);
-            // A row the database refuses (a number already there, no name) is skipped.
-            if (insert.exec())
-                ++out.stored;
-            else
-                ++out.refused;
-            if (cell(cells, row + 1, layout.bh).isEmpty())
-                break;
+            const QString &text = read.value();
+            // A date the sheet holds as a day number is read as that day,
+            // not from the text its format displays (01/05/1990 may be May).
+            const QVariant raw = values.value(row - 1).value(t.position - 1);
+            QVariant value;
+            if (t.date && raw.typeId() == QMetaType::Double && !text.isEmpty()) {
+                value = SqlDate::fromDateTime(QDateTime(QDate(1899, 12, 30).addDays(qint64(raw.toDouble())), QTime(0, 0)));
+            } else if (t.date) {
+                const DbValue<QVariant> date = dateValue(text, row, t.position);
+                if (!date) {
+                    out.error = date.message();
+                    return out;
+                }
+                value = date.value();
+            } else {
+                value = text.isEmpty() ? QVariant() : QVariant(text);
+            }
+            insert.bindValue(i++, value);
+            if (qstrcmp(t.column, "xm") == 0)
+                name = text;
         }
-    } catch (const BadCell &e) {
-        out.error = e.text;
+        if (progress)
+            progress(name);
+        // A row the database refuses (a number already there, no name) is skipped.
+        if (insert.exec())
+            ++out.stored;
+        else
+            ++out.refused;
+        const DbValue<QString> next = cell(cells, row + 1, layout.bh);
+        if (!next) {
+            out.error = next.message();
+            return out;
+        }
+        if (next.value().isEmpty())
+            break;
     }
     return out;
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -34,6 +35,10 @@ public:
 
     // Starts the office when it is not running; the failure tells why.
     DbResult start();
+    // Runs a series of calls: a call that fails (SpreadsheetError, the office
+    // layer's own) ends the series, and the failure says why. Callers outside
+    // the office layer go through this, never catching the office's error.
+    DbResult attempt(const std::function<void()> &calls);
     void shutdown();
     bool isRunning() const;
     void setTimeout(int milliseconds);

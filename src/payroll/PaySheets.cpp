@@ -263,7 +263,7 @@ DbResult writeBankSpreadsheet(const BankList &list, const QString &path)
     }
     SpreadsheetApp::Doc doc{};
     bool opened = false;
-    try {
+    const DbResult written = app.attempt([&] {
         doc = app.create();
         opened = true;
         QList<QVariantList> cells;
@@ -284,13 +284,15 @@ DbResult writeBankSpreadsheet(const BankList &list, const QString &path)
         for (int c = 0; c < 6; ++c)
             app.setColumnWidth(doc, 0, c, c == 4 ? 6000 : (c == 3 ? 4500 : 2500));
         app.saveAs(doc, QFileInfo(path).absoluteFilePath());
+        opened = false;
         app.close(doc);
-        return {};
-    } catch (const SpreadsheetError &) {
+    });
+    if (!written) {
         if (opened)
-            app.close(doc);
+            (void)app.attempt([&] { app.close(doc); });
         return DbFailure::other(QStringLiteral("无法写入文件:") + QDir::toNativeSeparators(path));
     }
+    return {};
 }
 
 DbValue<QStringList> sentBefore(const Sheet &sheet)

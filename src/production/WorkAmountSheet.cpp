@@ -85,7 +85,7 @@ QList<QVariantList> build(const QString &planId, const QString &productCode, con
 DbResult saveWorkbook(const QList<QVariantList> &cells, const QString &path)
 {
     SpreadsheetApp &app = SpreadsheetApp::instance();
-    try {
+    return app.attempt([&] {
         const SpreadsheetApp::Doc doc = app.create();
         // The office takes a rectangle of values: empty cells as empty text.
         int width = 0;
@@ -103,10 +103,7 @@ DbResult saveWorkbook(const QList<QVariantList> &cells, const QString &path)
             app.setData(doc, 0, 0, 0, block);
         app.saveAs(doc, path);
         app.close(doc);
-        return {};
-    } catch (const SpreadsheetError &e) {
-        return DbFailure::other(e.text());
-    }
+    });
 }
 
 } // namespace WorkAmountSheet

@@ -398,6 +398,16 @@ SpreadsheetApp::~SpreadsheetApp()
 }
 
 DbResult SpreadsheetApp::start() { return d->start(); }
+
+DbResult SpreadsheetApp::attempt(const std::function<void()> &calls)
+{
+    try {
+        calls();
+    } catch (const SpreadsheetError &e) {
+        return DbFailure::other(e.text());
+    }
+    return {};
+}
 void SpreadsheetApp::shutdown() { d->stop(); }
 bool SpreadsheetApp::isRunning() const { return d->remote.is() && d->process && d->process->state() == QProcess::Running; }
 void SpreadsheetApp::setTimeout(int milliseconds) { d->timeoutMs = milliseconds; }
