@@ -110,7 +110,7 @@ bool dropIndexes(QSqlDatabase db, bool keepValid = false)
                            "ix_jsgzl_valid", "ix_jsgzl_zg", "ix_jsgzl_gzrq", "ix_kkjb_valid", "ix_kkjb_zg", "ix_kkjb_gzrq"}) {
         if (keepValid && QByteArray(ix).endsWith("_valid"))
             continue;
-        if (!run(db, QStringLiteral("drop index %1").arg(QLatin1String(ix))))
+        if (!run(db, QStringLiteral("drop index if exists %1").arg(QLatin1String(ix))))
             return false;
     }
     return true;

@@ -170,9 +170,23 @@ void tst_pgschema::sameTablesViewsAndColumns()
     const QStringList serverIndexes = column(Server, QStringLiteral(
         "select indexname from pg_indexes where schemaname = 'public' and indexname like 'ix%' "
         "and indexname <> 'ix_jjgz_scopes' order by 1"));
-    QCOMPARE(serverIndexes, fileIndexes);
-    QVERIFY(column(Server, QStringLiteral("select indexdef from pg_indexes where indexname = 'ix_jjgzl_valid'"))
-                .value(0).contains(QLatin1String("czr")));
+    // The file's indexes of the unpaid records are not the server's: there the
+    // stamps of a pay-out stay inside their pages (heap-only updates), which
+    // no index on the validity or the batch may stand in the way of.
+    QStringList fileOnly{QStringLiteral("ix_jjgzl_valid"), QStringLiteral("ix_jsgzl_valid"), QStringLiteral("ix_kkjb_valid")};
+    QStringList expected = fileIndexes;
+    for (const QString &i : fileOnly)
+        QVERIFY2(expected.removeOne(i), qPrintable(i));
+    QCOMPARE(serverIndexes, expected);
+    QVERIFY(column(File, QStringLiteral("select sql from sqlite_master where name = 'ix_jjgzl_valid'")).value(0).contains(QLatin1String("czr")));
+    for (const char *table : {"jjgzl", "jsgzl", "kkjb"}) {
+        QCOMPARE(column(Server, QStringLiteral("select array_to_string(reloptions, ',') from pg_class where relname = '%1'").arg(QLatin1String(table))),
+                 QStringList{QStringLiteral("fillfactor=50")});
+        const QStringList touching = column(Server, QStringLiteral(
+            "select i.indexname from pg_indexes i where i.tablename = '%1' "
+            "and (i.indexdef ~ '[(, ]yxbz[,) ]' or i.indexdef ~ '[(, ]pc[,) ]' or i.indexdef ~ 'WHERE')").arg(QLatin1String(table)));
+        QVERIFY2(touching.isEmpty(), qPrintable(QLatin1String(table) + u':' + touching.join(u',')));
+    }
     const QStringList fileTriggers = column(File, QStringLiteral("select name from sqlite_master where type = 'trigger' order by 1"));
     // The server's turn of writers stands in for the file's own write lock;
     // the guard of operators and grants, and the digest of the stored
