@@ -239,18 +239,28 @@ DbResult settleTogether(const QList<Selected> &employees, const Period &period, 
         QString bh, xm, cjdm;
     };
     QList<Employee> list;
-    QList<QString> missing;
     {
+        // The employee file read once (a statement per employee would cost a
+        // round trip each on a server).
         SqlStatement z(TDataModule1::ADOConnection1);
+        z.setSql(QStringLiteral("select bh, xh, xm, cjdm from zgqk"));
+        DB_TRY(z.open());
+        QHash<QString, Employee> byNumber;
+        QSet<QString> twice;
+        for (const QVariantList &r : z.rows()) {
+            const QString bh = r.value(0).toString();
+            if (byNumber.contains(bh))
+                twice.insert(bh);
+            byNumber.insert(bh, Employee{r.value(1).toLongLong(), bh, r.value(2).toString(), r.value(3).toString()});
+        }
         for (const Selected &s : employees) {
-            z.setSql(QStringLiteral("select xh, xm, cjdm from zgqk where bh = ?"), {s.bh});
-            DB_TRY(z.open());
-            if (z.recordCount() != 1) {
+            const auto it = byNumber.constFind(s.bh);
+            if (it == byNumber.constEnd() || twice.contains(s.bh)) {
                 // Not in the employee file (any more): nothing of his can be summed or stamped.
                 ++out->skipped;
                 continue;
             }
-            list << Employee{z.value(0).toLongLong(), s.bh, z.value(1).toString(), z.value(2).toString()};
+            list << *it;
         }
     }
     // The period's bounds are not an index's: the sums read the valid records' covering index in employee order.
@@ -265,7 +275,8 @@ DbResult settleTogether(const QList<Selected> &employees, const Period &period, 
     const QHash<qint64, Sum> &piece = pieceSums.value(), &time = timeSums.value(), &other = otherSums.value();
     // The records the stamps will touch, per table.
     qint64 toStamp[3] = {0, 0, 0};
-    SqlStatement mark(TDataModule1::ADOConnection1);
+    QList<PayoutRow> rows;
+    QVariantList paid;
     int done = 0;
     for (const Employee &e : list) {
         Ui::prompt().progressStep(++done);
@@ -279,12 +290,21 @@ DbResult settleTogether(const QList<Selected> &employees, const Period &period, 
             ++out->skipped;
             continue;
         }
-        DB_TRY(writePayoutRow(e.bh, e.xm, e.cjdm, wage, label, yearMonth));
-        DB_TRY(exec(mark, QStringLiteral("insert into %1(xh, paid) values (?, 1)").arg(payRun), {e.xh}));
+        rows << PayoutRow{e.bh, e.xm, e.cjdm, wage};
+        paid << e.xh;
         toStamp[0] += piece.value(e.xh).records;
         toStamp[1] += time.value(e.xh).records;
         toStamp[2] += other.value(e.xh).records;
         ++out->paid;
+    }
+    // The pay-out rows and the paid employees, many to a statement.
+    DB_TRY(writePayoutRows(rows, label, yearMonth));
+    SqlStatement mark(TDataModule1::ADOConnection1);
+    constexpr int Run = 500;
+    for (qsizetype from = 0; from < paid.size(); from += Run) {
+        const QVariantList part = paid.mid(from, Run);
+        DB_TRY(exec(mark, QStringLiteral("insert into %1(xh, paid) values %2").arg(payRun, QStringList(part.size(), QStringLiteral("(?, 1)")).join(u',')),
+                    part));
     }
     // Every valid record of the period, per table (of everybody, paid or not).
     auto recordsOf = [](const QHash<qint64, Sum> &s) {
@@ -361,13 +381,28 @@ bool wageOf(double pieceSum, double timeSum, qint64 otherSum, int precision, Wag
     return true;
 }
 
+DbResult writePayoutRows(const QList<PayoutRow> &rows, const QString &label, const QString &ym)
+{
+    SqlStatement write(TDataModule1::ADOConnection1);
+    constexpr int Run = 200;
+    for (qsizetype from = 0; from < rows.size(); from += Run) {
+        const QList<PayoutRow> part = rows.mid(from, Run);
+        QVariantList params;
+        params.reserve(part.size() * 8);
+        for (const PayoutRow &r : part)
+            params << r.bh << r.xm << (r.cjdm.isEmpty() ? QVariant() : QVariant(r.cjdm)) << Money::fromYuan(r.wage.jjgz).toDb()
+                   << Money::fromYuan(r.wage.jsgz).toDb() << Money::fromYuan(r.wage.kkjb).toDb() << label << ym;
+        DB_TRY(exec(write, QStringLiteral("insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) values %1")
+                               .arg(QStringList(part.size(), QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?)")).join(u',')),
+                    params));
+    }
+    return {};
+}
+
 DbResult writePayoutRow(const QString &bh, const QString &xm, const QString &cjdm, const Wage &wage, const QString &label,
                         const QString &ym)
 {
-    SqlStatement row(TDataModule1::ADOConnection1);
-    return exec(row, QStringLiteral("insert into sfgzb(bh, xm, cjdm, jjgz, jsgz, kkjb, pc, ny) values (?, ?, ?, ?, ?, ?, ?, ?)"),
-         {bh, xm, cjdm.isEmpty() ? QVariant() : QVariant(cjdm), Money::fromYuan(wage.jjgz).toDb(), Money::fromYuan(wage.jsgz).toDb(),
-          Money::fromYuan(wage.kkjb).toDb(), label, ym});
+    return writePayoutRows({PayoutRow{bh, xm, cjdm, wage}}, label, ym);
 }
 
 PagesHeldUntilCommit::PagesHeldUntilCommit(const QString &connectionName) : m_connection(connectionName)

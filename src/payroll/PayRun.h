@@ -45,8 +45,14 @@ struct Wage
     bool isZero() const { return jjgz + jsgz + kkjb == 0; }
 };
 bool wageOf(double pieceSum, double timeSum, qint64 otherSum, int precision, Wage *wage);
-// Writes an employee's pay-out row of batch label (year-month ym) inside the
-// pay-out's transaction.
+// Writes employees' pay-out rows of batch label (year-month ym) inside the
+// pay-out's transaction, many to a statement; and one employee's.
+struct PayoutRow
+{
+    QString bh, xm, cjdm;
+    Wage wage;
+};
+DbResult writePayoutRows(const QList<PayoutRow> &rows, const QString &label, const QString &ym);
 DbResult writePayoutRow(const QString &bh, const QString &xm, const QString &cjdm, const Wage &wage, const QString &label,
                     const QString &ym);
 
