@@ -390,11 +390,12 @@ int reverseBenchOnServer(Config::DbServer settings, int employees, int records)
             t.start();
             ok = ok && run(db, QStringLiteral("BEGIN"));
             {
+                const Engine::PaidBatchReversal scope(name);
                 ok = ok && reversalStatements(db, label, creates);
                 ok = ok && run(db, QStringLiteral("COMMIT"));
             }
             const double seconds = t.nsecsElapsed() / 1e9;
-            std::printf("limit %s: %.2f s\n", rebuild ? "with the valid indexes made again" : "plain", seconds);
+            std::printf("limit %s: %.2f s\n", creates.isEmpty() ? "plain" : "with the valid indexes made again", seconds);
             limitSeconds = rebuild ? qMin(limitSeconds, seconds) : seconds;
             db.close();
         }
