@@ -13,6 +13,7 @@ int gridBench(QStringList args);
 int monthlyBench(QStringList args);
 int reverseBench(QStringList args);
 int migrateBench(QStringList args);
+int startBench(QStringList args);
 
 int main(int argc, char **argv)
 {
@@ -36,11 +37,14 @@ int main(int argc, char **argv)
         return reverseBench(args);
     if (which == QLatin1String("migrate"))
         return migrateBench(args);
+    if (which == QLatin1String("start"))
+        return startBench(args);
     std::fprintf(stderr, "usage: jjgz-bench payout [--employees N] [--records M]\n"
                          "       jjgz-bench tickets [--employees N] [--records M]\n"
                          "       jjgz-bench grid [--records M] [--folder DIR]\n"
                          "       jjgz-bench monthly [--employees N]\n"
                          "       jjgz-bench reverse [--employees N] [--records M]\n"
-                         "       jjgz-bench migrate --host H --user U [--employees N] [--records M]\n");
+                         "       jjgz-bench migrate --host H --user U [--employees N] [--records M]\n"
+                         "       jjgz-bench start [--runs N]\n");
     return 2;
 }
