@@ -71,6 +71,15 @@ DbResult TDataModule1::openAccount(const QString &path, Guard guard)
         if (!opened)
             Engine::closeConnection(ADOConnection1);
     }
+    // An account file made apart from the system file (an earlier
+    // installation, a copy) takes the system file's guard: the next start
+    // derives the key once for both.
+    if (opened) {
+        QSqlDatabase system = QSqlDatabase::database(ADOConnection2, false);
+        QSqlDatabase account = QSqlDatabase::database(ADOConnection1, false);
+        if (system.isOpen() && system.driverName() == QLatin1String("QSQLITE"))
+            Engine::shareGuard(system, account, Config::databasePassword());
+    }
     m_accountPath = opened ? path : QString();
     if (opened)
         DbFailure::connectionRestored();

@@ -253,6 +253,42 @@ DbResult checkGuard(QSqlDatabase &db, const QString &password)
     return {};
 }
 
+namespace {
+QString storedGuard(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("select hash from jjgz_guard")) && q.next() ? q.value(0).toString() : QString();
+}
+} // namespace
+
+bool shareGuard(QSqlDatabase &source, QSqlDatabase &target, const QString &password)
+{
+    const QString from = storedGuard(source), to = storedGuard(target);
+    if (from.isEmpty() || to.isEmpty())
+        return false;
+    if (from == to)
+        return true;
+    {
+        QMutexLocker lock(&g_verifiedLock);
+        if (!g_verified.contains(verifiedKey(from, password)) || !g_verified.contains(verifiedKey(to, password)))
+            return false;
+    }
+    QSqlQuery q(target);
+    q.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    bool ok = q.exec(QStringLiteral("begin immediate"));
+    if (ok) {
+        q.prepare(QStringLiteral("update jjgz_guard set hash = ?"));
+        q.addBindValue(from);
+        ok = q.exec() && q.numRowsAffected() == 1 && QSqlQuery(target).exec(QStringLiteral("commit"));
+        if (!ok)
+            QSqlQuery(target).exec(QStringLiteral("rollback"));
+    }
+    q.exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
+    if (!ok)
+        qWarning("guard not shared: %s", qPrintable(q.lastError().text()));
+    return ok;
+}
+
 void closeConnection(const QString &connectionName)
 {
     SqlStatement::forgetConnection(connectionName);

@@ -41,6 +41,12 @@ DbResult compact(const QString &source, const QString &target, const QString &pa
 // The guard: a salted Argon2id hash of the password in the table jjgz_guard.
 DbResult writeGuard(QSqlDatabase &db, const QString &password);
 DbResult checkGuard(QSqlDatabase &db, const QString &password);
+// Gives the open file target the guard of the open file source when both
+// passed their check with password in this run and their guards differ (two
+// files made apart): a later start derives the key once for both. Never waits
+// for another writer — a file in use keeps its own guard — and a failure
+// changes nothing; true when target holds source's guard afterwards.
+bool shareGuard(QSqlDatabase &source, QSqlDatabase &target, const QString &password);
 
 // A table or column name as SQL text: double-quoted, embedded quotes doubled.
 QString quotedName(const QString &name);

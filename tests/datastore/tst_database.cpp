@@ -5,6 +5,7 @@
 #include "datastore/DbError.h"
 #include "datastore/Delivery.h"
 #include "datastore/Engine.h"
+#include "datastore/PasswordHash.h"
 #include "datastore/IniFile.h"
 #include "datastore/MemTable.h"
 #include "datastore/ScriptedPrompt.h"
@@ -53,6 +54,7 @@ private slots:
     void engineFunctions();
     void wrongPasswordIsRefusedAndFileUnchanged();
     void filesOfOneFolderShareTheirGuard();
+    void anAccountFileMadeApartTakesTheFolderGuard();
     void corruptAndMissingFilesAreRefused();
     void compactKeepsPasswordGuard();
     void repairMissingFile();
@@ -270,6 +272,59 @@ void tst_database::filesOfOneFolderShareTheirGuard()
     QVERIFY(guard(home.file(QStringLiteral("jjgz.mdb"))) != guard(dir.filePath(QStringLiteral("other.mdb"))));
     QVERIFY(succeeded(Engine::openFile(QStringLiteral("earlier"), dir.filePath(QStringLiteral("other.mdb")), QStringLiteral("another password")), &error));
     Engine::closeConnection(QStringLiteral("earlier"));
+}
+
+// An account file whose guard has a salt of its own (made apart from the
+// system file) takes the system file's guard when both open with the
+// password: the next start derives the key once. It still opens only with the
+// password, and its data are untouched.
+void tst_database::anAccountFileMadeApartTakesTheFolderGuard()
+{
+    if (testsOnServer())
+        QSKIP("a file's own: a server's databases have no file guard");
+    TestHome home;
+    auto guard = [](const QString &path) {
+        const QString name = QStringLiteral("peek-guard");
+        QString hash;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (q.exec(QStringLiteral("select hash from jjgz_guard")) && q.next())
+                    hash = q.value(0).toString();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return hash;
+    };
+    const QString account = home.file(QStringLiteral("jjgz.mdb"));
+    const QString system = guard(home.file(QStringLiteral("db.mdb")));
+    const QString apart = PasswordHash::make(Config::databasePassword());
+    QVERIFY(apart.startsWith(QLatin1String("$argon2id$")) && apart != system);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("apart"));
+        db.setDatabaseName(account);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.prepare(QStringLiteral("update jjgz_guard set hash = ?")));
+        q.addBindValue(apart);
+        QVERIFY(q.exec());
+        QVERIFY(q.exec(QStringLiteral("insert into chejian(dm, mc) values ('77', '保留车间')")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("apart"));
+    QCOMPARE(guard(account), apart);
+    home.openDataModule();
+    QCOMPARE(guard(account), system);
+    QCOMPARE(QSqlDatabase::database(TDataModule1::ADOConnection1, false).isOpen(), true);
+    QSqlQuery kept(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
+    QVERIFY(kept.exec(QStringLiteral("select mc from chejian where dm = '77'")) && kept.next());
+    QCOMPARE(kept.value(0).toString(), QStringLiteral("保留车间"));
+    QString error;
+    QVERIFY(!succeeded(Engine::openFile(QStringLiteral("wrong"), account, QStringLiteral("another password")), &error));
+    QCOMPARE(error, Engine::wrongPasswordText());
 }
 
 void tst_database::corruptAndMissingFilesAreRefused()
