@@ -18,14 +18,6 @@ DbResult query(SqlStatement &q, const QString &sql, const QVariantList &params)
     return q.open();
 }
 
-// One parameter of the attendance wage by its description; 0 when its row is missing.
-DbValue<double> attendanceParameter(const QString &description)
-{
-    SqlStatement q(TDataModule1::ADOConnection1);
-    DB_TRY(query(q, QStringLiteral("select csz from kqgzjsbf where csmc = ?"), {description}));
-    return q.recordCount() == 1 ? q.value(0).toDouble() : 0.0;
-}
-
 // The unused attendance records of one type in the year-month.
 DbValue<double> monthSum(const QString &bh, const QString &type, const QString &ym)
 {
@@ -47,14 +39,14 @@ DbResult workAgeRule(WorkAgeRule *rule, bool *found)
 {
     *found = false;
     SqlStatement q(TDataModule1::ADOConnection1);
-    DB_TRY(query(q, QStringLiteral("select csz from glgzjsbf where id = 1"), {}));
-    if (q.recordCount() != 1)
+    DB_TRY(query(q, QStringLiteral("select id, csz from glgzjsbf where id in (1, 2)"), {}));
+    QList<QVariant> steps, amounts;
+    for (const QVariantList &r : q.rows())
+        (r.value(0).toInt() == 1 ? steps : amounts) << r.value(1);
+    if (steps.size() != 1 || amounts.size() != 1)
         return {};
-    rule->stepMonths = q.value(0).toLongLong();
-    DB_TRY(query(q, QStringLiteral("select csz from glgzjsbf where id = 2"), {}));
-    if (q.recordCount() != 1)
-        return {};
-    rule->perStep = q.value(0).toDouble();
+    rule->stepMonths = steps.first().toLongLong();
+    rule->perStep = amounts.first().toDouble();
     if (rule->stepMonths == 0)
         return DbFailure::other(ZeroStepText);
     *found = true;
@@ -77,14 +69,19 @@ struct AttendanceRule
 };
 DbResult attendanceRule(AttendanceRule *rule)
 {
+    // All parameter rows in one reading; a parameter whose row is missing (or not single) is 0.
+    SqlStatement q(TDataModule1::ADOConnection1);
+    DB_TRY(query(q, QStringLiteral("select csmc, csz from kqgzjsbf"), {}));
+    QHash<QString, QList<double>> rows;
+    for (const QVariantList &r : q.rows())
+        rows[r.value(0).toString()] << r.value(1).toDouble();
     const std::pair<const QString *, double *> parameters[] = {
         {&FullDays, &rule->fullDays},         {&PayPerDay, &rule->perDay},         {&LeaveLimit, &rule->leaveLimit},
         {&LeaveDeduction, &rule->leaveDeduction}, {&AbsenceLimit, &rule->absenceLimit}, {&LateLimit, &rule->lateLimit},
         {&EarlyLimit, &rule->earlyLimit}};
     for (const auto &[description, value] : parameters) {
-        const DbValue<double> v = attendanceParameter(*description);
-        DB_TRY(v);
-        *value = v.value();
+        const QList<double> found = rows.value(*description);
+        *value = found.size() == 1 ? found.first() : 0.0;
     }
     return {};
 }
