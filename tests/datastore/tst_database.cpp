@@ -227,6 +227,27 @@ void tst_database::wrongPasswordIsRefusedAndFileUnchanged()
     QCOMPARE(error, Engine::wrongPasswordText());
 }
 
+namespace {
+// The guard a database file holds, read without the program.
+QString guard(const QString &path)
+{
+    const QString name = QStringLiteral("peek-guard-") + QFileInfo(path).fileName();
+    QString hash;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("select hash from jjgz_guard")) && q.next())
+                hash = q.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return hash;
+}
+} // namespace
+
 // The files a process makes for one password carry one guard (its salt
 // included): a run that opens both derives the key once. Each file still holds
 // the whole hash, a different password gets its own, and files made apart
@@ -238,22 +259,6 @@ void tst_database::filesOfOneFolderShareTheirGuard()
     QTemporaryDir dir;
     QString error;
     QVERIFY2(succeeded(Delivery::makeProgramFolder(dir.path()), &error), qPrintable(error));
-    auto guard = [](const QString &path) {
-        const QString name = QStringLiteral("guard-") + QFileInfo(path).fileName();
-        QString hash;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(path);
-            if (db.open()) {
-                QSqlQuery q(db);
-                if (q.exec(QStringLiteral("select hash from jjgz_guard")) && q.next())
-                    hash = q.value(0).toString();
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return hash;
-    };
     const QString system = guard(dir.filePath(QStringLiteral("db.mdb")));
     QVERIFY(system.startsWith(QLatin1String("$argon2id$")));
     QCOMPARE(guard(dir.filePath(QStringLiteral("jjgz.mdb"))), system);
@@ -283,22 +288,6 @@ void tst_database::anAccountFileMadeApartTakesTheFolderGuard()
     if (testsOnServer())
         QSKIP("a file's own: a server's databases have no file guard");
     TestHome home;
-    auto guard = [](const QString &path) {
-        const QString name = QStringLiteral("peek-guard");
-        QString hash;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(path);
-            if (db.open()) {
-                QSqlQuery q(db);
-                if (q.exec(QStringLiteral("select hash from jjgz_guard")) && q.next())
-                    hash = q.value(0).toString();
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return hash;
-    };
     const QString account = home.file(QStringLiteral("jjgz.mdb"));
     const QString system = guard(home.file(QStringLiteral("db.mdb")));
     const QString apart = PasswordHash::make(Config::databasePassword());
