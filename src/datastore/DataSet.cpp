@@ -21,8 +21,6 @@
 
 namespace {
 
-const QString RowidField = QStringLiteral("__rowid");
-
 QString likeEscaped(const QString &value, bool keepPercent)
 {
     QString out;
@@ -452,6 +450,8 @@ QString DataSet::pagedWhere(QVariantList *params, bool seekRanges) const
     return whereClause(params, seekRanges);
 }
 
+RowWriter DataSet::rowWriter() const { return RowWriter(m_connection, m_table, m_fields, m_keyFields, m_useRowid); }
+
 const PagedList::Lookup *DataSet::pagedSortLookup() const
 {
     const auto it = m_sortLookups.constFind(m_sortField);
@@ -551,23 +551,6 @@ QVariantList DataSet::keyOf(int row) const
     return key;
 }
 
-bool DataSet::execWrite(const QString &sql, const QVariantList &params, QVariant *returned)
-{
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    if (!q.prepare(sql)) {
-        setFailure(DbFailure::of(q));
-        return false;
-    }
-    SqlDialect::bindAll(q, params);
-    if (!q.exec()) {
-        setFailure(DbFailure::of(q));
-        return false;
-    }
-    if (returned)
-        *returned = q.next() ? q.value(0) : QVariant();
-    return true;
-}
-
 int DataSet::findByKey(const QVariantList &key) const
 {
     if (key.isEmpty() || key.size() != m_keyFields.size())
@@ -619,118 +602,26 @@ void DataSet::setFailure(const DbFailure &f)
         qWarning("data set %s: %s", qPrintable(m_table.isEmpty() ? m_select.left(60) : m_table), qPrintable(f.engineText));
 }
 
-void DataSet::nameLongValue()
-{
-    // A server says a value is too long and how long it may be, not whose it
-    // is: the value of the row longer than that, in a column of that length.
-    DbFailure &f = m_lastFailure;
-    bool isLength = false;
-    const int limit = f.text.toInt(&isLength);
-    if (f.kind != DbFailure::Kind::Check || !f.column.isEmpty() || !isLength)
-        return;
-    QStringList candidates;
-    for (int i = 0; i < m_fields.size() && i < m_buffer.size(); ++i)
-        if (m_buffer[i].typeId() == QMetaType::QString && m_buffer[i].toString().size() > limit)
-            candidates << m_fields[i];
-    if (candidates.size() > 1 && !m_table.isEmpty()) {
-        QSqlQuery q(QSqlDatabase::database(m_connection, false));
-        q.prepare(QStringLiteral("select column_name from information_schema.columns "
-                                 "where table_name = ? and character_maximum_length = ?"));
-        q.addBindValue(m_table.toLower());
-        q.addBindValue(limit);
-        QStringList ofThatLength;
-        if (q.exec())
-            while (q.next())
-                ofThatLength << q.value(0).toString();
-        candidates.removeIf([&](const QString &c) { return !ofThatLength.contains(c, Qt::CaseInsensitive); });
-    }
-    if (candidates.size() == 1) {
-        f.column = candidates.first();
-        f.table = m_table;
-    }
-}
-
 DbResult DataSet::post()
 {
     if (m_state != State::Edit && m_state != State::Insert)
         return m_state == State::Browse ? DbResult() : DbResult(DbFailure::other(QStringLiteral("没有要保存的记录")));
-    QStringList cols;
-    QVariantList params;
-    QVariantList key;
+    const RowWriter writer = rowWriter();
+    DbValue<QVariantList> written = QVariantList();
     if (m_state == State::Edit) {
         const QVariantList *orig = rowAt(m_current);
-        for (int i = 0; i < m_fields.size(); ++i) {
-            if (m_fields[i] == RowidField)
-                continue;
-            if (orig && orig->value(i) == m_buffer[i] && orig->value(i).isNull() == m_buffer[i].isNull())
-                continue;
-            cols << quoted(m_fields[i]) + QStringLiteral(" = ?");
-            params << m_buffer[i];
-        }
-        key = keyOf(m_current);
         if (!orig)
             return DbFailure::other(QStringLiteral("没有要保存的记录"));
-        // The key is the row as it was read.
-        QVariantList oldKey;
-        for (const QString &k : m_keyFields)
-            oldKey << orig->value(fieldIndex(k));
-        if (!cols.isEmpty()) {
-            QStringList where;
-            for (int i = 0; i < m_keyFields.size(); ++i) {
-                where << (m_keyFields[i] == RowidField ? rowidExpr() : quoted(m_keyFields[i]))
-                        + QStringLiteral(" = ?");
-                params << oldKey[i];
-            }
-            QString sql = QStringLiteral("update %1 set %2 where %3")
-                              .arg(quoted(m_table), cols.join(QStringLiteral(", ")), where.join(QStringLiteral(" and ")));
-            // On a server a changed row has a new address: the update gives it back.
-            const bool returning = m_useRowid && onServer();
-            if (returning)
-                sql += QStringLiteral(" returning ctid");
-            QVariant address;
-            if (!execWrite(sql, params, returning ? &address : nullptr)) {
-                nameLongValue();
-                emit errorOccurred(lastError());
-                return m_lastFailure;
-            }
-            if (returning && address.isValid())
-                key = {address};
-        }
+        written = writer.update(*orig, m_buffer, keyOf(m_current));
     } else {
-        QStringList names, marks;
-        for (int i = 0; i < m_fields.size(); ++i) {
-            if (m_fields[i] == RowidField || m_buffer[i].isNull())
-                continue;
-            names << quoted(m_fields[i]);
-            marks << QStringLiteral("?");
-            params << m_buffer[i];
-        }
-        QString sql = names.isEmpty()
-            ? QStringLiteral("insert into %1 default values").arg(quoted(m_table))
-            : QStringLiteral("insert into %1(%2) values (%3)")
-                  .arg(quoted(m_table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-        // A server tells the new row's address with the insert.
-        const bool returning = m_useRowid && onServer();
-        if (returning)
-            sql += QStringLiteral(" returning ctid");
-        QSqlQuery q(QSqlDatabase::database(m_connection, false));
-        bool ok = q.prepare(sql);
-        SqlDialect::bindAll(q, params);
-        ok = ok && q.exec();
-        if (!ok) {
-            setFailure(DbFailure::of(q));
-            nameLongValue();
-            emit errorOccurred(lastError());
-            return m_lastFailure;
-        }
-        if (returning)
-            key = {q.next() ? q.value(0) : QVariant()};
-        else if (m_useRowid)
-            key = {q.lastInsertId()};
-        else
-            for (const QString &k : m_keyFields)
-                key << m_buffer.value(fieldIndex(k));
+        written = writer.insert(m_buffer);
     }
+    if (!written) {
+        setFailure(writer.namedLongValue(written.result().failure(), m_buffer));
+        emit errorOccurred(lastError());
+        return m_lastFailure;
+    }
+    const QVariantList key = written.value();
     const int oldCurrent = m_current;
     // The rows as they were, with an inserted one: what the list shows if it cannot be counted again.
     const int expected = m_state == State::Insert ? m_count + 1 : m_count;
@@ -795,28 +686,10 @@ DbResult DataSet::removeRows(const QList<int> &rows)
             k << row->value(fieldIndex(f));
         keys << k;
     }
-    {
-        // All the rows or none.
-        Transaction tx(m_connection);
-        if (!tx.begun()) {
-            setFailure(tx.failure());
-            emit errorOccurred(lastError());
-            return m_lastFailure;
-        }
-        for (const QVariantList &k : keys) {
-            QStringList where;
-            for (const QString &f : m_keyFields)
-                where << (f == RowidField ? rowidExpr() : quoted(f)) + QStringLiteral(" = ?");
-            if (!execWrite(QStringLiteral("delete from %1 where %2").arg(quoted(m_table), where.join(QStringLiteral(" and "))), k)) {
-                emit errorOccurred(lastError());
-                return m_lastFailure;
-            }
-        }
-        if (!tx.commit()) {
-            setFailure(tx.failure());
-            emit errorOccurred(lastError());
-            return m_lastFailure;
-        }
+    if (const DbResult removed = rowWriter().remove(keys); !removed) {
+        setFailure(removed.failure());
+        emit errorOccurred(lastError());
+        return m_lastFailure;
     }
     const int keep = m_current;
     open();

@@ -9,6 +9,7 @@
 #include "CountAside.h"
 #include "DbError.h"
 #include "KeyPager.h"
+#include "RowWriter.h"
 #include "ListQuery.h"
 
 #include <QString>
@@ -42,7 +43,8 @@ struct Filter
 //
 // Values are the stored forms (money in ten-thousandths, dates as
 // 'yyyy-MM-dd HH:mm:ss' text); the widget kit converts them for display.
-// The pages are the key pager's (KeyPager); the count runs aside (CountAside).
+// The pages are the key pager's (KeyPager), the writes the row writer's
+// (RowWriter); the count runs aside (CountAside).
 class DataSet : public QAbstractTableModel, private PagedList
 {
     Q_OBJECT
@@ -221,8 +223,6 @@ private:
     QString countStatement(QVariantList *params) const;
     // Counts (and sums) on this connection; false with the failure set.
     bool countNow();
-    // Names the column of a refused value that was too long, when the engine did not.
-    void nameLongValue();
     void takeCount(qint64 count, const QVariantList &sums);
     // Starts the count on a connection of its own and waits a moment for it
     // (not at all unless wait); false with the failure set when it failed.
@@ -231,8 +231,8 @@ private:
     void setState(State s);
     void masterMoved();
     QVariantList keyOf(int row) const;
-    // A write; *returned gets the first value the statement gives back (a server's "returning").
-    bool execWrite(const QString &sql, const QVariantList &params, QVariant *returned = nullptr);
+    // The writer of this set's rows to its table.
+    RowWriter rowWriter() const;
     void setFailure(const DbFailure &f);
     // Moves to the first row from `from` on that meets cond (SQL over the fields, bound values).
     bool locateWhere(const QString &cond, const QVariantList &condParams, int from);
