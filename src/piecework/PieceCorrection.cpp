@@ -11,19 +11,17 @@
 #include "production/TWorkPlan.h"
 
 #include <QCoreApplication>
-#include <QSqlError>
-#include <QSqlQuery>
 
 
 namespace PieceCorrection {
 
 bool load(int xh, Record *out)
 {
-    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
-    q.prepare(QStringLiteral("select j.zgxh, z.bh, z.xm, j.jhdm, j.pmdm, j.gxdm, j.cjdm, j.sl, j.dj, j.gzrq "
-                             "from jjgzl j join zgqk z on j.zgxh = z.xh where j.xh = ? and j.yxbz = true"));
-    q.addBindValue(xh);
-    if (!q.exec() || !q.next())
+    SqlStatement q(TDataModule1::ADOConnection1);
+    q.setSql(QStringLiteral("select j.zgxh, z.bh, z.xm, j.jhdm, j.pmdm, j.gxdm, j.cjdm, j.sl, j.dj, j.gzrq "
+                            "from jjgzl j join zgqk z on j.zgxh = z.xh where j.xh = ? and j.yxbz = true"),
+             {xh});
+    if (!q.open() || q.eof())
         return false;
     Record r;
     r.xh = xh;
@@ -37,7 +35,7 @@ bool load(int xh, Record *out)
     r.quantity = q.value(7).toDouble();
     r.price = Money::fromDb(q.value(8));
     r.workDate = SqlDate::toDate(q.value(9).toString());
-    if (q.next())
+    if (q.recordCount() != 1)
         return false;
     *out = r;
     return true;
@@ -83,21 +81,19 @@ Result save(int xh, const Input &in)
         return r;
     }
 
-    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
-    q.prepare(QStringLiteral("update jjgzl set zgxh = ?, jhdm = ?, pmdm = ?, gxdm = ?, cjdm = ?, gzrq = ?, sl = ?, dj = ? "
-                             "where xh = ? and yxbz = true"));
-    for (const QVariant &v : QVariantList{in.employeeSerial, in.planId, in.productCode, in.processCode,
-                                          in.workshopCode.isEmpty() ? QVariant() : QVariant(in.workshopCode),
-                                          SqlDate::fromDateTime(QDateTime(in.workDate, QTime(0, 0))), quantity,
-                                          in.price.toDb(), xh})
-        q.addBindValue(SqlDialect::bound(v));
-    if (!q.exec()) {
-        const DbFailure f = DbFailure::fromSqlError(q.lastError());
+    SqlStatement q(TDataModule1::ADOConnection1);
+    q.setSql(QStringLiteral("update jjgzl set zgxh = ?, jhdm = ?, pmdm = ?, gxdm = ?, cjdm = ?, gzrq = ?, sl = ?, dj = ? "
+                            "where xh = ? and yxbz = true"),
+             {in.employeeSerial, in.planId, in.productCode, in.processCode,
+              in.workshopCode.isEmpty() ? QVariant() : QVariant(in.workshopCode),
+              SqlDate::fromDateTime(QDateTime(in.workDate, QTime(0, 0))), quantity, in.price.toDb(), xh});
+    if (const DbResult changed = q.exec(); !changed) {
+        const DbFailure &f = changed.failure();
         qWarning("piece-work correction: %s", qPrintable(f.engineText));
         return refuse(f.kind == DbFailure::Kind::PaidRecord ? QStringLiteral("已经参与了工资计算，无法修改!") : f.message(),
                       Field::None);
     }
-    if (q.numRowsAffected() != 1)
+    if (q.rowsAffected() != 1)
         return refuse(QStringLiteral("已经参与了工资计算，无法修改!"), Field::None);
     r.saved = true;
     line.ID = in.planId;
@@ -122,10 +118,9 @@ DeleteOutcome deleteRecords(const QList<int> &numbers)
 
 bool isUnpaid(int xh)
 {
-    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
-    q.prepare(QStringLiteral("select yxbz from jjgzl where xh = ?"));
-    q.addBindValue(xh);
-    return q.exec() && q.next() && q.value(0).toBool();
+    SqlStatement q(TDataModule1::ADOConnection1);
+    q.setSql(QStringLiteral("select yxbz from jjgzl where xh = ?"), {xh});
+    return q.open() && !q.eof() && q.value(0).toBool();
 }
 
 // Most records are unpaid: the list reads the table in order ("+" keeps the

@@ -1,8 +1,8 @@
 #include "SetupGuide.h"
 
 #include "datastore/DataModule1.h"
+#include "datastore/SqlStatement.h"
 
-#include <QSqlQuery>
 
 namespace SetupGuide {
 
@@ -10,8 +10,9 @@ namespace {
 
 int countOf(const QString &sql)
 {
-    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
-    return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+    SqlStatement q(TDataModule1::ADOConnection1);
+    q.setSql(sql);
+    return q.open() && !q.eof() ? q.value(0).toInt() : -1;
 }
 
 } // namespace

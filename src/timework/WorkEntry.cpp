@@ -6,7 +6,6 @@
 #include "datastore/Uglobal.h"
 #include "production/TZg.h"
 
-#include <QSqlQuery>
 
 namespace WorkEntry {
 
@@ -22,18 +21,16 @@ Result refuse(const QString &message, Field focus) { return {false, message, foc
 // The pay-out settles working employees only: one who has left is refused.
 bool employeeHasLeft(int serial)
 {
-    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
-    q.prepare(QStringLiteral("select zt from zgqk where xh = ?"));
-    q.addBindValue(serial);
-    return q.exec() && q.next() && q.value(0).toString() == QStringLiteral("离职");
+    SqlStatement q(TDataModule1::ADOConnection1);
+    q.setSql(QStringLiteral("select zt from zgqk where xh = ?"), {serial});
+    return q.open() && !q.eof() && q.value(0).toString() == QStringLiteral("离职");
 }
 
 bool workshopExists(const QString &code)
 {
-    QSqlQuery q(QSqlDatabase::database(TDataModule1::ADOConnection1, false));
-    q.prepare(QStringLiteral("select count(*) from chejian where dm = ?"));
-    q.addBindValue(code);
-    return q.exec() && q.next() && q.value(0).toInt() == 1;
+    SqlStatement q(TDataModule1::ADOConnection1);
+    q.setSql(QStringLiteral("select count(*) from chejian where dm = ?"), {code});
+    return q.open() && !q.eof() && q.value(0).toInt() == 1;
 }
 } // namespace
 
