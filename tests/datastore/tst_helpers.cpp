@@ -191,6 +191,18 @@ void tst_helpers::sqlDateForms()
     QCOMPARE(SqlDate::toDate(QStringLiteral("2024-01-05")), QDate(2024, 1, 5));
     QVERIFY(!SqlDate::toDateTime(QStringLiteral("not a date")).isValid());
     QVERIFY(SqlDate::fromDate(QDate()).isEmpty());
+    // The stored form is read by position; every text reads as the general parser reads it.
+    for (const char *text : {"2024-01-05 13:14:15", "2024-01-05T13:14:15", "2024-01-05 13:14:15.250", " 2024-12-31 23:59:59 ",
+                             "2024-02-30 00:00:00", "2024-13-01 00:00:00", "2024-01-05 24:00:00", "2024-01-05 1x:00:00",
+                             "２０２４-01-05 00:00:00", "2024/01/05 00:00:00", "2024-01-05 13:14", "1899-12-30 00:00:00"}) {
+        const QString t = QString::fromUtf8(text).trimmed();
+        QDateTime general = QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!general.isValid())
+            general = QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        if (t.size() < 19)
+            general = QDateTime();
+        QCOMPARE(SqlDate::toDateTime(QString::fromUtf8(text)), general);
+    }
 }
 
 void tst_helpers::iniKeepsKeysAndOrder()
