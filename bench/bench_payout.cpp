@@ -198,8 +198,10 @@ bool generateOnServer(QSqlDatabase db, int employees, int records)
         db.rollback();
         return false;
     }
-    // The server's statistics of the new rows, as its autovacuum would gather them.
-    return db.commit() && QSqlQuery(db).exec(QStringLiteral("analyze"));
+    // The new rows as the server's autovacuum leaves them long before a
+    // pay-out (visibility known, statistics gathered), so that no vacuum of
+    // the fresh load runs beside the measured work.
+    return db.commit() && QSqlQuery(db).exec(QStringLiteral("vacuum (analyze)"));
 }
 
 int payoutBenchOnServer(Config::DbServer settings, int employees, int records)

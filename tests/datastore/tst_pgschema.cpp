@@ -181,7 +181,7 @@ void tst_pgschema::sameTablesViewsAndColumns()
     QVERIFY(column(File, QStringLiteral("select sql from sqlite_master where name = 'ix_jjgzl_valid'")).value(0).contains(QLatin1String("czr")));
     for (const char *table : {"jjgzl", "jsgzl", "kkjb"}) {
         QCOMPARE(column(Server, QStringLiteral("select array_to_string(reloptions, ',') from pg_class where relname = '%1'").arg(QLatin1String(table))),
-                 QStringList{QStringLiteral("fillfactor=50")});
+                 QStringList{QStringLiteral("fillfactor=45")});
         const QStringList touching = column(Server, QStringLiteral(
             "select i.indexname from pg_indexes i where i.tablename = '%1' "
             "and (i.indexdef ~ '[(, ]yxbz[,) ]' or i.indexdef ~ '[(, ]pc[,) ]' or i.indexdef ~ 'WHERE')").arg(QLatin1String(table)));
