@@ -16,7 +16,7 @@
 #include "datastore/Uglobal.h"
 #include "payroll/PayReversal.h"
 #include "payroll/PayRun.h"
-#include "production/TZg.h"
+#include "payroll/TZg.h"
 #include "shell/Migration.h"
 
 #include <QCoreApplication>

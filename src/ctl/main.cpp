@@ -18,7 +18,7 @@
 #include "payroll/PayRun.h"
 #include "payroll/PaySheets.h"
 #include "reports/print/SlipPrinter.h"
-#include "production/TZg.h"
+#include "payroll/TZg.h"
 #include "office/SpreadsheetApp.h"
 #include "reports/WorkTickets.h"
 #include "shell/Backup.h"

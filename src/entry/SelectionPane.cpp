@@ -4,7 +4,7 @@
 #include "datastore/Prompt.h"
 #include "datastore/Uglobal.h"
 #include "payroll/PayRun.h"
-#include "production/TZg.h"
+#include "payroll/TZg.h"
 #include "widgets/GridPane.h"
 #include "widgets/LookupEdit.h"
 

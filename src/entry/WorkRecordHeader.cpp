@@ -2,12 +2,12 @@
 
 #include "datastore/DbError.h"
 #include "datastore/Prompt.h"
+#include "payroll/TZg.h"
 #include "production/TChanPin.h"
 #include "production/TCj.h"
 #include "production/TGx.h"
 #include "production/TPlan.h"
 #include "production/TWorkPlan.h"
-#include "production/TZg.h"
 #include "timework/WorkEntry.h"
 #include "widgets/FieldHelpers.h"
 #include "widgets/LookupEdit.h"

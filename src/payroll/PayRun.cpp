@@ -10,7 +10,7 @@
 #include "datastore/Prompt.h"
 #include "datastore/SqlDate.h"
 #include "datastore/Uglobal.h"
-#include "production/TZg.h"
+#include "payroll/TZg.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -4,7 +4,7 @@
 #include "datastore/DbError.h"
 #include "datastore/Money.h"
 #include "datastore/SqlDate.h"
-#include "production/TZg.h"
+#include "payroll/TZg.h"
 
 #include <cmath>
 

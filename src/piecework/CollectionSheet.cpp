@@ -1,7 +1,7 @@
 #include "CollectionSheet.h"
 
 #include "datastore/DbError.h"
-#include "production/TZg.h"
+#include "payroll/TZg.h"
 
 #include <QDateTime>
 

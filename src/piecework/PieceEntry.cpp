@@ -3,8 +3,8 @@
 #include "datastore/DataModule1.h"
 #include "datastore/Money.h"
 #include "datastore/Uglobal.h"
+#include "payroll/TZg.h"
 #include "production/TWorkPlan.h"
-#include "production/TZg.h"
 
 namespace PieceEntry {
 

@@ -4,7 +4,7 @@
 #include "datastore/DbError.h"
 #include "datastore/Transaction.h"
 #include "datastore/Uglobal.h"
-#include "production/TZg.h"
+#include "payroll/TZg.h"
 
 
 namespace WorkEntry {

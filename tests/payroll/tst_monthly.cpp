@@ -10,7 +10,7 @@
 #include "payroll/MonthlyTable.h"
 #include "payroll/WithholdingSheet.h"
 #include "payroll/WageCalc.h"
-#include "production/TZg.h"
+#include "payroll/TZg.h"
 
 #include <QSqlQuery>
 

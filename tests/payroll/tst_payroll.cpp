@@ -12,7 +12,7 @@
 #include "payroll/PayRun.h"
 #include "payroll/PayReversal.h"
 #include "payroll/PaySheets.h"
-#include "production/TZg.h"
+#include "payroll/TZg.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

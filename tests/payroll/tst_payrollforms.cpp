@@ -7,7 +7,7 @@
 #include "payroll/PayRun.h"
 #include "payroll/forms/TFormCxgzff.h"
 #include "payroll/forms/TFormGzff.h"
-#include "production/TZg.h"
+#include "payroll/TZg.h"
 #include "payroll/forms/TFormGzffys.h"
 #include "payroll/forms/TFormGzyd.h"
 #include "widgets/GridPane.h"

@@ -13,7 +13,7 @@
 #include "datastore/Engine.h"
 #include "datastore/ServerDb.h"
 #include "payroll/PayRun.h"
-#include "production/TZg.h"
+#include "payroll/TZg.h"
 #include "shell/Backup.h"
 #include "shell/TAccount.h"
 #include "shell/LoginRules.h"

@@ -19,7 +19,7 @@
 #include "piecework/forms/TFormJjgzldrll.h"
 #include "piecework/forms/TFormJjgzlrsh.h"
 #include "piecework/forms/TFormJjgzlxg.h"
-#include "production/TZg.h"
+#include "payroll/TZg.h"
 #include "timework/forms/TFormJsgzlxg.h"
 #include "timework/forms/TFormKkjbxg.h"
 #include "widgets/DBNavigator.h"

@@ -6,7 +6,7 @@
 #include "production/TChanPin.h"
 #include "production/TCj.h"
 #include "production/TGx.h"
-#include "production/TZg.h"
+#include "payroll/TZg.h"
 
 #include <QSqlQuery>
 #include <QtTest>

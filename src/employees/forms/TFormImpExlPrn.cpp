@@ -1,6 +1,6 @@
 #include "TFormImpExlPrn.h"
 
-#include "production/TZg.h"
+#include "payroll/TZg.h"
 
 #include "TFormBank.h"
 #include "TFormGwgz.h"

@@ -11,7 +11,7 @@
 #include "datastore/SqlDate.h"
 #include "datastore/Uglobal.h"
 #include "employees/EmployeeRules.h"
-#include "production/TZg.h"
+#include "payroll/TZg.h"
 #include "widgets/GridExport.h"
 #include "widgets/GridPane.h"
 #include "widgets/GridPrinter.h"

@@ -12,7 +12,7 @@
 #include "datastore/Prompt.h"
 #include "datastore/SqlDate.h"
 #include "employees/EmployeeRules.h"
-#include "production/TZg.h"
+#include "payroll/TZg.h"
 #include "widgets/DBNavigator.h"
 #include "widgets/PictureHelpers.h"
 

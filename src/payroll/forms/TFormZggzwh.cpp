@@ -5,8 +5,8 @@
 #include "datastore/Money.h"
 #include "datastore/SqlDate.h"
 #include "payroll/FixedWages.h"
+#include "payroll/TZg.h"
 #include "payroll/WageCalc.h"
-#include "production/TZg.h"
 #include "widgets/FieldHelpers.h"
 #include "widgets/GridPane.h"
 

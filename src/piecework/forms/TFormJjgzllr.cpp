@@ -10,7 +10,7 @@
 #include "employees/forms/TFormZgxxxg.h"
 #include "piecework/PieceEntry.h"
 #include "piecework/forms/TFormJjgzldrll.h"
-#include "production/TZg.h"
+#include "payroll/TZg.h"
 #include "entry/WorkRecordHeader.h"
 #include "widgets/DateField.h"
 #include "widgets/EntryKeys.h"

@@ -8,7 +8,7 @@
 #include "datastore/Prompt.h"
 #include "piecework/CollectionSheet.h"
 #include "production/TWorkPlan.h"
-#include "production/TZg.h"
+#include "payroll/TZg.h"
 #include "entry/WorkRecordHeader.h"
 #include "widgets/DateField.h"
 #include "widgets/EntryKeys.h"

@@ -7,7 +7,7 @@
 #include "datastore/DataModule1.h"
 #include "datastore/DbError.h"
 #include "datastore/Prompt.h"
-#include "production/TZg.h"
+#include "payroll/TZg.h"
 #include "widgets/GridChart.h"
 #include "widgets/GridExport.h"
 #include "widgets/GridPane.h"

@@ -4,7 +4,7 @@
 
 #include "datastore/DataModule1.h"
 #include "datastore/DbError.h"
-#include "production/TZg.h"
+#include "payroll/TZg.h"
 #include "widgets/GridExport.h"
 #include "widgets/GridPane.h"
 #include "widgets/GridPrinter.h"

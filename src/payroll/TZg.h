@@ -5,7 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
-// An employee, loaded by number, and the one way to write a work record for him.
+// An employee, loaded by number: the one way to write a work record for him,
+// and his part in the batch screens, the budget and the pay-out.
 class TZg
 {
 public:
