@@ -6,12 +6,7 @@
 
 alter table gzdmb add column zxkc boolean not null default 0 check(zxkc in (0, 1) and (zxkc = 0 or kk <> 0));
 
+-- The command's name as format 1.8 gave it; 职工缴费基数 and its grant: account_commands.sql.
 update modules set name = '专项附加扣除' where ActionName = 'ActionZxfjkc';
-insert into modules(ActionName, name, actor)
-select 'ActionZgjs', '职工缴费基数', 0
-where not exists (select 1 from modules where ActionName = 'ActionZgjs');
-insert into permission(empid, ActionName)
-select 1, 'ActionZgjs'
-where not exists (select 1 from permission where empid = 1 and ActionName = 'ActionZgjs');
 
 update version set ver = '1.9', memo = '当前格式的帐套(已付记录受保护，可撤销发放，大列表索引，工资项目受保护，发放记录只由工资发放写入，专项附加扣除，专项扣除项目)';

@@ -99,12 +99,5 @@ begin
   select raise(abort, 'jjgz:batch-in-monthly');
 end;
 
--- The command, held by the administrator.
-insert into modules(ActionName, name, actor)
-select 'ActionCxgzff', '撤销工资发放', 0
-where not exists (select 1 from modules where ActionName = 'ActionCxgzff');
-insert into permission(empid, ActionName)
-select 1, 'ActionCxgzff'
-where not exists (select 1 from permission where empid = 1 and ActionName = 'ActionCxgzff');
-
+-- The command 撤销工资发放 and its grant: account_commands.sql.
 update version set ver = '1.2', memo = '当前格式的帐套(已付记录受保护，可撤销发放)';

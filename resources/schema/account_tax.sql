@@ -34,23 +34,5 @@ create table if not exists zgjs (
   cb integer not null default 1 check(cb in (0, 1))
 );
 
-insert into modules(ActionName, name, actor)
-select 'ActionZxfjkc', '专项附加扣除导入', 0
-where not exists (select 1 from modules where ActionName = 'ActionZxfjkc');
-insert into permission(empid, ActionName)
-select 1, 'ActionZxfjkc'
-where not exists (select 1 from permission where empid = 1 and ActionName = 'ActionZxfjkc');
-insert into modules(ActionName, name, actor)
-select 'ActionGssz', '个人所得税设置', 0
-where not exists (select 1 from modules where ActionName = 'ActionGssz');
-insert into permission(empid, ActionName)
-select 1, 'ActionGssz'
-where not exists (select 1 from permission where empid = 1 and ActionName = 'ActionGssz');
-insert into modules(ActionName, name, actor)
-select 'ActionGsyk', '个人所得税扣缴表', 2
-where not exists (select 1 from modules where ActionName = 'ActionGsyk');
-insert into permission(empid, ActionName)
-select 1, 'ActionGsyk'
-where not exists (select 1 from permission where empid = 1 and ActionName = 'ActionGsyk');
-
+-- The commands of the tax screens and their grants: account_commands.sql.
 update version set ver = '1.8', memo = '当前格式的帐套(已付记录受保护，可撤销发放，大列表索引，工资项目受保护，发放记录只由工资发放写入，专项附加扣除)';

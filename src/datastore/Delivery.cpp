@@ -25,7 +25,8 @@ QStringList accountScripts()
             QStringLiteral(":/schema/account_lists.sql"),    QStringLiteral(":/schema/account_dates.sql"),
             QStringLiteral(":/schema/account_names.sql"),    QStringLiteral(":/schema/account_wages.sql"),
             QStringLiteral(":/schema/account_paid.sql"),     QStringLiteral(":/schema/account_payout.sql"),
-            QStringLiteral(":/schema/account_tax.sql"),      QStringLiteral(":/schema/account_pretax.sql")};
+            QStringLiteral(":/schema/account_tax.sql"),      QStringLiteral(":/schema/account_pretax.sql"),
+            QStringLiteral(":/schema/account_commands.sql")};
 }
 
 DbResult createAccountDatabase(const QString &path, const QString &password)
@@ -150,7 +151,7 @@ QString serverAccountName(const QString &systemName)
 QStringList serverAccountScripts()
 {
     return {QStringLiteral(":/schema/postgresql/account.sql"), QStringLiteral(":/schema/account_data.sql"),
-            QStringLiteral(":/schema/postgresql/account_current.sql")};
+            QStringLiteral(":/schema/account_commands.sql"), QStringLiteral(":/schema/postgresql/account_current.sql")};
 }
 
 DbResult makeServerDatabases(const Config::DbServer &server)

@@ -774,6 +774,12 @@ DbResult upgradeAccount(QSqlDatabase &db)
             return DbFailure::other(QStringLiteral("缺少数据库结构文件:") + QLatin1String(name));
         script += QString::fromUtf8(f.readAll()) + u'\n';
     }
+    // Then the commands that came with the formats, each with its grant (both
+    // engines' sets get them from this one file).
+    QFile commands(QStringLiteral(":/schema/account_commands.sql"));
+    if (!commands.open(QIODevice::ReadOnly))
+        return DbFailure::other(QStringLiteral("缺少数据库结构文件:account_commands.sql"));
+    script += QString::fromUtf8(commands.readAll()) + u'\n';
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("begin immediate")))
         return DbFailure::other(QStringLiteral("帐套文件正被其他用户使用，无法升级，请稍后再试。"));

@@ -115,6 +115,8 @@ private slots:
     void unpaidRowsStillChange();
     void olderAccountFileIsProtectedOnOpening_data();
     void olderAccountFileIsProtectedOnOpening();
+    void laterCommandsAreGrantedOnUpgrade_data();
+    void laterCommandsAreGrantedOnUpgrade();
     void amountsBeyondTheMoneyTypeAreRefused();
     void dayToDayRoleCannotOpenTheGuard();
 
@@ -530,6 +532,53 @@ void tst_paidrecords::olderAccountFileIsProtectedOnOpening_data()
     QTest::newRow("1.3") << QStringLiteral("1.3");
     QTest::newRow("1.4") << QStringLiteral("1.4");
     QTest::newRow("1.5") << QStringLiteral("1.5");
+}
+
+// The commands that came with formats 1.8 and 1.9 reach a file of an older
+// format with their grants, as a new account set holds them, and under their
+// names of today (1.8 called 专项附加扣除 "专项附加扣除导入").
+void tst_paidrecords::laterCommandsAreGrantedOnUpgrade()
+{
+    if (testsOnServer())
+        QSKIP("the file's earlier formats; a set on a server is made at the current one");
+    QFETCH(QString, format);
+    QFETCH(QStringList, missing);
+    const auto commands = [] {
+        QSqlQuery q(QSqlDatabase::database(Acc, false));
+        QStringList rows;
+        if (!q.exec(QStringLiteral("select m.ActionName || '/' || m.name || '/' || m.actor || '/' || "
+                                   "(select count(*) from permission p where p.empid = 1 and p.ActionName = m.ActionName) "
+                                   "from modules m order by 1")))
+            return QStringList{QStringLiteral("<failed>")};
+        while (q.next())
+            rows << q.value(0).toString();
+        return rows;
+    };
+    const QStringList whenNew = commands();
+    QVERIFY2(whenNew.contains(QStringLiteral("ActionZgjs/职工缴费基数/0/1")), qPrintable(whenNew.join(u' ')));
+    QVERIFY(whenNew.contains(QStringLiteral("ActionZxfjkc/专项附加扣除/0/1")));
+    for (const QString &action : missing) {
+        exec(QStringLiteral("delete from permission where ActionName = '%1'").arg(action));
+        exec(QStringLiteral("delete from modules where ActionName = '%1'").arg(action));
+    }
+    if (format == QLatin1String("1.8"))
+        exec(QStringLiteral("update modules set name = '专项附加扣除导入' where ActionName = 'ActionZxfjkc'"));
+    exec(QStringLiteral("alter table gzdmb drop column zxkc"));
+    exec(QStringLiteral("update version set ver = '%1'").arg(format));
+    QVERIFY(commands() != whenNew);
+    QVERIFY(DataModule1()->openAccount(DataModule1()->accountPath()));
+    QCOMPARE(one(QStringLiteral("select ver from version")).toString(), QStringLiteral("1.9"));
+    QCOMPARE(commands(), whenNew);
+}
+
+void tst_paidrecords::laterCommandsAreGrantedOnUpgrade_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("missing");
+    QTest::newRow("1.7") << QStringLiteral("1.7")
+                         << QStringList{QStringLiteral("ActionZxfjkc"), QStringLiteral("ActionGssz"),
+                                        QStringLiteral("ActionGsyk"), QStringLiteral("ActionZgjs")};
+    QTest::newRow("1.8") << QStringLiteral("1.8") << QStringList{QStringLiteral("ActionZgjs")};
 }
 
 void tst_paidrecords::amountsBeyondTheMoneyTypeAreRefused()
