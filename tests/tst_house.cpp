@@ -28,11 +28,11 @@ QString roomOf(const QString &relativePath)
 int floorOf(const QString &room)
 {
     static const QHash<QString, int> floors{
-        {QStringLiteral("datastore"), 0},  {QStringLiteral("office"), 1},     {QStringLiteral("employees"), 2},
-        {QStringLiteral("production"), 3}, {QStringLiteral("payroll"), 4},    {QStringLiteral("timework"), 5},
-        {QStringLiteral("piecework"), 6},  {QStringLiteral("reports"), 7},    {QStringLiteral("shell"), 8},
+        {QStringLiteral("datastore"), 0},     {QStringLiteral("office"), 1},   {QStringLiteral("employees"), 2},
+        {QStringLiteral("production"), 3},    {QStringLiteral("payroll"), 4},  {QStringLiteral("timework"), 5},
+        {QStringLiteral("piecework"), 6},     {QStringLiteral("reports"), 7},  {QStringLiteral("shell"), 8},
         {QStringLiteral("reports/print"), 9}, {QStringLiteral("widgets"), 10}, {QStringLiteral("entry"), 11},
-        {QStringLiteral("screens"), 12},   {QStringLiteral("ctl"), 13},       {QStringLiteral("app"), 13}};
+        {QStringLiteral("screens"), 12},      {QStringLiteral("ctl"), 13},     {QStringLiteral("app"), 13}};
     return floors.value(room, -1);
 }
 
@@ -44,8 +44,8 @@ QString screenFolder(const QString &relativePath)
 
 struct Include
 {
-    QString from;  // the including file, relative to src/
-    QString to;    // the included file, relative to src/ (or as written)
+    QString from; // the including file, relative to src/
+    QString to; // the included file, relative to src/ (or as written)
     int line;
 };
 
@@ -130,9 +130,9 @@ void tst_house::everyArrowPointsDown()
 void tst_house::onlyTheEngineLayerTouchesTheEngines()
 {
     // The engines' own headers and handles, and transactions written by hand.
-    static const QRegularExpression engine(QStringLiteral(
-        "#\\s*include\\s*<(sqlite3\\.h|libpq-fe\\.h|QSqlDriver)>|->handle\\(\\)|\\.handle\\(\\)|"
-        "\"\\s*(begin|commit|rollback|savepoint|release)(\\s|\")"),
+    static const QRegularExpression engine(
+        QStringLiteral("#\\s*include\\s*<(sqlite3\\.h|libpq-fe\\.h|QSqlDriver)>|->handle\\(\\)|\\.handle\\(\\)|"
+                       "\"\\s*(begin|commit|rollback|savepoint|release)(\\s|\")"),
         QRegularExpression::CaseInsensitiveOption);
     QStringList wrong;
     int files = 0;

@@ -40,8 +40,9 @@ DbResult TZg::GetZgxx()
 {
     SqlStatement &q = DataModule1()->ADOQueryComm;
     DB_TRY(OpenSql(QStringLiteral("select z.xm, z.xb, z.sr, z.sfzh, z.jtzz, z.gddh, z.yddh, z.yb, z.gzsj, z.mz, z.zt, z.bz, "
-                           "z.czr, z.xh, z.cjdm, z.gwgz, g.gx from zgqk z left join gwgz g on z.gwgz = g.id "
-                           "where z.bh = ?"), q, {bh}));
+                                  "z.czr, z.xh, z.cjdm, z.gwgz, g.gx from zgqk z left join gwgz g on z.gwgz = g.id "
+                                  "where z.bh = ?"),
+                   q, {bh}));
     if (q.recordCount() != 1) {
         q.close();
         ClsZgxx();
@@ -78,20 +79,21 @@ bool insertRecord(const QString &sql, const QVariantList &params)
     res = ExecSql(sql, q, params);
     return bool(res);
 }
-QVariant textOrNull(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+QVariant textOrNull(const QString &s)
+{
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
 } // namespace
 
-bool TZg::ist_a_jjgz(const QString &jhdm, const QString &pmdm, const QString &gxdm_, const QString &cjdm_,
-                     const QString &czr, const QDateTime &gzrq, double sl, double dj, double, double)
+bool TZg::ist_a_jjgz(const QString &jhdm, const QString &pmdm, const QString &gxdm_, const QString &cjdm_, const QString &czr,
+                     const QDateTime &gzrq, double sl, double dj, double, double)
 {
     return insertRecord(QStringLiteral("insert into jjgzl(zgxh, jhdm, pmdm, gxdm, cjdm, gzrq, sl, dj, czr) "
                                        "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {xh, jhdm, pmdm, gxdm_, textOrNull(cjdm_), SqlDate::fromDateTime(gzrq), sl,
-                         Money::fromYuan(dj).toDb(), czr});
+                        {xh, jhdm, pmdm, gxdm_, textOrNull(cjdm_), SqlDate::fromDateTime(gzrq), sl, Money::fromYuan(dj).toDb(), czr});
 }
 
-bool TZg::ist_a_jsgz(const QString &cjdm_, const QString &czr, const QString &bz_, const QDateTime &gzrq, double gzsj_,
-                     double xsgz)
+bool TZg::ist_a_jsgz(const QString &cjdm_, const QString &czr, const QString &bz_, const QDateTime &gzrq, double gzsj_, double xsgz)
 {
     return insertRecord(QStringLiteral("insert into jsgzl(zgxh, cjdm, gzrq, gzsj, xsgz, czr, bz) values (?, ?, ?, ?, ?, ?, ?)"),
                         {xh, textOrNull(cjdm_), SqlDate::fromDateTime(gzrq), gzsj_, Money::fromYuan(xsgz).toDb(), czr, bz_});
@@ -126,7 +128,10 @@ int TZg::workAgeMonths(const QDateTime &hired, const QDateTime &now)
     return int(days / 30.4375);
 }
 
-int TZg::CalWorkAge() const { return workAgeMonths(gzsj, QDateTime::currentDateTime()); }
+int TZg::CalWorkAge() const
+{
+    return workAgeMonths(gzsj, QDateTime::currentDateTime());
+}
 
 namespace {
 
@@ -139,7 +144,10 @@ bool execSystem(const QString &sql, const QVariantList &params = {})
 
 } // namespace
 
-bool TZg::Scbdzg() { return execSystem(QStringLiteral("delete from zgb")); }
+bool TZg::Scbdzg()
+{
+    return execSystem(QStringLiteral("delete from zgb"));
+}
 
 bool TZg::Zjzgdbd()
 {
@@ -152,18 +160,19 @@ bool TZg::Zjzgdbd()
     if (!tx.begun())
         return false;
     for (const QVariantList &row : q.rows())
-        if (!execSystem(QStringLiteral("insert into zgb(bh, xm, cjdm) values (?, ?, ?)"),
-                        {row.value(0), row.value(1), row.value(2)}))
+        if (!execSystem(QStringLiteral("insert into zgb(bh, xm, cjdm) values (?, ?, ?)"), {row.value(0), row.value(1), row.value(2)}))
             return false;
     return tx.commit();
 }
 
-bool TZg::Scyxzzg() { return execSystem(QStringLiteral("delete from xzzgb")); }
+bool TZg::Scyxzzg()
+{
+    return execSystem(QStringLiteral("delete from xzzgb"));
+}
 
 void TZg::xzzg()
 {
-    execSystem(QStringLiteral("insert into xzzgb(bh, xm, cjdm) values (?, ?, ?)"),
-               {bh, xm, cjdm.isEmpty() ? QVariant() : QVariant(cjdm)});
+    execSystem(QStringLiteral("insert into xzzgb(bh, xm, cjdm) values (?, ?, ?)"), {bh, xm, cjdm.isEmpty() ? QVariant() : QVariant(cjdm)});
 }
 
 void TZg::xzqbzg()
@@ -172,9 +181,15 @@ void TZg::xzqbzg()
     execSystem(QStringLiteral("insert into xzzgb(bh, xm, cjdm) select bh, xm, cjdm from zgb"));
 }
 
-void TZg::qbx() { execSystem(QStringLiteral("delete from xzzgb")); }
+void TZg::qbx()
+{
+    execSystem(QStringLiteral("delete from xzzgb"));
+}
 
-void TZg::qxzg() { execSystem(QStringLiteral("delete from xzzgb where bh = ?"), {bh}); }
+void TZg::qxzg()
+{
+    execSystem(QStringLiteral("delete from xzzgb where bh = ?"), {bh});
+}
 
 void TZg::xzcj()
 {
@@ -192,13 +207,16 @@ bool TZg::gzjs(const QDateTime &qsrq, const QDateTime &jzrq, int mjqd, double &j
         // Quantity times piece price, record by record; the defective count and
         // the target workload take no part in the wage.
         r1 = OpenSql(QStringLiteral("select sum(数量 * 单价) from v_jjgzl where 职工编号 = ? and 加工日期 >= ? "
-                               "and 加工日期 <= ? and 有效标志 = true"), q, params);
+                                    "and 加工日期 <= ? and 有效标志 = true"),
+                     q, params);
         const double piece = bool(r1) && !q.eof() ? q.value(0).toDouble() : 0;
         r2 = OpenSql(QStringLiteral("select sum(工作小时数 * 小时工资) from v_jsgzl where 职工编号 = ? and 加工日期 >= ? "
-                               "and 加工日期 <= ? and 有效标志 = true"), q, params);
+                                    "and 加工日期 <= ? and 有效标志 = true"),
+                     q, params);
         const double time = bool(r2) && !q.eof() ? q.value(0).toDouble() : 0;
         r3 = OpenSql(QStringLiteral("select sum(金额) from v_kkjb where 职工编号 = ? and 工作日期 >= ? "
-                               "and 工作日期 <= ? and 有效标志 = true"), q, params);
+                                    "and 工作日期 <= ? and 有效标志 = true"),
+                     q, params);
         const qint64 other = bool(r3) && !q.eof() ? q.value(0).toLongLong() : 0;
         if (!r1 || !r2 || !r3)
             return false;
@@ -212,13 +230,16 @@ bool TZg::gzjs(const QDateTime &qsrq, const QDateTime &jzrq, int mjqd, double &j
     }
 }
 
-bool TZg::ClsGzb() { return execSystem(QStringLiteral("delete from gzb")); }
+bool TZg::ClsGzb()
+{
+    return execSystem(QStringLiteral("delete from gzb"));
+}
 
 bool TZg::AddAGz(double jjgz, double jsgz, double kkjb)
 {
     return execSystem(QStringLiteral("insert into gzb(bh, xm, cjdm, jjgz, jsgz, kkjb) values (?, ?, ?, ?, ?, ?)"),
-                      {bh, xm, cjdm.isEmpty() ? QVariant() : QVariant(cjdm), Money::fromYuan(jjgz).toDb(),
-                       Money::fromYuan(jsgz).toDb(), Money::fromYuan(kkjb).toDb()});
+                      {bh, xm, cjdm.isEmpty() ? QVariant() : QVariant(cjdm), Money::fromYuan(jjgz).toDb(), Money::fromYuan(jsgz).toDb(),
+                       Money::fromYuan(kkjb).toDb()});
 }
 
 DbResult TZg::settle(double jjgz, double jsgz, double kkjb, const QString &apc, const QString &any, const QDateTime &qsrq,
@@ -237,8 +258,8 @@ DbResult TZg::settle(double jjgz, double jsgz, double kkjb, const QString &apc, 
     return {};
 }
 
-void TZg::Gzff(double jjgz, double jsgz, double kkjb, const QString &apc, const QString &any, const QDateTime &qsrq,
-               const QDateTime &jzrq, QString &m)
+void TZg::Gzff(double jjgz, double jsgz, double kkjb, const QString &apc, const QString &any, const QDateTime &qsrq, const QDateTime &jzrq,
+               QString &m)
 {
     m.clear();
     // The employee's pay-out row and the marking of his records: both or neither.

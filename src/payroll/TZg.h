@@ -10,34 +10,33 @@
 class TZg
 {
 public:
-    QString bh;        // the lookup key, set by the caller
+    QString bh; // the lookup key, set by the caller
     QString xm;
     QString xb;
-    QString sr;        // birth date as its display text
+    QString sr; // birth date as its display text
     QString sfzh;
     QString jtzz;
     QString gddh;
     QString yddh;
     QString yb;
-    QDateTime gzsj;    // hire date; now when empty
+    QDateTime gzsj; // hire date; now when empty
     QString mz;
     QString zt;
     QString bz;
     QString Czr;
-    int xh = 0;        // the serial all work records carry as zgxh
+    int xh = 0; // the serial all work records carry as zgxh
     QString cjdm;
-    QString gzdm;      // post
-    QString gxdm;      // the post's default process
+    QString gzdm; // post
+    QString gxdm; // the post's default process
 
     // Loads the employee numbered bh; a miss (no row or several) clears the
     // object and leaves xm empty. A failed statement fails after its message.
     [[nodiscard]] DbResult GetZgxx();
     // Inserts one piece-work record for employee xh; bls and mbs are accepted and not stored.
-    bool ist_a_jjgz(const QString &jhdm, const QString &pmdm, const QString &gxdm, const QString &cjdm,
-                    const QString &czr, const QDateTime &gzrq, double sl, double dj, double bls = 0, double mbs = 0);
+    bool ist_a_jjgz(const QString &jhdm, const QString &pmdm, const QString &gxdm, const QString &cjdm, const QString &czr,
+                    const QDateTime &gzrq, double sl, double dj, double bls = 0, double mbs = 0);
     // One time-work record: gzsj hours at xsgz yuan an hour.
-    bool ist_a_jsgz(const QString &cjdm, const QString &czr, const QString &bz, const QDateTime &gzrq, double gzsj,
-                    double xsgz);
+    bool ist_a_jsgz(const QString &cjdm, const QString &czr, const QString &bz, const QDateTime &gzrq, double gzsj, double xsgz);
     // One deduction (negative) or overtime (positive) amount in yuan.
     bool ist_a_kkjb(const QString &cjdm, const QString &bz, const QString &czr, const QDateTime &gzrq, double je);
     // Deletes the employee row xh (the database deletes the employee's records with it).
@@ -55,14 +54,14 @@ public:
     DbValue<double> CalSalary() const;
 
     // The selection sets of the batch screens (working tables of the system database).
-    bool Scbdzg();     // empties the candidates
-    bool Zjzgdbd();    // fills the candidates with every employee whose status is not "离职"
-    bool Scyxzzg();    // empties the selection
-    void xzzg();       // selects this employee (bh, xm, cjdm)
-    void xzqbzg();     // selects every candidate
-    void qbx();        // selects nobody
-    void qxzg();       // takes employee bh out of the selection
-    void xzcj();       // selects the candidates of workshop cjdm
+    bool Scbdzg(); // empties the candidates
+    bool Zjzgdbd(); // fills the candidates with every employee whose status is not "离职"
+    bool Scyxzzg(); // empties the selection
+    void xzzg(); // selects this employee (bh, xm, cjdm)
+    void xzqbzg(); // selects every candidate
+    void qbx(); // selects nobody
+    void qxzg(); // takes employee bh out of the selection
+    void xzcj(); // selects the candidates of workshop cjdm
 
     // The piece-class wages of this employee over his valid records with a work
     // date from qsrq to jzrq, each total rounded once to mjqd decimals (yuan).
@@ -71,11 +70,11 @@ public:
     bool AddAGz(double jjgz, double jsgz, double kkjb);
     // Settles this employee in one transaction: his pay-out row and the stamps
     // on the records it paid, all or nothing. m is empty on success, else the error line.
-    void Gzff(double jjgz, double jsgz, double kkjb, const QString &apc, const QString &any, const QDateTime &qsrq,
-              const QDateTime &jzrq, QString &m);
+    void Gzff(double jjgz, double jsgz, double kkjb, const QString &apc, const QString &any, const QDateTime &qsrq, const QDateTime &jzrq,
+              QString &m);
     // The statements of a settlement without a transaction of their own.
     DbResult settle(double jjgz, double jsgz, double kkjb, const QString &apc, const QString &any, const QDateTime &qsrq,
-                const QDateTime &jzrq);
+                    const QDateTime &jzrq);
 
 private:
     void ClsZgxx();
