@@ -766,7 +766,9 @@ DbResult upgradeAccount(QSqlDatabase &db)
                                            std::pair{13, "account_lists.sql"}, std::pair{14, "account_dates.sql"},
                                            std::pair{15, "account_names.sql"}, std::pair{16, "account_wages.sql"},
                                            std::pair{16, "account_paid.sql"}, std::pair{17, "account_payout.sql"},
-                                           std::pair{18, "account_tax.sql"}, std::pair{19, "account_pretax.sql"}}) {
+                                           std::pair{18, "account_tax.sql"}, std::pair{19, "account_pretax.sql"},
+                                           // last, on every upgrade: the commands of the later formats and their grants
+                                           std::pair{CurrentAccountFormat, "account_commands.sql"}}) {
         if (version >= from)
             continue;
         QFile f(QStringLiteral(":/schema/") + QLatin1String(name));
@@ -774,12 +776,6 @@ DbResult upgradeAccount(QSqlDatabase &db)
             return DbFailure::other(QStringLiteral("缺少数据库结构文件:") + QLatin1String(name));
         script += QString::fromUtf8(f.readAll()) + u'\n';
     }
-    // Then the commands that came with the formats, each with its grant (both
-    // engines' sets get them from this one file).
-    QFile commands(QStringLiteral(":/schema/account_commands.sql"));
-    if (!commands.open(QIODevice::ReadOnly))
-        return DbFailure::other(QStringLiteral("缺少数据库结构文件:account_commands.sql"));
-    script += QString::fromUtf8(commands.readAll()) + u'\n';
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("begin immediate")))
         return DbFailure::other(QStringLiteral("帐套文件正被其他用户使用，无法升级，请稍后再试。"));
